@@ -1,0 +1,11 @@
+#pragma once
+
+class Prompts;
+class UrlOpener;
+
+// The seams to the outside world that the windows use. The application owns the real ones; tests
+// hand in doubles.
+struct Services {
+    Prompts* prompts = nullptr;
+    UrlOpener* urlOpener = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct Workspace;
+
+// The settings file Fabricator.xml beside the executable.
+
+// Sets Project_Name, Last_IP_Address, Language_Name and the four flags from the file; each value
+// that is missing or unreadable takes its default, silently.
+void Load_Setting(Workspace& ws);
+
+// The whole settings document for the current values: no declaration, no indentation.
+QByteArray settingsDocument(const Workspace& ws);
+
+// Writes the settings file whole or not at all; returns an empty text or the reason of a failure.
+QString Save_Setting(const Workspace& ws);

@@ -1,0 +1,38 @@
+#include "app/StartUp.h"
+
+#include "app/Settings.h"
+#include "app/Workspace.h"
+#include "common/Product.h"
+#include "lang/ULanguage.h"
+
+#include <QDir>
+
+void createWorkingDirectories(const Workspace& ws) {
+    for (const QString& dir : {ws.Master_Dir, ws.Projects_Dir, ws.Language_Dir}) {
+        if (!QFileInfo::exists(dir))
+            QDir().mkdir(dir);
+    }
+}
+
+void startWorkspace(Workspace& ws, const QString& appDir) {
+    ws.Lang_Texts.clear();
+    ws.setAppDir(appDir);
+    createWorkingDirectories(ws);
+    ws.Project_Name.clear();
+    Load_Setting(ws);
+
+    ws.Main_Caption = Product::MainCaption;
+    ws.SW_Code = Product::SoftwareCode;
+    ws.SW_Desc = Product::Description;
+
+    Init_Language(ws);
+
+    // A remembered configuration is reopened only when its directory still exists; otherwise its name
+    // is kept so that the next save writes it back unchanged.
+    if (!ws.Project_Name.isEmpty() && QFileInfo(ws.projectPath(ws.Project_Name)).isDir())
+        ws.Project_Dir = ws.projectPath(ws.Project_Name);
+    else
+        ws.Project_Dir.clear();
+
+    ws.Set_Files();
+}

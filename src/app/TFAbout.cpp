@@ -1,0 +1,73 @@
+#include "app/TFAbout.h"
+
+#include "app/Workspace.h"
+#include "common/ClickableLabel.h"
+#include "common/Look.h"
+#include "common/Product.h"
+#include "common/UrlOpener.h"
+
+#include <QApplication>
+
+TFAbout::TFAbout(const Workspace& ws, Services services, QWidget* parent)
+    : QDialog(parent)
+    , m_ws(ws)
+    , m_services(services) {
+    setObjectName(QStringLiteral("TFAbout"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("About..."));
+    Look::applyWindowLook(this);
+
+    Image2 = Look::named<ClickableLabel>(this, "Image2");
+    Image2->setGeometry(32, 24, 81, 81);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
+    Image2->setCursor(Qt::PointingHandCursor);
+
+    Label1 = Look::label(this, "Label1", 128, 24, true, Qt::black);
+    QFont titleFont = Label1->font();
+    titleFont.setPixelSize(13);
+    Label1->setFont(titleFont);
+    Look::setCaption(Label1, QStringLiteral("Software Fabricator "));
+
+    Label2 = Look::label(this, "Label2", 128, 39, false, Qt::black);
+    Label6 = Look::label(this, "Label6", 128, 62, false, Qt::black);
+    Label9 = Look::label(this, "Label9", 240, 62, false, Qt::black);
+    Label3 = Look::label(this, "Label3", 128, 77, false, Qt::black);
+    Label10 = Look::label(this, "Label10", 240, 77, false, Qt::black);
+    Label8 = Look::label(this, "Label8", 128, 93, false, Qt::black);
+    Label12 = Look::label(this, "Label12", 240, 93, false, Qt::black);
+    Look::setCaption(Label6, QStringLiteral("Software Code : "));
+    Look::setCaption(Label3, QStringLiteral("Version :"));
+    Look::setCaption(Label8, QStringLiteral("Document Code :"));
+
+    Label4 = Look::named<ClickableLabel>(this, "Label4");
+    Label4->move(329, 131);
+    Label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Label4->setCursor(Qt::PointingHandCursor);
+    Look::setCaption(Label4, Product::MakerHost);
+
+    LbButton1 = Look::named<QPushButton>(this, "LbButton1");
+    LbButton1->setGeometry(32, 115, 81, 22);
+    LbButton1->setText(QStringLiteral("OK"));
+
+    connect(Image2, &ClickableLabel::clicked, this, &TFAbout::openHomePage);
+    connect(Label4, &ClickableLabel::clicked, this, &TFAbout::openHomePage);
+    connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFAbout::FormShow() {
+    setFixedSize(436, 148);
+    Look::setCaption(Label2, m_ws.SW_Desc);
+    Look::setCaption(Label9, m_ws.SW_Code);
+    Look::setCaption(Label10, Product::Version);
+    Look::setCaption(Label12, Product::ManualCode);
+}
+
+void TFAbout::openHomePage() {
+    m_services.urlOpener->open(QUrl(Product::homePageUrl()));
+}

@@ -1,0 +1,199 @@
+#include "app/TFVedivuvadazFirmWare.h"
+
+#include "app/Settings.h"
+#include "app/StartUp.h"
+#include "app/TFAbout.h"
+#include "app/Workspace.h"
+#include "common/ClickableLabel.h"
+#include "common/Look.h"
+#include "common/Product.h"
+#include "common/Prompts.h"
+#include "common/UrlOpener.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QScreen>
+
+namespace {
+
+constexpr int VersionCheckFirstTickMs = 60000;
+
+QPushButton* stepButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left, int top) {
+    auto* button = Look::pictureButton(parent, name, picture, QRect(left, top, 170, 36));
+    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+    return button;
+}
+
+QPushButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left) {
+    auto* button = Look::pictureButton(parent, name, picture, QRect(left, 8, 50, 50));
+    button->setIconSize(QSize(32, 32));
+    return button;
+}
+
+QFrame* shape(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* frame = Look::named<QFrame>(parent, name);
+    frame->setGeometry(geometry);
+    frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(192, 192, 192); background: transparent; }"));
+    return frame;
+}
+
+} // namespace
+
+TFVedivuvadazFirmWare::TFVedivuvadazFirmWare(Workspace& ws, Services services, const QString& appDir)
+    : m_ws(ws)
+    , m_services(services) {
+    setObjectName(QStringLiteral("TFVedivuvadazFirmWare"));
+    layoutControls();
+    startWorkspace(m_ws, appDir);
+
+    enableVersionCheckTimer();
+
+    setWindowTitle(m_ws.Main_Caption);
+    Look::setCaption(L_SW_Code, m_ws.SW_Code);
+    Look::setCaption(L_SW_Desc, m_ws.SW_Desc);
+    showOpenConfiguration();
+    Set_Lang();
+}
+
+void TFVedivuvadazFirmWare::layoutControls() {
+    Look::applyWindowLook(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    L_SW_Code = Look::titleLabel(this);
+    L_SW_Desc = Look::subtitleLabel(this);
+    L_Begin = Look::label(this, "L_Begin", 16, 84, true);
+    Shape2 = shape(this, "Shape2", QRect(80, 70, 348, 36));
+    L_Name_Conf = Look::label(this, "L_Name_Conf", 87, 75);
+    L_Name_Conf_L2 = Look::label(this, "L_Name_Conf_L2", 87, 88);
+
+    Btn_Info = topButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
+    Btn_Opz = topButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
+    Btn_Close = topButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
+
+    static const char* const stepNames[8] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4",
+                                             "L_Step_5", "L_Step_6", "L_Step_7", "L_Step_8"};
+    for (int i = 0; i < 8; ++i) {
+        L_Step[i] = Look::label(this, stepNames[i], 16, 128 + 44 * i, true);
+        L_Step[i]->setVisible(i < 4);
+    }
+
+    Btn_New = stepButton(this, "Btn_New", QStyle::SP_FileDialogNewFolder, 80, 112);
+    Btn_Open = stepButton(this, "Btn_Open", QStyle::SP_DialogOpenButton, 258, 112);
+    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", QStyle::SP_FileDialogContentsView, 80, 156);
+    Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", QStyle::SP_FileIcon, 80, 200);
+    Btn_CreateBin = stepButton(this, "Btn_CreateBin", QStyle::SP_ArrowUp, 80, 244);
+
+    const int bottomOfSteps = Btn_CreateBin->y();
+    Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
+
+    L_Korvex = Look::named<ClickableLabel>(this, "L_Korvex");
+    L_Korvex->move(Btn_Opz->x() - 9, L_Step[3]->y());
+    QFont bold = L_Korvex->font();
+    bold.setBold(true);
+    L_Korvex->setFont(bold);
+    QPalette gray = L_Korvex->palette();
+    gray.setColor(QPalette::WindowText, Look::Gray);
+    L_Korvex->setPalette(gray);
+    L_Korvex->setCursor(Qt::PointingHandCursor);
+    Look::setCaption(L_Korvex, Product::MakerHost);
+    connect(L_Korvex, &ClickableLabel::clicked, this, &TFVedivuvadazFirmWare::L_KorvexClick);
+
+    LL_Update = Look::named<ClickableLabel>(this, "LL_Update");
+    LL_Update->setGeometry(208, 19, 294, 17);
+    LL_Update->setCursor(Qt::PointingHandCursor);
+    LL_Update->hide();
+
+    Timer_Update = Look::named<QTimer>(this, "Timer_Update");
+    Timer_Update->setInterval(VersionCheckFirstTickMs);
+
+    for (QPushButton* button :
+         {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
+        connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+    }
+
+    setFixedSize(694, bottomOfSteps + 152);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFVedivuvadazFirmWare::createDialogs() {
+    m_about = new TFAbout(m_ws, m_services, this);
+}
+
+void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
+    if (m_ws.Enable_Internet && m_ws.Enable_Update) {
+        Timer_Update->setInterval(VersionCheckFirstTickMs);
+        Timer_Update->start();
+    } else {
+        Timer_Update->stop();
+    }
+}
+
+void TFVedivuvadazFirmWare::Set_Lang() {
+    const Workspace& ws = m_ws;
+    Look::setCaption(L_Begin, ws.text(0));
+    for (int i = 0; i < 8; ++i)
+        Look::setCaption(L_Step[i], ws.text(1 + i));
+    Btn_Info->setToolTip(ws.text(12));
+    Btn_Opz->setToolTip(ws.text(13));
+    Btn_Close->setToolTip(ws.text(14));
+    Btn_New->setText(ws.text(15));
+    Btn_Open->setText(ws.text(16));
+    Btn_CreateBin->setText(ws.text(17));
+    Btn_Prm_Gen->setText(ws.text(20));
+    Btn_PROFIBUS_GSD->setText(ws.text(22));
+    Btn_New->setToolTip(ws.text(170));
+    Btn_Open->setToolTip(ws.text(171));
+    Btn_Prm_Gen->setToolTip(ws.text(172));
+    Btn_PROFIBUS_GSD->setToolTip(ws.text(175));
+    Btn_CreateBin->setToolTip(ws.text(176));
+}
+
+void TFVedivuvadazFirmWare::Change_Language() {
+    Set_Lang();
+}
+
+void TFVedivuvadazFirmWare::showOpenConfiguration() {
+    if (m_ws.isProjectOpen()) {
+        Look::setCaption(L_Name_Conf, m_ws.text(11));
+        Look::setCaption(L_Name_Conf_L2, m_ws.Project_Name);
+    } else {
+        Look::setCaption(L_Name_Conf, m_ws.text(9));
+        Look::setCaption(L_Name_Conf_L2, m_ws.text(10));
+    }
+}
+
+void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
+    if (button == Btn_New || button == Btn_Open)
+        return; // the configuration dialogs are not wired yet
+    if (button == Btn_Close) {
+        close();
+        return;
+    }
+    if (button == Btn_Info) {
+        m_about->exec();
+        return;
+    }
+    if (button == Btn_Opz)
+        return; // the options dialog is not wired yet
+    if (!m_ws.isProjectOpen()) {
+        m_services.prompts->error(this, m_ws.text(18));
+        return;
+    }
+}
+
+void TFVedivuvadazFirmWare::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TFVedivuvadazFirmWare::FormClose() {
+    // A failed save is reported but never keeps the configurator from closing.
+    const QString error = Save_Setting(m_ws);
+    if (!error.isEmpty())
+        m_services.prompts->error(this, error);
+}
+
+void TFVedivuvadazFirmWare::L_KorvexClick() {
+    m_services.urlOpener->open(QUrl(Product::homePageUrl()));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Services.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class ClickableLabel;
+class QFrame;
+class QLabel;
+class QPushButton;
+class TFAbout;
+struct Workspace;
+
+// The main window: the four steps, the About box, the options and the close button. Its creation
+// runs the start-up of the whole workspace.
+class TFVedivuvadazFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    TFVedivuvadazFirmWare(Workspace& ws, Services services, const QString& appDir);
+
+    // Creates the dialogs after the main window, in their fixed order; each applies its texts as it
+    // is created, so the start-up must be complete by then.
+    void createDialogs();
+
+    // Has every window apply its texts again, the main window first.
+    void Change_Language();
+    void Set_Lang();
+
+    // Shows which configuration is open in the two configuration labels.
+    void showOpenConfiguration();
+
+    // Runs the automatic version check when both connection options are on; stops it otherwise.
+    void enableVersionCheckTimer();
+
+    QTimer* Timer_Update;
+
+public slots:
+    // The one click handler of the eight buttons.
+    void Btn_Click(QObject* button);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutControls();
+    void FormClose();
+    void L_KorvexClick();
+
+    Workspace& m_ws;
+    Services m_services;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* L_Begin;
+    QFrame* Shape2;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Opz;
+    QPushButton* Btn_Close;
+    QLabel* L_Step[8];
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_PROFIBUS_GSD;
+    QPushButton* Btn_CreateBin;
+    QFrame* Shape1;
+    ClickableLabel* L_Korvex;
+    ClickableLabel* LL_Update;
+
+    TFAbout* m_about = nullptr;
+};

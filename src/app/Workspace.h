@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The state that every window shares, owned by the application and handed to the windows.
+// Member names are the configurator's own; directories are kept with "/" separators.
+struct Workspace {
+    // Directory layout beside the executable.
+    QString App_Dir;
+    QString Master_Dir;
+    QString Projects_Dir;
+    QString Language_Dir;
+
+    // The open configuration: one is open exactly when Project_Dir is not empty. Project_Name may
+    // hold a remembered name while none is open.
+    QString Project_Name;
+    QString Project_Dir;
+    QString File_ParGen; // derived by Set_Files only
+
+    QString Main_Caption;
+    QString SW_Code;
+    QString SW_Desc;
+
+    // Remembered in the settings file.
+    QString Last_IP_Address = QStringLiteral("192.168.2.205");
+    QString Language_Name = QStringLiteral("English");
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Enable_Jump_Field_Tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    // The user-interface texts, always complete once the language is initialised.
+    QStringList Lang_Texts;
+    int Lang_Count = 0;
+
+    // Text i of the table.
+    const QString& text(int i) const { return Lang_Texts.at(i); }
+
+    bool isProjectOpen() const { return !Project_Dir.isEmpty(); }
+    // The configuration's directory for a name, below Projects_Dir.
+    QString projectPath(const QString& name) const { return Projects_Dir + QLatin1Char('/') + name; }
+    QString settingsFile() const { return App_Dir + QStringLiteral("/Fabricator.xml"); }
+    // The configuration image of the open configuration.
+    QString bankFile() const { return Project_Dir + QStringLiteral("/bin/bank.bin"); }
+
+    // Sets App_Dir and the three working directories below it.
+    void setAppDir(const QString& appDir);
+    // Derives the configuration's file paths from Project_Dir; tests nothing on disk.
+    void Set_Files();
+};

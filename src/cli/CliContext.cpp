@@ -1,0 +1,32 @@
+#include "cli/CliContext.h"
+
+#include <cstdio>
+
+CliContext::CliContext() {
+    (void)m_stdout.open(stdout, QIODevice::WriteOnly);
+    (void)m_stderr.open(stderr, QIODevice::WriteOnly);
+    out.setDevice(&m_stdout);
+    err.setDevice(&m_stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+}
+
+void CliContext::writeRaw(const QByteArray& bytes) {
+    out.flush();
+    m_stdout.write(bytes);
+    m_stdout.flush();
+}
+
+int CliContext::refuse(int textIndex) {
+    return fail(Exit::Refused, ws.text(textIndex));
+}
+
+int CliContext::fail(int status, const QString& text) {
+    err << text << Qt::endl;
+    return status;
+}
+
+int CliContext::usageError(const QString& problem, const QString& usage) {
+    err << problem << Qt::endl << usage << Qt::endl;
+    return Exit::Usage;
+}

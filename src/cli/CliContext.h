@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/Workspace.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+// Exit statuses of the command-line companion.
+namespace Exit {
+constexpr int Done = 0;
+constexpr int Refused = 1; // refused by a rule of the system
+constexpr int Usage = 2;   // unknown command or option, missing argument
+constexpr int IoError = 3; // a file that cannot be read, parsed or written
+} // namespace Exit
+
+// What every command works with: the workspace, started as the GUI starts it, and the two output
+// streams. Results go to standard output, refusals and errors to standard error.
+class CliContext {
+public:
+    CliContext();
+
+    Workspace ws;
+    QTextStream out;
+    QTextStream err;
+
+    // Writes bytes to standard output unchanged.
+    void writeRaw(const QByteArray& bytes);
+
+    // Prints text i of the table on standard error and returns Exit::Refused.
+    int refuse(int textIndex);
+    // Prints the text on standard error and returns the status.
+    int fail(int status, const QString& text);
+    // Prints the problem and the command's usage on standard error; returns Exit::Usage.
+    int usageError(const QString& problem, const QString& usage);
+
+private:
+    QFile m_stdout;
+    QFile m_stderr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CliContext;
+
+// One command of the command-line companion: its name, its usage line, what it does, and the function
+// that runs it with the arguments that follow the command's name.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(CliContext& context, const QStringList& arguments);
+};
+
+// The commands in the order the usage lists them.
+const QList<CliCommand>& cliCommands();
+
+int runTexts(CliContext& context, const QStringList& arguments);

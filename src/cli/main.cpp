@@ -1,0 +1,70 @@
+#include "app/StartUp.h"
+#include "cli/CliContext.h"
+#include "cli/Commands.h"
+#include "lang/ULanguage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString usageText() {
+    QString text = QStringLiteral("usage: fabricator-cli [--workspace DIR] [--language NAME] COMMAND [ARGUMENTS]\n\n"
+                                  "commands:\n");
+    for (const CliCommand& command : cliCommands())
+        text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.usage), QLatin1String(command.summary));
+    text += QStringLiteral("\nEach command accepts --help.");
+    return text;
+}
+
+const CliCommand* findCommand(const QString& name) {
+    for (const CliCommand& command : cliCommands()) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Fabricator"));
+    CliContext context;
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString workspaceDir = QCoreApplication::applicationDirPath();
+    QString language;
+    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--help")) {
+            context.out << usageText() << Qt::endl;
+            return Exit::Done;
+        }
+        if (option != QLatin1String("--workspace") && option != QLatin1String("--language"))
+            return context.usageError(QStringLiteral("unknown option %1").arg(option), usageText());
+        if (arguments.isEmpty())
+            return context.usageError(QStringLiteral("%1 needs a value").arg(option), usageText());
+        (option == QLatin1String("--workspace") ? workspaceDir : language) = arguments.takeFirst();
+    }
+    if (arguments.isEmpty())
+        return context.usageError(QStringLiteral("no command given"), usageText());
+
+    const QString name = arguments.takeFirst();
+    const CliCommand* command = findCommand(name);
+    if (!command)
+        return context.usageError(QStringLiteral("unknown command %1").arg(name), usageText());
+    if (arguments.contains(QLatin1String("--help"))) {
+        context.out << QStringLiteral("usage: fabricator-cli %1\n%2")
+                           .arg(QLatin1String(command->usage), QLatin1String(command->summary))
+                    << Qt::endl;
+        return Exit::Done;
+    }
+
+    startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
+    if (!language.isEmpty()) {
+        context.ws.Language_Name = language;
+        Init_Language(context.ws);
+    }
+    return command->run(context, arguments);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+// The one look that every window of the configurator shares.
+namespace Look {
+
+inline const QColor Background(248, 247, 237);
+inline const QColor Gray(128, 128, 128);
+inline const QColor Silver(192, 192, 192);
+
+// Background colour and the window font (Verdana 11 pixels, or the closest font present).
+void applyWindowLook(QWidget* window);
+
+// Creates a child control and gives it its name, which is also how tests find it.
+template <class T>
+T* named(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A label whose size fits its text; the text is set with setCaption.
+QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold = false, const QColor& color = Gray);
+// Sets a label's text and fits the label to it.
+void setCaption(QLabel* label, const QString& text);
+
+// The large gray software code at (16, 8) and the bold gray subtitle at (16, 42).
+QLabel* titleLabel(QWidget* parent);
+QLabel* subtitleLabel(QWidget* parent);
+
+// A button with a picture and a caption.
+QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry);
+
+} // namespace Look

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Constants of this gateway model and of the configurator itself.
+namespace Product {
+
+inline const QString MainCaption = QStringLiteral("Korvex - Configurator RI41830 - PROFIBUS Slave / Ethernet ");
+inline const QString SoftwareCode = QStringLiteral("RI41830");
+inline const QString Description = QStringLiteral("VEREZIVU Zivuv / Ezorizod - Evivuvizi");
+inline const QString Version = QStringLiteral("2.002");
+inline const QString ManualCode = QStringLiteral("MN41830");
+
+// The maker's web server is a build setting; every address on it is built here.
+inline const QString MakerHost = QStringLiteral(FABRICATOR_MAKER_HOST);
+inline QString homePageUrl() {
+    return QStringLiteral("http://%1/HOME/default.asp?frompg=RI41830").arg(MakerHost);
+}
+
+} // namespace Product

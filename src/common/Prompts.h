@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Seam: the modal boxes through which the system talks to the user. Windows ask through it so that
+// tests can answer without a real box.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // An error box with one OK button.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // A confirmation box with Yes and No; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A save-file dialog opening in directory with the given filter and an empty name; an empty
+    // result when the user cancels.
+    virtual QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
+};
+
+// The real boxes.
+class MessageBoxPrompts : public Prompts {
+public:
+    void error(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
+    QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) override;
+};

@@ -1,0 +1,158 @@
+#include "lang/ULanguage.h"
+
+#include "app/Workspace.h"
+#include "common/IntText.h"
+#include "lang/DefaultTexts.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QChar Pilcrow(0x00B6);
+
+// Blanks and control characters at both ends are removed, as the line rules ask.
+QStringView trimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Code points of bytes 0x80 to 0x9F in Windows-1252; the rest of the page equals Latin-1.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar(byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
+std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A byte-order mark selects UTF-8 or UTF-16; without one the bytes are UTF-8 when they are valid
+// UTF-8, otherwise Windows-1252, the code page such files are written in on their home platform.
+std::optional<QString> decodeLanguageBytes(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        return decodeStrict(QStringConverter::Utf8, view.sliced(3));
+    if (view.startsWith("\xFF\xFE"))
+        return decodeStrict(QStringConverter::Utf16LE, view.sliced(2));
+    if (view.startsWith("\xFE\xFF"))
+        return decodeStrict(QStringConverter::Utf16BE, view.sliced(2));
+    if (auto utf8 = decodeStrict(QStringConverter::Utf8, view))
+        return utf8;
+    return decodeCp1252(bytes);
+}
+
+// A text whose blanks at either end the loader would trim is framed with pilcrows.
+bool needsFrame(const QString& text) {
+    return text.isEmpty() || trimBlanks(text).size() != text.size();
+}
+
+} // namespace
+
+void Load_Default_Texts(Workspace& ws) {
+    ws.Lang_Texts.clear();
+    ws.Lang_Texts.reserve(DefaultTextCount);
+    for (const char16_t* text : DefaultTexts)
+        ws.Lang_Texts.append(QString::fromUtf16(text));
+    ws.Lang_Count = DefaultTextCount;
+}
+
+void Load_Language_File(Workspace& ws, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QString> content = decodeLanguageBytes(file.readAll());
+    if (!content)
+        return;
+
+    // Lines end with CR LF, LF or CR.
+    qsizetype start = 0;
+    const QStringView all(*content);
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
+            ++end;
+        LanguageFile::applyLine(ws.Lang_Texts, ws.Lang_Count, all.mid(start, end - start));
+        if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+void Init_Language(Workspace& ws) {
+    Load_Default_Texts(ws);
+    const QString chosen = ws.Language_Dir + QLatin1Char('/') + ws.Language_Name + QStringLiteral(".lng");
+    if (QFile::exists(chosen)) {
+        Load_Language_File(ws, chosen);
+        return;
+    }
+    ws.Language_Name = QStringLiteral("English");
+    const QString english = ws.Language_Dir + QStringLiteral("/English.lng");
+    if (QFile::exists(english))
+        Load_Language_File(ws, english);
+}
+
+namespace LanguageFile {
+
+bool applyLine(QStringList& texts, int count, QStringView rawLine) {
+    const QStringView line = trimBlanks(rawLine);
+    if (!line.startsWith(u"STR"))
+        return false;
+
+    // The index is what stands between "STR" and the character just before the first "=".
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    const QStringView indexText = equals > 4 ? trimBlanks(line.mid(3, equals - 4)) : QStringView();
+    const int index = intTextOr(indexText, -1);
+    if (index < 0 || index >= count || index >= texts.size())
+        return false;
+
+    QStringView value = trimBlanks(line.mid(equals + 1));
+    if (value.isEmpty())
+        return false;
+    if (const qsizetype comment = value.indexOf(u"/#/"); comment >= 0) {
+        value = trimBlanks(value.left(comment));
+        if (value.isEmpty())
+            return false;
+    }
+    if (value.startsWith(Pilcrow))
+        value = value.mid(1);
+    if (const qsizetype frameEnd = value.indexOf(Pilcrow); frameEnd >= 0)
+        value = value.left(frameEnd);
+
+    texts[index] = value.toString();
+    return true;
+}
+
+QByteArray write(const QStringList& texts) {
+    QString out;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        out += QStringLiteral("STR%1 = ").arg(i);
+        out += needsFrame(text) ? Pilcrow + text + Pilcrow : text;
+        out += QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+} // namespace LanguageFile

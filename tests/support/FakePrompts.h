@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/Prompts.h"
+
+#include <QStringList>
+
+// Records what the system shows and answers questions from a queue (No when the queue is empty).
+class FakePrompts : public Prompts {
+public:
+    void error(QWidget*, const QString& text) override { errors.append(text); }
+    bool question(QWidget*, const QString& text) override {
+        questions.append(text);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& directory, const QString& filter) override {
+        saveDialogs.append({directory, filter});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+
+    QStringList errors;
+    QStringList questions;
+    QList<bool> answers;
+    QList<QPair<QString, QString>> saveDialogs; // directory, filter
+    QStringList fileNames;
+};
