@@ -1,0 +1,274 @@
+#include "FakePrompts.h"
+#include "FakeUrlOpener.h"
+#include "TestFiles.h"
+#include "app/Settings.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "common/Product.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray DefaultSettings = "<Conf_Settings><lastproj><projectname/></lastproj>"
+                                   "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+                                   "<lastlang><language>English</language></lastlang>"
+                                   "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
+                                   "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                                   "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+
+QByteArray settingsNaming(const QByteArray& project, const QByteArray& language = "English") {
+    return QByteArray(DefaultSettings)
+        .replace("<projectname/>", "<projectname>" + project + "</projectname>")
+        .replace("<language>English</language>", "<language>" + language + "</language>");
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStartInEmptyDirectory();
+    void reopensRememberedConfiguration();
+    void forgetsNothingWhenConfigurationIsGone();
+    void missingLanguageIsStoredAsEnglish();
+    void controlsHaveTheirPlaces_data();
+    void controlsHaveTheirPlaces();
+    void textsFollowTheLanguage();
+    void stepsRefuseWithoutConfiguration_data();
+    void stepsRefuseWithoutConfiguration();
+    void makerLinksOpenHomePage();
+    void aboutBoxShowsProductData();
+    void failedSaveStillCloses();
+    void versionCheckTimerFollowsOptions_data();
+    void versionCheckTimerFollowsOptions();
+
+private:
+    TFVedivuvadazFirmWare* start();
+    template <class T>
+    T* child(const char* name) {
+        return m_window->findChild<T*>(QLatin1String(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+};
+
+void TestMainWindow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = Workspace();
+    m_prompts = FakePrompts();
+    m_urls = FakeUrlOpener();
+}
+
+void TestMainWindow::cleanup() {
+    m_window.reset();
+}
+
+TFVedivuvadazFirmWare* TestMainWindow::start() {
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    m_window->createDialogs();
+    return m_window.get();
+}
+
+void TestMainWindow::firstStartInEmptyDirectory() {
+    start();
+    for (const char* name : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(QFileInfo(m_dir->filePath(QLatin1String(name))).isDir(), name);
+    QVERIFY(!m_ws.isProjectOpen());
+    QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(child<QLabel>("L_Name_Conf_L2")->text(), QStringLiteral("Use Step1 to open or create new configuration"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Korvex - Configurator RI41830 - PROFIBUS Slave / Ethernet "));
+    QCOMPARE(child<QLabel>("L_SW_Code")->text(), QStringLiteral("RI41830"));
+
+    m_window->show();
+    QVERIFY(m_window->close());
+    QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("Fabricator.xml"))), DefaultSettings);
+    QVERIFY(m_prompts.errors.isEmpty());
+}
+
+void TestMainWindow::reopensRememberedConfiguration() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant 7")));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant 7/bin"))));
+    start();
+    QVERIFY(m_ws.isProjectOpen());
+    QCOMPARE(m_ws.Project_Dir, m_dir->filePath(QStringLiteral("PROJECTS/Plant 7")));
+    QCOMPARE(m_ws.File_ParGen, m_dir->filePath(QStringLiteral("PROJECTS/Plant 7/ParGen.xml")));
+    QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Opened Configuration of the Converter : "));
+    QCOMPARE(child<QLabel>("L_Name_Conf_L2")->text(), QStringLiteral("Plant 7"));
+}
+
+void TestMainWindow::forgetsNothingWhenConfigurationIsGone() {
+    const QString settings = m_dir->filePath(QStringLiteral("Fabricator.xml"));
+    QVERIFY(TestFiles::write(settings, settingsNaming("Deleted")));
+    start();
+    QVERIFY(!m_ws.isProjectOpen());
+    QCOMPARE(m_ws.Project_Name, QStringLiteral("Deleted"));
+    QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+    m_window->close();
+    QCOMPARE(TestFiles::read(settings), settingsNaming("Deleted"));
+}
+
+void TestMainWindow::missingLanguageIsStoredAsEnglish() {
+    const QString settings = m_dir->filePath(QStringLiteral("Fabricator.xml"));
+    QVERIFY(TestFiles::write(settings, settingsNaming("", "Vulcan")));
+    start();
+    m_window->close();
+    QCOMPARE(TestFiles::read(settings), DefaultSettings);
+}
+
+void TestMainWindow::controlsHaveTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // width or height -1: fits its text, not checked
+    QTest::addColumn<bool>("visible");
+
+    QTest::addRow("L_SW_Code") << "L_SW_Code" << QRect(16, 8, -1, -1) << true;
+    QTest::addRow("L_SW_Desc") << "L_SW_Desc" << QRect(16, 42, -1, -1) << true;
+    QTest::addRow("L_Begin") << "L_Begin" << QRect(16, 84, -1, -1) << true;
+    QTest::addRow("Shape2") << "Shape2" << QRect(80, 70, 348, 36) << true;
+    QTest::addRow("L_Name_Conf") << "L_Name_Conf" << QRect(87, 75, -1, -1) << true;
+    QTest::addRow("L_Name_Conf_L2") << "L_Name_Conf_L2" << QRect(87, 88, -1, -1) << true;
+    QTest::addRow("Btn_Info") << "Btn_Info" << QRect(516, 8, 50, 50) << true;
+    QTest::addRow("Btn_Opz") << "Btn_Opz" << QRect(574, 8, 50, 50) << true;
+    QTest::addRow("Btn_Close") << "Btn_Close" << QRect(632, 8, 50, 50) << true;
+    QTest::addRow("L_Step_1") << "L_Step_1" << QRect(16, 128, -1, -1) << true;
+    QTest::addRow("L_Step_4") << "L_Step_4" << QRect(16, 260, -1, -1) << true;
+    QTest::addRow("L_Step_5") << "L_Step_5" << QRect(16, 304, -1, -1) << false;
+    QTest::addRow("L_Step_8") << "L_Step_8" << QRect(16, 436, -1, -1) << false;
+    QTest::addRow("Btn_New") << "Btn_New" << QRect(80, 112, 170, 36) << true;
+    QTest::addRow("Btn_Open") << "Btn_Open" << QRect(258, 112, 170, 36) << true;
+    QTest::addRow("Btn_Prm_Gen") << "Btn_Prm_Gen" << QRect(80, 156, 170, 36) << true;
+    QTest::addRow("Btn_PROFIBUS_GSD") << "Btn_PROFIBUS_GSD" << QRect(80, 200, 170, 36) << true;
+    QTest::addRow("Btn_CreateBin") << "Btn_CreateBin" << QRect(80, 244, 170, 36) << true;
+    QTest::addRow("Shape1") << "Shape1" << QRect(10, 295, 674, 1) << true;
+    QTest::addRow("L_Korvex") << "L_Korvex" << QRect(565, 260, -1, -1) << true;
+    QTest::addRow("LL_Update") << "LL_Update" << QRect(208, 19, 294, 17) << false;
+}
+
+void TestMainWindow::controlsHaveTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, visible);
+
+    start();
+    m_window->show();
+    QCOMPARE(m_window->size(), QSize(694, 396));
+    const auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (geometry.width() >= 0)
+        QCOMPARE(control->size(), geometry.size());
+    QCOMPARE(control->isVisible(), visible);
+}
+
+void TestMainWindow::textsFollowTheLanguage() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("", "Deutsch")));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")),
+                             "STR0 = Anfang\r\nSTR9 = Keine Konfiguration\r\nSTR15 = Neue Konfiguration\r\n"
+                             "STR170 = Neue Konfiguration anlegen\r\nSTR14 = Beenden\r\n"));
+    start();
+    QCOMPARE(m_ws.Language_Name, QStringLiteral("Deutsch"));
+    QCOMPARE(child<QLabel>("L_Begin")->text(), QStringLiteral("Anfang"));
+    QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Keine Konfiguration"));
+    QCOMPARE(child<QPushButton>("Btn_New")->text(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(child<QPushButton>("Btn_New")->toolTip(), QStringLiteral("Neue Konfiguration anlegen"));
+    QCOMPARE(child<QPushButton>("Btn_Close")->toolTip(), QStringLiteral("Beenden"));
+    QCOMPARE(child<QPushButton>("Btn_Open")->text(), QStringLiteral("Open Configuration"));
+    QCOMPARE(child<QLabel>("L_Step_3")->text(), QStringLiteral("Step 3"));
+}
+
+void TestMainWindow::stepsRefuseWithoutConfiguration_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addRow("Set Communication") << "Btn_Prm_Gen";
+    QTest::addRow("PROFIBUS GSD") << "Btn_PROFIBUS_GSD";
+    QTest::addRow("Update Device") << "Btn_CreateBin";
+}
+
+void TestMainWindow::stepsRefuseWithoutConfiguration() {
+    QFETCH(QString, button);
+    start();
+    m_window->show();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error! Project not Valid")});
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("PROJECTS"))).isEmpty());
+}
+
+void TestMainWindow::makerLinksOpenHomePage() {
+    start();
+    m_window->show();
+    const QUrl home(QStringLiteral("http://%1/HOME/default.asp?frompg=RI41830").arg(Product::MakerHost));
+
+    QTest::mouseClick(child<QLabel>("L_Korvex"), Qt::LeftButton);
+    auto* about = child<QDialog>("TFAbout");
+    QVERIFY(about);
+    about->show();
+    QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
+    QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QCOMPARE(m_urls.opened, (QList<QUrl>{home, home, home}));
+}
+
+void TestMainWindow::aboutBoxShowsProductData() {
+    start();
+    auto* about = child<QDialog>("TFAbout");
+    QVERIFY(about);
+    about->show();
+    QCOMPARE(about->size(), QSize(436, 148));
+    QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
+    const auto text = [about](const char* name) {
+        return about->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    QCOMPARE(text("Label1"), QStringLiteral("Software Fabricator "));
+    QCOMPARE(text("Label2"), QStringLiteral("VEREZIVU Zivuv / Ezorizod - Evivuvizi"));
+    QCOMPARE(text("Label9"), QStringLiteral("RI41830"));
+    QCOMPARE(text("Label10"), QStringLiteral("2.002"));
+    QCOMPARE(text("Label12"), QStringLiteral("MN41830"));
+    QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("LbButton1")), Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+}
+
+void TestMainWindow::failedSaveStillCloses() {
+    start();
+    m_window->show();
+    // A directory in the place of the settings file makes the save fail.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Fabricator.xml/x"))));
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY(m_prompts.errors.first().contains(QLatin1String("Fabricator.xml")));
+}
+
+void TestMainWindow::versionCheckTimerFollowsOptions_data() {
+    QTest::addColumn<QByteArray>("internet");
+    QTest::addColumn<QByteArray>("update");
+    QTest::addColumn<bool>("active");
+    QTest::addRow("both on") << QByteArray("1") << QByteArray("1") << true;
+    QTest::addRow("internet only") << QByteArray("1") << QByteArray("0") << false;
+    QTest::addRow("update only") << QByteArray("0") << QByteArray("1") << false;
+    QTest::addRow("both off") << QByteArray("0") << QByteArray("0") << false;
+}
+
+void TestMainWindow::versionCheckTimerFollowsOptions() {
+    QFETCH(QByteArray, internet);
+    QFETCH(QByteArray, update);
+    QFETCH(bool, active);
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
+                             QByteArray(DefaultSettings)
+                                 .replace("<enable_internet>0", "<enable_internet>" + internet)
+                                 .replace("<enable_update>0", "<enable_update>" + update)));
+    start();
+    QCOMPARE(m_window->Timer_Update->isActive(), active);
+    QCOMPARE(m_window->Timer_Update->interval(), 60000);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"

@@ -1,0 +1,127 @@
+#include "TestFiles.h"
+#include "app/Workspace.h"
+#include "lang/ULanguage.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(FABRICATOR_CLI), arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestCliTexts : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void englishTableLoadsBackExactly();
+    void languageOptionChoosesTable();
+    void storedLanguageIsTheDefault();
+    void neverWritesSettings();
+    void usage_data();
+    void usage();
+
+private:
+    QStringList loadBack(const QByteArray& file);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliTexts::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+QStringList TestCliTexts::loadBack(const QByteArray& file) {
+    const QString path = m_dir->filePath(QStringLiteral("loaded.lng"));
+    TestFiles::write(path, file);
+    Workspace ws;
+    Load_Default_Texts(ws);
+    for (QString& text : ws.Lang_Texts)
+        text = QStringLiteral("-");
+    Load_Language_File(ws, path);
+    return ws.Lang_Texts;
+}
+
+void TestCliTexts::englishTableLoadsBackExactly() {
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
+    QCOMPARE(run.out.count("\r\n"), 368);
+    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+
+    Workspace english;
+    Load_Default_Texts(english);
+    QCOMPARE(loadBack(run.out), english.Lang_Texts);
+    for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY(QFileInfo(m_dir->filePath(QLatin1String(dir))).isDir());
+}
+
+void TestCliTexts::languageOptionChoosesTable() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+                             "STR0 = Inizio\r\nSTR23 = \xC2\xB6  \xC2\xB6\r\nSTR12 = Informazioni\r\n"));
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+                            QStringLiteral("Italiano"), QStringLiteral("texts")});
+    QCOMPARE(run.status, 0);
+    const QStringList texts = loadBack(run.out);
+    QCOMPARE(texts.at(0), QStringLiteral("Inizio"));
+    QCOMPARE(texts.at(12), QStringLiteral("Informazioni"));
+    QCOMPARE(texts.at(23), QStringLiteral("  "));
+    QCOMPARE(texts.at(1), QStringLiteral("Step 1"));
+
+    // An unknown language falls back to English, as in the configurator.
+    const Run fallback = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+                                 QStringLiteral("Nowhere"), QStringLiteral("texts")});
+    QCOMPARE(fallback.status, 0);
+    QCOMPARE(loadBack(fallback.out).at(0), QStringLiteral("Begin"));
+}
+
+void TestCliTexts::storedLanguageIsTheDefault() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR0 = Anfang\r\n"));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
+                             "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>"));
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(loadBack(run.out).at(0), QStringLiteral("Anfang"));
+}
+
+void TestCliTexts::neverWritesSettings() {
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Fabricator.xml"))));
+}
+
+void TestCliTexts::usage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+
+    QTest::addRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::addRow("command help") << QStringList{QStringLiteral("texts"), QStringLiteral("--help")} << 0;
+    QTest::addRow("no command") << QStringList{} << 2;
+    QTest::addRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
+    QTest::addRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("texts")} << 2;
+    QTest::addRow("option without value") << QStringList{QStringLiteral("--workspace")} << 2;
+    QTest::addRow("extra argument") << QStringList{QStringLiteral("texts"), QStringLiteral("x")} << 2;
+}
+
+void TestCliTexts::usage() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const Run run = runCli(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY((status == 0 ? run.out : run.err).contains("usage: fabricator-cli"));
+}
+
+QTEST_APPLESS_MAIN(TestCliTexts)
+#include "tst_CliTexts.moc"
