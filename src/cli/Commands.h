@@ -18,3 +18,4 @@ struct CliCommand {
 const QList<CliCommand>& cliCommands();
 
 int runTexts(CliContext& context, const QStringList& arguments);
+int runImage(CliContext& context, const QStringList& arguments);

@@ -1,0 +1,47 @@
+#include "app/Workspace.h"
+#include "cli/CliContext.h"
+#include "cli/Commands.h"
+#include "image/USaveBincc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int ProjectNotValidText = 18;
+
+// Opens the configuration NAME as the open configuration of the workspace. A name must denote one
+// directory directly inside PROJECTS; anything else is refused like a missing configuration.
+bool openConfiguration(CliContext& context, const QString& name) {
+    const bool plainName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+                           std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (!plainName || !QFileInfo(context.ws.projectPath(name)).isDir())
+        return false;
+    context.ws.Project_Name = name;
+    context.ws.Project_Dir = context.ws.projectPath(name);
+    context.ws.Set_Files();
+    return true;
+}
+
+} // namespace
+
+int runImage(CliContext& context, const QStringList& arguments) {
+    const QString usage = QStringLiteral("usage: fabricator-cli image NAME");
+    if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
+        return context.usageError(QStringLiteral("image takes the name of a configuration"), usage);
+    if (!openConfiguration(context, arguments.first()))
+        return context.refuse(ProjectNotValidText);
+
+    if (const auto error = Build_Bank_Image(context.ws)) {
+        const int status = error->kind == Bank_Build_Error::Kind::BadValue ? Exit::Refused : Exit::IoError;
+        return context.fail(status, error->text);
+    }
+    if (const QString error = Write_Bank_File(context.ws); !error.isEmpty())
+        return context.fail(Exit::IoError, error);
+
+    context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << Bank_Length << Qt::endl;
+    if (const auto checksum = bankChecksum())
+        context.out << "checksum=" << *checksum << Qt::endl;
+    return Exit::Done;
+}

@@ -1,0 +1,268 @@
+#include "image/USaveBincc.h"
+
+#include "app/Workspace.h"
+#include "common/AppError.h"
+#include "common/IntText.h"
+#include "common/SaveFile.h"
+#include "common/XmlReading.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::array<quint8, Bank_Image_Size> Bank_Image{};
+qint32 Bank_Length = 0;
+Bank_Config_Record Bank_Config;
+
+namespace {
+
+constexpr int ChecksumOffset = 2044;
+constexpr int ZeroGapLength = 324;
+
+// A value of the short bank that is missing or not an integer: the image cannot be built.
+class BadBankValue : public AppError {
+public:
+    using AppError::AppError;
+};
+
+XmlReading loadParGen(const Workspace& ws) {
+    QString error;
+    std::optional<XmlReading> xml = XmlReading::loadFile(ws.File_ParGen, &error);
+    if (!xml)
+        throw AppError(error);
+    return std::move(*xml);
+}
+
+// The element's value by the integer-text rule, or the fallback when it is missing or not a number.
+int valueOr(const QDomNode& root, const char* name, int fallback) {
+    const std::optional<QString> text = XmlReading::childText(root, QLatin1String(name));
+    return text ? intTextOr(*text, fallback) : fallback;
+}
+
+// The element's value by the integer-text rule; a missing element or a text that is not a number
+// stops the build.
+int requiredValue(const QDomNode& root, const char* name, const QString& path) {
+    const std::optional<QString> text = XmlReading::childText(root, QLatin1String(name));
+    if (!text)
+        throw BadBankValue(QStringLiteral("The element \"%1\" is missing in \"%2\".")
+                               .arg(QLatin1String(name), QDir::toNativeSeparators(path)));
+    const std::optional<int> value = parseIntText(*text);
+    if (!value)
+        throw BadBankValue(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
+                               .arg(*text, QLatin1String(name), QDir::toNativeSeparators(path)));
+    return *value;
+}
+
+quint8 low8(int value) {
+    return static_cast<quint8>(value & 0xFF);
+}
+
+quint16 low16(int value) {
+    return static_cast<quint16>(value & 0xFFFF);
+}
+
+// Writes values into Bank_Image little-endian from a position on and sums every byte it writes.
+class BankWriter {
+public:
+    explicit BankWriter(int position)
+        : m_position(position) {}
+
+    void byte(quint8 value) {
+        Bank_Image[static_cast<std::size_t>(m_position++)] = value;
+        m_sum += value;
+    }
+    void word16(quint16 value) {
+        byte(static_cast<quint8>(value));
+        byte(static_cast<quint8>(value >> 8));
+    }
+    void word32(quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            byte(static_cast<quint8>(value >> shift));
+    }
+    template <std::size_t N>
+    void bytes(const std::array<quint8, N>& values) {
+        for (quint8 value : values)
+            byte(value);
+    }
+    template <std::size_t N>
+    void words32(const std::array<quint32, N>& values) {
+        for (quint32 value : values)
+            word32(value);
+    }
+    void zeros(int count) {
+        for (int i = 0; i < count; ++i)
+            byte(0);
+    }
+
+    int position() const { return m_position; }
+    quint32 sum() const { return m_sum; }
+
+private:
+    int m_position;
+    quint32 m_sum = 0;
+};
+
+} // namespace
+
+bool Check_Device_Type(const Workspace& ws) {
+    if (!QFileInfo::exists(ws.File_ParGen))
+        return false;
+    const XmlReading xml = loadParGen(ws);
+    return XmlReading::childText(xml.root(), QStringLiteral("Device_Type")) == QStringLiteral("1");
+}
+
+void Reset_Bank_Config() {
+    Bank_Config = Bank_Config_Record{};
+}
+
+void Read_Bank_Config(const Workspace& ws) {
+    Bank_Config.Fixed_59 = 64;
+    Bank_Config.Fixed_80 = 32;
+    if (!QFileInfo::exists(ws.File_ParGen))
+        return;
+    const XmlReading xml = loadParGen(ws);
+    const QDomNode root = xml.root();
+
+    static const char* const ipNames[4] = {"Eth_IP1", "Eth_IP2", "Eth_IP3", "Eth_IP4"};
+    static const char* const maskNames[4] = {"Eth_SM1", "Eth_SM2", "Eth_SM3", "Eth_SM4"};
+    static const char* const gatewayNames[4] = {"Eth_GAT1", "Eth_GAT2", "Eth_GAT3", "Eth_GAT4"};
+    static const int ipFallback[4] = {192, 168, 0, 5};
+    static const int maskFallback[4] = {255, 255, 255, 0};
+    static const int gatewayFallback[4] = {192, 168, 0, 1};
+
+    for (int i = 0; i < 4; ++i)
+        Bank_Config.IP_Address[i] = low8(valueOr(root, ipNames[i], ipFallback[i]));
+    for (int i = 0; i < 4; ++i)
+        Bank_Config.Subnet_Mask[i] = low8(valueOr(root, maskNames[i], maskFallback[i]));
+    for (int i = 0; i < 4; ++i)
+        Bank_Config.Gateway[i] = low8(valueOr(root, gatewayNames[i], gatewayFallback[i]));
+    // The full bank takes the gateway only when the flag is exactly "1"; " 1" or "01" do not count.
+    if (XmlReading::childText(root, QStringLiteral("Eth_En_Gateway")) != QStringLiteral("1"))
+        Bank_Config.Gateway.fill(255);
+
+    Bank_Config.Modbus_Port = low16(valueOr(root, "Eth_PORT", 10001));
+    Bank_Config.Modbus_Port_Copy = Bank_Config.Modbus_Port;
+    Bank_Config.Profi_ID = low8(valueOr(root, "Profi_ID", 1));
+    Bank_Config.Profi_NB_IN = static_cast<quint32>(valueOr(root, "Profi_NB_IN", 244));
+    Bank_Config.Profi_NB_OUT = static_cast<quint32>(valueOr(root, "Profi_NB_OUT", 244));
+}
+
+int Pack_Bank_Config(int position) {
+    if (position < 0 || position > Bank_Image_Size - Full_Bank_Length)
+        throw AppError(QStringLiteral("The configuration image does not fit at position %1.").arg(position));
+
+    const Bank_Config_Record& c = Bank_Config;
+    BankWriter w(position);
+    w.word32(c.Fixed_0);
+    w.word32(c.Fixed_4);
+    w.word32(c.Fixed_8);
+    w.words32(c.Fixed_12);
+    w.bytes(c.IP_Address);
+    w.bytes(c.Subnet_Mask);
+    w.bytes(c.Gateway);
+    w.word16(c.Fixed_52);
+    w.word16(c.Modbus_Port);
+    w.word16(c.Modbus_Port_Copy);
+    w.byte(c.Profi_ID);
+    w.byte(c.Fixed_59);
+    w.word32(c.Fixed_60);
+    w.word32(c.Fixed_64);
+    w.word32(c.Fixed_68);
+    w.bytes(c.Fixed_72);
+    w.word16(c.Fixed_76);
+    w.byte(c.Fixed_78);
+    w.byte(c.Fixed_79);
+    w.word32(c.Fixed_80);
+    w.bytes(c.Fixed_84);
+    w.word32(c.Fixed_340);
+    w.bytes(c.Fixed_344);
+    w.word32(c.Fixed_360);
+    w.word32(c.Fixed_364);
+    w.word32(c.Profi_NB_IN);
+    w.word32(c.Profi_NB_OUT);
+    w.word32(c.Fixed_376);
+    w.word32(c.Fixed_380);
+    w.word32(c.Fixed_384);
+    w.word32(c.Fixed_388);
+    w.word32(c.Fixed_392);
+    w.word32(c.Fixed_396);
+    w.word32(c.Fixed_400);
+    w.word32(c.Fixed_404);
+    w.zeros(ZeroGapLength);
+    w.bytes(c.Tail_Table_1);
+    w.bytes(c.Tail_Table_2);
+    w.words32(c.Tail_Table_3);
+    Q_ASSERT(w.position() == position + ChecksumOffset);
+
+    // A plain sum of the 2044 bytes; it cannot exceed 2044 * 255, so it never wraps.
+    const quint32 checksum = w.sum();
+    BankWriter(w.position()).word32(checksum);
+    return position + Full_Bank_Length;
+}
+
+void Build_Short_Bank(const Workspace& ws) {
+    Bank_Length = 4;
+    BankWriter w(0);
+    w.word32(4);
+    if (!QFileInfo::exists(ws.File_ParGen))
+        return;
+    const XmlReading xml = loadParGen(ws);
+    const QDomNode root = xml.root();
+    const QString& path = ws.File_ParGen;
+
+    for (const char* name : {"Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT", "Eth_IP1", "Eth_IP2", "Eth_IP3",
+                             "Eth_IP4", "Eth_SM1", "Eth_SM2", "Eth_SM3", "Eth_SM4"})
+        w.byte(low8(requiredValue(root, name, path)));
+    w.word16(low16(requiredValue(root, "Eth_PORT", path)));
+    w.byte(low8(requiredValue(root, "Eth_PROTO", path)));
+
+    std::array<quint8, 4> gateway{};
+    static const char* const gatewayNames[4] = {"Eth_GAT1", "Eth_GAT2", "Eth_GAT3", "Eth_GAT4"};
+    for (int i = 0; i < 4; ++i)
+        gateway[i] = low8(valueOr(root, gatewayNames[i], 255));
+    // Unlike the full bank, the short bank reads the flag as a number: "01" and 257 enable the gateway.
+    if (low8(valueOr(root, "Eth_En_Gateway", 0)) != 1)
+        gateway.fill(255);
+    w.bytes(gateway);
+
+    Bank_Length = w.position();
+}
+
+std::optional<Bank_Build_Error> Build_Bank_Image(const Workspace& ws) {
+    try {
+        if (Check_Device_Type(ws)) {
+            Reset_Bank_Config();
+            Read_Bank_Config(ws);
+            Bank_Length = 0;
+            Bank_Length = Pack_Bank_Config(0);
+        } else {
+            Build_Short_Bank(ws);
+        }
+        return std::nullopt;
+    } catch (const BadBankValue& error) {
+        Bank_Length = 0;
+        return Bank_Build_Error{Bank_Build_Error::Kind::BadValue, error.text()};
+    } catch (const AppError& error) {
+        Bank_Length = 0;
+        return Bank_Build_Error{Bank_Build_Error::Kind::Unreadable, error.text()};
+    }
+}
+
+QString Write_Bank_File(const Workspace& ws) {
+    if (Bank_Length <= 0)
+        return QStringLiteral("No configuration image has been built for \"%1\".")
+            .arg(QDir::toNativeSeparators(ws.bankFile()));
+    return saveFileWhole(ws.bankFile(), bankImageBytes());
+}
+
+QByteArray bankImageBytes() {
+    return QByteArray(reinterpret_cast<const char*>(Bank_Image.data()), Bank_Length);
+}
+
+std::optional<quint32> bankChecksum() {
+    if (Bank_Length != Full_Bank_Length)
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | Bank_Image[static_cast<std::size_t>(ChecksumOffset + i)];
+    return value;
+}

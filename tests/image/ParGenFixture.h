@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/Workspace.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A configuration directory in a temporary workspace and the parameters files written into it.
+// Elements are given as "Name=value" texts; the document is laid out as the configurator writes it.
+namespace ParGenFixture {
+
+inline QByteArray document(const QStringList& elements) {
+    QByteArray xml = "<GeneralParameter>";
+    for (const QString& element : elements) {
+        const qsizetype equals = element.indexOf(QLatin1Char('='));
+        const QByteArray name = element.left(equals).toUtf8();
+        const QByteArray value = element.mid(equals + 1).toUtf8();
+        xml += value.isEmpty() ? "<" + name + "/>" : "<" + name + ">" + value + "</" + name + ">";
+    }
+    xml += "</GeneralParameter>\n<!--SW_VERSION = 2.002-->";
+    return xml;
+}
+
+// The elements without the named ones.
+inline QStringList without(QStringList elements, const QStringList& names) {
+    elements.removeIf([&](const QString& element) { return names.contains(element.section(QLatin1Char('='), 0, 0)); });
+    return elements;
+}
+
+// The elements with one value replaced (or added).
+inline QStringList with(const QStringList& elements, const QString& assignment) {
+    QStringList result = without(elements, {assignment.section(QLatin1Char('='), 0, 0)});
+    result.append(assignment);
+    return result;
+}
+
+// A workspace whose open configuration is "Cfg", with its bin directory.
+inline void openConfiguration(Workspace& ws, const QTemporaryDir& dir) {
+    ws.setAppDir(dir.path());
+    ws.Project_Name = QStringLiteral("Cfg");
+    ws.Project_Dir = ws.projectPath(ws.Project_Name);
+    QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin"));
+    ws.Set_Files();
+}
+
+} // namespace ParGenFixture
