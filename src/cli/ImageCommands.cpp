@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -13,9 +14,10 @@ constexpr int ProjectNotValidText = 18;
 // Opens the configuration NAME as the open configuration of the workspace. A name must denote one
 // directory directly inside PROJECTS; anything else is refused like a missing configuration.
 bool openConfiguration(CliContext& context, const QString& name) {
-    const bool plainName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-                           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-                           std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    const bool plainName =
+        !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (!plainName || !QFileInfo(context.ws.projectPath(name)).isDir())
         return false;
     context.ws.Project_Name = name;
