@@ -1,8 +1,11 @@
 #include "app/FabricatorApplication.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
+#include "app/WorkspaceLocation.h"
 #include "common/DesktopUrlOpener.h"
 #include "common/Prompts.h"
+
+#include <QDir>
 
 int main(int argc, char* argv[]) {
     FabricatorApplication app(argc, argv);
@@ -13,9 +16,18 @@ int main(int argc, char* argv[]) {
     DesktopUrlOpener urlOpener;
     app.setErrorPrompts(&prompts);
 
+    const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
+    prepareWorkspace(location);
+
     Workspace workspace;
-    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener}, QCoreApplication::applicationDirPath());
+    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener}, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
+    if (location.perUser && location.firstUse) {
+        prompts.information(&mainWindow,
+                            QStringLiteral("The configurator's own directory cannot hold your configurations, "
+                                           "so they are kept in\n%1")
+                                .arg(QDir::toNativeSeparators(location.dir)));
+    }
     return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "app/WorkspaceLocation.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
     CliContext context;
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString workspaceDir = QCoreApplication::applicationDirPath();
+    QString workspaceDir;
     QString language;
     while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
         const QString option = arguments.takeFirst();
@@ -61,6 +62,11 @@ int main(int argc, char* argv[]) {
         return Exit::Done;
     }
 
+    if (workspaceDir.isEmpty()) {
+        const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
+        prepareWorkspace(location);
+        workspaceDir = location.dir;
+    }
     startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
     if (!language.isEmpty()) {
         context.ws.Language_Name = language;

@@ -13,6 +13,8 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A confirmation box with Yes and No; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A note with one OK button.
+    virtual void information(QWidget* parent, const QString& text) = 0;
     // A save-file dialog opening in directory with the given filter and an empty name; an empty
     // result when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
@@ -23,5 +25,6 @@ class MessageBoxPrompts : public Prompts {
 public:
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    void information(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) override;
 };

@@ -12,6 +12,7 @@ public:
         questions.append(text);
         return answers.isEmpty() ? false : answers.takeFirst();
     }
+    void information(QWidget*, const QString& text) override { notes.append(text); }
     QString saveFileName(QWidget*, const QString& directory, const QString& filter) override {
         saveDialogs.append({directory, filter});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
@@ -19,6 +20,7 @@ public:
 
     QStringList errors;
     QStringList questions;
+    QStringList notes;
     QList<bool> answers;
     QList<QPair<QString, QString>> saveDialogs; // directory, filter
     QStringList fileNames;

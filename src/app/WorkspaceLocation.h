@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the configurator keeps MASTER, PROJECTS, LANGUAGE and Fabricator.xml.
+struct WorkspaceLocation {
+    QString dir;              // the directory that takes the place of App_Dir
+    bool perUser = false;     // true when the executable's own directory cannot be used
+    bool firstUse = false;    // the per-user directory did not exist before this start
+    QString shippedLanguages; // language files and flags shipped with the program, if any
+};
+
+// A portable installation keeps its workspace beside the executable. An installed one (the
+// executable in a bin directory beside share/fabricator) or one whose directory is not writable uses
+// the per-user application data directory, into which the shipped languages are copied on first use.
+WorkspaceLocation locateWorkspace(const QString& executableDir);
+
+// Creates the per-user workspace on first use and copies the shipped language files and flags into
+// its LANGUAGE directory; a portable workspace is left as it is.
+void prepareWorkspace(const WorkspaceLocation& location);
