@@ -20,7 +20,8 @@ check_prefix() {
     test -f "$prefix/share/applications/fabricator.desktop"
     test -f "$prefix/share/icons/hicolor/scalable/apps/fabricator.svg"
     local shipped copied
-    shipped=$(cd "$prefix/share/fabricator/LANGUAGE" && ls ./*.lng 2>/dev/null | sort || true)
+    shipped=$(cd "$prefix/share/fabricator/LANGUAGE" && ls ./*.lng | sort)
+    [[ -n $shipped ]] || { echo "no language files installed"; exit 1; }
 
     # The command line creates the per-user workspace, with the shipped languages in it.
     "$prefix/bin/fabricator-cli" texts >/dev/null
