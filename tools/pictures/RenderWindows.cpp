@@ -1,0 +1,141 @@
+// Renders every window of the configurator, as a user sees it, to PNG pictures for the user's guide.
+//
+//   fabricator-pictures OUTDIR [LANGUAGE]          writes OUTDIR/<window>.png
+//   fabricator-pictures --check DIR [LANGUAGE]     renders again and compares with the pictures in DIR
+//
+// The windows run on a demonstration workspace made in a temporary directory, with the shipped
+// language files and an open configuration, through the same start-up as the configurator.
+
+#include "app/Services.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "common/DesktopUrlOpener.h"
+#include "common/Prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString DemoConfiguration = QStringLiteral("Line 3 Packaging");
+
+// Shown pictures of an unattended run must never wait for a user.
+class SilentPrompts : public Prompts {
+public:
+    void error(QWidget*, const QString&) override {}
+    bool question(QWidget*, const QString&) override { return false; }
+    void information(QWidget*, const QString&) override {}
+    QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+void makeDemoWorkspace(const QString& dir, const QString& language) {
+    const QDir shipped(QStringLiteral(FABRICATOR_LANGUAGE_DATA));
+    QDir().mkpath(dir + QStringLiteral("/LANGUAGE"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(name), dir + QStringLiteral("/LANGUAGE/") + name);
+    QDir().mkpath(dir + QStringLiteral("/PROJECTS/") + DemoConfiguration + QStringLiteral("/bin"));
+
+    QFile settings(dir + QStringLiteral("/Fabricator.xml"));
+    if (settings.open(QIODevice::WriteOnly)) {
+        settings.write(QStringLiteral("<Conf_Settings><lastproj><projectname>%1</projectname></lastproj>"
+                                      "<lastlang><language>%2</language></lastlang></Conf_Settings>")
+                           .arg(DemoConfiguration, language)
+                           .toUtf8());
+    }
+}
+
+QImage render(QWidget* window) {
+    window->show();
+    QApplication::processEvents();
+    QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    window->hide();
+    QApplication::processEvents();
+    return picture;
+}
+
+// The share of pixels that differ; 1.0 when the sizes differ.
+double difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            differing += lineA[x] != lineB[x];
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool check = !arguments.isEmpty() && arguments.first() == QLatin1String("--check");
+    if (check)
+        arguments.removeFirst();
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        err << "usage: fabricator-pictures [--check] DIR [LANGUAGE]" << Qt::endl;
+        return 2;
+    }
+    const QDir outDir(arguments.at(0));
+    const QString language = arguments.value(1, QStringLiteral("English"));
+
+    QTemporaryDir workspaceDir;
+    makeDemoWorkspace(workspaceDir.path(), language);
+
+    SilentPrompts prompts;
+    DesktopUrlOpener urlOpener;
+    Services services;
+    services.prompts = &prompts;
+    services.urlOpener = &urlOpener;
+
+    Workspace ws;
+    TFVedivuvadazFirmWare mainWindow(ws, services, workspaceDir.path());
+    mainWindow.createDialogs();
+
+    QList<QPair<QString, QImage>> pictures;
+    pictures.append({QStringLiteral("main"), render(&mainWindow)});
+    mainWindow.show();
+    for (QDialog* dialog : mainWindow.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        pictures.append({dialog->objectName(), render(dialog)});
+    mainWindow.hide();
+
+    if (!check)
+        outDir.mkpath(QStringLiteral("."));
+    int stale = 0;
+    for (const auto& [name, picture] : pictures) {
+        const QString path = outDir.filePath(name + QStringLiteral(".png"));
+        if (check) {
+            const double share = difference(picture, QImage(path).convertToFormat(QImage::Format_RGB32));
+            // Anti-aliasing may differ by a few pixels between font versions; anything more is a change.
+            if (share > 0.002) {
+                err << path << ": not current (" << qRound(share * 1000) / 10.0 << "% of pixels differ)" << Qt::endl;
+                ++stale;
+            }
+        } else if (!picture.save(path)) {
+            err << "cannot write " << path << Qt::endl;
+            return 3;
+        }
+    }
+    if (check) {
+        const QStringList committed = outDir.entryList({QStringLiteral("*.png")}, QDir::Files);
+        if (committed.size() != pictures.size()) {
+            err << outDir.path() << ": " << committed.size() << " pictures, " << pictures.size() << " windows"
+                << Qt::endl;
+            ++stale;
+        }
+    }
+    return stale == 0 ? 0 : 1;
+}
