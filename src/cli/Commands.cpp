@@ -3,6 +3,9 @@
 const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands = {
         {"texts", "texts", "Print the text table of the language as a language file.", runTexts},
+        {"show", "show NAME", "Print the general parameters of a configuration, one Element=value a line.", runShow},
+        {"set", "set NAME Element=value ...",
+         "Change general parameters of a configuration; they are saved only when every rule passes.", runSet},
         {"image", "image NAME", "Build and write bin/bank.bin of the configuration as Update Device does.", runImage},
     };
     return commands;

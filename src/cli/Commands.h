@@ -18,4 +18,6 @@ struct CliCommand {
 const QList<CliCommand>& cliCommands();
 
 int runTexts(CliContext& context, const QStringList& arguments);
+int runShow(CliContext& context, const QStringList& arguments);
+int runSet(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);

@@ -1,0 +1,90 @@
+#include "app/Workspace.h"
+#include "cli/CliContext.h"
+#include "cli/Commands.h"
+#include "common/AppError.h"
+#include "params/GeneralParameters.h"
+#include "params/ParGenRules.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString ShowUsage = QStringLiteral("usage: fabricator-cli show NAME");
+const QString SetUsage = QStringLiteral("usage: fabricator-cli set NAME Element=value ...");
+
+// Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
+// is a configuration: a name that could lead elsewhere is refused like a missing one.
+bool openConfiguration(Workspace& ws, const QString& name) {
+    const bool leadsElsewhere =
+        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (leadsElsewhere || !QFileInfo(ws.projectPath(name)).isDir())
+        return false;
+    ws.Project_Name = name;
+    ws.Project_Dir = ws.projectPath(name);
+    ws.Set_Files();
+    return true;
+}
+
+// The parameters as the Set Communication dialog loads them, or the read error.
+std::optional<General_Parameters> loadParameters(CliContext& context, QString* error) {
+    try {
+        return asShownByDialog(Read_ParGen_File(context.ws.File_ParGen));
+    } catch (const AppError& e) {
+        *error = e.text();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int runShow(CliContext& context, const QStringList& arguments) {
+    if (arguments.size() != 1)
+        return context.usageError(QStringLiteral("show needs the name of one configuration"), ShowUsage);
+    if (!openConfiguration(context.ws, arguments.first()))
+        return context.refuse(18);
+    QString error;
+    const auto parameters = loadParameters(context, &error);
+    if (!parameters)
+        return context.fail(Exit::IoError, error);
+    for (const auto& [name, value] : parGenElements(*parameters))
+        context.out << name << QLatin1Char('=') << value << Qt::endl;
+    return Exit::Done;
+}
+
+int runSet(CliContext& context, const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return context.usageError(QStringLiteral("set needs the name of a configuration"), SetUsage);
+    // Every assignment is checked before anything is read or written.
+    QList<QPair<QString, QString>> assignments;
+    for (const QString& argument : arguments.mid(1)) {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return context.usageError(QStringLiteral("%1 is not Element=value").arg(argument), SetUsage);
+        assignments.append({argument.left(equals), argument.mid(equals + 1)});
+    }
+    General_Parameters probe;
+    for (const auto& [name, value] : assignments) {
+        const QString problem = setParGenElement(probe, name, value);
+        if (!problem.isEmpty())
+            return context.usageError(problem, SetUsage);
+    }
+
+    if (!openConfiguration(context.ws, arguments.first()))
+        return context.refuse(18);
+    QString error;
+    auto parameters = loadParameters(context, &error);
+    if (!parameters)
+        return context.fail(Exit::IoError, error);
+    for (const auto& [name, value] : assignments)
+        setParGenElement(*parameters, name, value);
+    if (const std::optional<int> failed = firstFailingRule(*parameters))
+        return context.refuse(*failed);
+    try {
+        Write_ParGen_File(context.ws.File_ParGen, *parameters);
+    } catch (const AppError& e) {
+        return context.fail(Exit::IoError, e.text());
+    }
+    return Exit::Done;
+}

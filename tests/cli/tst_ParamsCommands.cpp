@@ -1,0 +1,204 @@
+#include "params/GeneralParameters.h"
+
+#include "SaveFailure.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestParamsCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void showPrintsDefaultsInFileOrder();
+    void showPrintsWhatTheDialogLoads();
+    void showRefusesWhatIsNoConfiguration_data();
+    void showRefusesWhatIsNoConfiguration();
+    void showReportsAnUnparsableFile();
+    void setWritesWhenEveryRulePasses();
+    void setKeepsTheOtherValues();
+    void setRefusesAFailedRule_data();
+    void setRefusesAFailedRule();
+    void setUsageErrors_data();
+    void setUsageErrors();
+    void setReportsAFailedSave();
+
+private:
+    struct Result {
+        int status;
+        QString out;
+        QString err;
+    };
+    Result run(const QStringList& arguments);
+    QString parGen() const { return m_dir->filePath(QStringLiteral("PROJECTS/Alpha/ParGen.xml")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+const QString DefaultLines = QStringLiteral("Device_Type=0\nEth_IP1=192\nEth_IP2=168\nEth_IP3=0\nEth_IP4=5\n"
+                                            "Eth_SM1=255\nEth_SM2=255\nEth_SM3=255\nEth_SM4=0\n"
+                                            "Eth_GAT1=192\nEth_GAT2=168\nEth_GAT3=0\nEth_GAT4=1\n"
+                                            "Eth_En_Gateway=0\nEth_PORT=10001\nEth_PROTO=0\nProfi_ID=1\n"
+                                            "Profi_Baud=10\nProfi_NB_IN=244\nProfi_NB_OUT=244\n");
+
+QStringList args(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* item : list)
+        result.append(QString::fromUtf8(item));
+    return result;
+}
+
+} // namespace
+
+void TestParamsCommands::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("PROJECTS/Alpha/bin")));
+}
+
+TestParamsCommands::Result TestParamsCommands::run(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(FABRICATOR_CLI),
+                  QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
+    if (!process.waitForFinished(30000))
+        return {-1, {}, {}};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestParamsCommands::showPrintsDefaultsInFileOrder() {
+    const Result result = run(args({"show", "Alpha"}));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, DefaultLines);
+    QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestParamsCommands::showPrintsWhatTheDialogLoads() {
+    QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP1></Eth_IP1><Device_Type>7</Device_Type>"
+                                       "<Eth_PORT> 502</Eth_PORT><Eth_En_Gateway>true</Eth_En_Gateway>"
+                                       "<Profi_Baud>3</Profi_Baud></GeneralParameter>"));
+    const Result result = run(args({"show", "Alpha"}));
+    QCOMPARE(result.status, 0);
+    QString expected = DefaultLines;
+    expected.replace(QStringLiteral("Device_Type=0"), QStringLiteral("Device_Type=-1"));
+    expected.replace(QStringLiteral("Eth_IP1=192"), QStringLiteral("Eth_IP1="));
+    expected.replace(QStringLiteral("Eth_PORT=10001"), QStringLiteral("Eth_PORT= 502"));
+    QCOMPARE(result.out, expected);
+}
+
+void TestParamsCommands::showRefusesWhatIsNoConfiguration_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("missing") << "Beta";
+    QTest::addRow("parent") << "..";
+    QTest::addRow("outside") << "../outside";
+    QTest::addRow("nested") << "Alpha/bin";
+    QTest::addRow("empty") << "";
+}
+
+void TestParamsCommands::showRefusesWhatIsNoConfiguration() {
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("outside")));
+    const Result result = run({QStringLiteral("show"), name});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, QStringLiteral("Error! Project not Valid\n"));
+    QCOMPARE(result.out, QString());
+}
+
+void TestParamsCommands::showReportsAnUnparsableFile() {
+    QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP1>1</GeneralParameter>"));
+    const Result result = run(args({"show", "Alpha"}));
+    QCOMPARE(result.status, 3);
+    QVERIFY2(result.err.contains(QLatin1String("ParGen.xml")), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+}
+
+void TestParamsCommands::setWritesWhenEveryRulePasses() {
+    const Result result = run(args({"set", "Alpha", "Eth_IP1=$0A", "Device_Type=1", "Eth_En_Gateway=1", "Eth_GAT4=254",
+                                    "Eth_PROTO=1", "Profi_NB_OUT=0", "Profi_Baud=10"}));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out + result.err, QString());
+
+    General_Parameters expected;
+    expected.Eth_IP1 = QStringLiteral("$0A");
+    expected.Device_Type = 1;
+    expected.Eth_En_Gateway = true;
+    expected.Eth_GAT4 = QStringLiteral("254");
+    expected.Eth_PROTO = 1;
+    expected.Profi_NB_OUT = QStringLiteral("0");
+    QCOMPARE(TestFiles::read(parGen()), parGenDocument(expected));
+}
+
+void TestParamsCommands::setKeepsTheOtherValues() {
+    QCOMPARE(run(args({"set", "Alpha", "Eth_GAT1=abc", "Profi_ID=7"})).status, 0);
+    QCOMPARE(run(args({"set", "Alpha", "Eth_PORT=502"})).status, 0);
+    const Result result = run(args({"show", "Alpha"}));
+    QString expected = DefaultLines;
+    expected.replace(QStringLiteral("Eth_GAT1=192"), QStringLiteral("Eth_GAT1=abc"));
+    expected.replace(QStringLiteral("Profi_ID=1"), QStringLiteral("Profi_ID=7"));
+    expected.replace(QStringLiteral("Eth_PORT=10001"), QStringLiteral("Eth_PORT=502"));
+    QCOMPARE(result.out, expected);
+}
+
+void TestParamsCommands::setRefusesAFailedRule_data() {
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("first octet") << args({"Eth_IP1=256", "Profi_ID=0"})
+                                 << "Error Ethernet!! IP Address 1 must be between 0 and 255";
+    QTest::addRow("gateway enabled") << args({"Eth_En_Gateway=1", "Eth_GAT2=abc"})
+                                     << "Error Ethernet!! GATEWAY IP 2 must be between 0 and 255";
+    QTest::addRow("port") << args({"Eth_PORT=10000"})
+                          << "Error Ethernet!! PORT must be between 0 and 65535 and different to 10000";
+    QTest::addRow("bytes out") << args({"Profi_NB_OUT=245"})
+                               << "Error PROFIBUS Slave!! Number Byte OUT must be between 0 and 244";
+}
+
+void TestParamsCommands::setRefusesAFailedRule() {
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, message);
+    QCOMPARE(run(args({"set", "Alpha", "Profi_ID=9"})).status, 0);
+    const QByteArray before = TestFiles::read(parGen());
+
+    const Result result = run(QStringList{QStringLiteral("set"), QStringLiteral("Alpha")} + assignments);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, message + QLatin1Char('\n'));
+    QCOMPARE(TestFiles::read(parGen()), before);
+}
+
+void TestParamsCommands::setUsageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("unknown element") << args({"set", "Alpha", "Eth_IP1=1", "Eth_IP5=1"});
+    QTest::addRow("not an assignment") << args({"set", "Alpha", "Eth_IP1"});
+    QTest::addRow("no element name") << args({"set", "Alpha", "=1"});
+    QTest::addRow("device by name") << args({"set", "Alpha", "Device_Type=Jumper"});
+    QTest::addRow("gateway as word") << args({"set", "Alpha", "Eth_En_Gateway=yes"});
+    QTest::addRow("no name") << args({"set"});
+    QTest::addRow("show without name") << args({"show"});
+    QTest::addRow("show with two names") << args({"show", "Alpha", "Beta"});
+}
+
+void TestParamsCommands::setUsageErrors() {
+    QFETCH(QStringList, arguments);
+    const Result result = run(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY(result.err.contains(QLatin1String("usage:")));
+    QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestParamsCommands::setReportsAFailedSave() {
+    QCOMPARE(run(args({"set", "Alpha", "Profi_ID=9"})).status, 0);
+    const QByteArray before = TestFiles::read(parGen());
+    Result result;
+    {
+        // The child process inherits the failure (read-only directory or size limit).
+        SaveFailure failure(QFileInfo(parGen()).absolutePath());
+        result = run(args({"set", "Alpha", "Profi_ID=10"}));
+    }
+    QCOMPARE(result.status, 3);
+    QVERIFY2(result.err.contains(QLatin1String("ParGen.xml")), qPrintable(result.err));
+    QCOMPARE(TestFiles::read(parGen()), before);
+}
+
+QTEST_GUILESS_MAIN(TestParamsCommands)
+#include "tst_ParamsCommands.moc"
