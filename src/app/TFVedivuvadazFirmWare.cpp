@@ -9,6 +9,7 @@
 #include "common/Product.h"
 #include "common/Prompts.h"
 #include "common/UrlOpener.h"
+#include "image/CreateGSD.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -178,6 +179,10 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         return; // the options dialog is not wired yet
     if (!m_ws.isProjectOpen()) {
         m_services.prompts->error(this, m_ws.text(18));
+        return;
+    }
+    if (button == Btn_PROFIBUS_GSD) {
+        Create_GSD(m_ws, *m_services.prompts, this);
         return;
     }
 }

@@ -7,6 +7,8 @@ const QList<CliCommand>& cliCommands() {
         {"set", "set NAME Element=value ...",
          "Change general parameters of a configuration; they are saved only when every rule passes.", runSet},
         {"image", "image NAME", "Build and write bin/bank.bin of the configuration as Update Device does.", runImage},
+        {"gsd", "gsd NAME FILE [--force]",
+         "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd},
     };
     return commands;
 }

@@ -21,3 +21,4 @@ int runTexts(CliContext& context, const QStringList& arguments);
 int runShow(CliContext& context, const QStringList& arguments);
 int runSet(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);
+int runGsd(CliContext& context, const QStringList& arguments);

@@ -1,6 +1,7 @@
 #include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
+#include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int ProjectNotValidText = 18;
+constexpr int FileExistsText = 154;
+constexpr int NoParametersText = 155;
 
 // Opens the configuration NAME as the open configuration of the workspace. A name must denote one
 // directory directly inside PROJECTS; anything else is refused like a missing configuration.
@@ -45,5 +48,37 @@ int runImage(CliContext& context, const QStringList& arguments) {
     context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << Bank_Length << Qt::endl;
     if (const auto checksum = bankChecksum())
         context.out << "checksum=" << *checksum << Qt::endl;
+    return Exit::Done;
+}
+
+int runGsd(CliContext& context, const QStringList& arguments) {
+    const QString usage = QStringLiteral("usage: fabricator-cli gsd NAME FILE [--force]");
+    QStringList positional;
+    bool force = false;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--force"))
+            force = true;
+        else if (argument.startsWith(QLatin1String("--")))
+            return context.usageError(QStringLiteral("unknown option %1").arg(argument), usage);
+        else
+            positional.append(argument);
+    }
+    if (positional.size() != 2 || positional.at(1).isEmpty())
+        return context.usageError(QStringLiteral("gsd takes the name of a configuration and a file"), usage);
+    if (!openConfiguration(context, positional.at(0)))
+        return context.refuse(ProjectNotValidText);
+
+    if (!QFileInfo::exists(context.ws.File_ParGen))
+        return context.refuse(NoParametersText);
+    if (const QString error = Read_GSD_Byte_Counts(context.ws.File_ParGen); !error.isEmpty())
+        return context.fail(Exit::IoError, error);
+
+    const QString path = gsdFileName(QDir::fromNativeSeparators(positional.at(1)));
+    if (gsdNeedsOverwriteQuestion(path) && !force)
+        return context.refuse(FileExistsText);
+    if (const QString error = Write_GSD_File(path); !error.isEmpty())
+        return context.fail(Exit::IoError, error);
+
+    context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
     return Exit::Done;
 }

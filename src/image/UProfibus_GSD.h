@@ -1,0 +1,43 @@
+#pragma once
+
+// The PROFIBUS device description (GSD file) of the gateway. The text is fixed for this model except
+// for the size figures and the module list, which follow from the input and output byte counts: the
+// data are offered as modules of at most 64 bytes, input modules first.
+//
+// The GUI's Create_GSD (image/CreateGSD.h) and the command line share these steps:
+//     Read_GSD_Byte_Counts(File_ParGen)     -> GSD_Byte_IN, GSD_Byte_OUT
+//     gsdFileName(chosen name)              -> the path, with ".gsd" appended when it is missing
+//     gsdNeedsOverwriteQuestion(path)       -> ask before replacing an existing file
+//     Write_GSD_File(path)
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The PROFIBUS input and output byte counts of the file being written.
+extern int GSD_Byte_IN;
+extern int GSD_Byte_OUT;
+
+// Sets GSD_Byte_IN and GSD_Byte_OUT from Profi_NB_IN and Profi_NB_OUT of the parameters file; a
+// missing element or a text that is not an integer gives 0. Returns an empty text when the file was
+// read, otherwise the reason (the file cannot be read or parsed); the counts are then 0.
+[[nodiscard]] QString Read_GSD_Byte_Counts(const QString& parGenPath);
+
+// The name the file is written to: the chosen name when it ends in ".gsd" in any letter case,
+// otherwise the chosen name with ".gsd" appended.
+QString gsdFileName(const QString& chosen);
+
+// True when a file of that name exists, so that the user must agree to replace it.
+bool gsdNeedsOverwriteQuestion(const QString& path);
+
+// The number of modules of one side: 64 bytes a module, none for a count of 0 or less.
+int gsdModuleCount(int byteCount);
+
+// The lines of the file for the given byte counts.
+QStringList gsdLines(int byteIn, int byteOut);
+// The file for the given byte counts: every line ends with CR LF; ASCII.
+QByteArray gsdFileContents(int byteIn, int byteOut);
+
+// Writes the file for GSD_Byte_IN and GSD_Byte_OUT to path, replacing it only when everything was
+// written. Returns an empty text on success, otherwise the reason.
+[[nodiscard]] QString Write_GSD_File(const QString& path);

@@ -1,0 +1,214 @@
+#include "FakePrompts.h"
+#include "FakeUrlOpener.h"
+#include "ParGenFixture.h"
+#include "TestFiles.h"
+#include "app/FabricatorApplication.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "common/AppError.h"
+#include "image/CreateGSD.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    const QByteArray bytes = TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
+    if (bytes.isEmpty())
+        qFatal("missing fixture %s", name);
+    return bytes;
+}
+
+QByteArray parGen(const char* in, const char* out) {
+    return ParGenFixture::document({QStringLiteral("Device_Type=1"), QStringLiteral("Profi_ID=1"),
+                                    QStringLiteral("Profi_NB_IN=") + QLatin1String(in),
+                                    QStringLiteral("Profi_NB_OUT=") + QLatin1String(out)});
+}
+
+const QString FileExists = QStringLiteral("File already exists! Do you want to overwrite the file?");
+const QString NoParameters =
+    QStringLiteral("Error! Please set the Set Communication Parameter before to create the GSD file");
+
+} // namespace
+
+class TestCreateGSD : public QObject {
+    Q_OBJECT
+public:
+    explicit TestCreateGSD(FabricatorApplication& app)
+        : m_app(app) {}
+
+private slots:
+    void init();
+    void cleanup();
+    void refusedWithoutParameters();
+    void savesWhereChosen_data();
+    void savesWhereChosen();
+    void byteCountsFromParameters_data();
+    void byteCountsFromParameters();
+    void cancelWritesNothing();
+    void overwriteDeclinedLeavesFileUntouched();
+    void overwriteAccepted();
+    void unreadableParametersReachErrorReport();
+    void writeFailureReachesErrorReport();
+
+private:
+    void clickGsd() {
+        QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_PROFIBUS_GSD")), Qt::LeftButton);
+    }
+    QString inProject(const char* name) const { return m_ws.Project_Dir + QLatin1Char('/') + QLatin1String(name); }
+    // The files of the configuration's directory, sorted.
+    QStringList projectFiles() const {
+        QStringList files = QDir(m_ws.Project_Dir).entryList(QDir::Files);
+        files.sort();
+        return files;
+    }
+
+    FabricatorApplication& m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+};
+
+void TestCreateGSD::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = Workspace();
+    m_prompts = FakePrompts();
+    m_app.setErrorPrompts(&m_prompts);
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    m_window->createDialogs();
+    ParGenFixture::openConfiguration(m_ws, *m_dir);
+    m_window->show();
+}
+
+void TestCreateGSD::cleanup() {
+    m_window.reset();
+    m_app.setErrorPrompts(nullptr);
+}
+
+void TestCreateGSD::refusedWithoutParameters() {
+    clickGsd();
+    QCOMPARE(m_prompts.errors, QStringList{NoParameters});
+    QVERIFY(m_prompts.saveDialogs.isEmpty());
+    QVERIFY(projectFiles().isEmpty());
+}
+
+void TestCreateGSD::savesWhereChosen_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("Gateway.GSD") << "Gateway.GSD"
+                                 << "Gateway.GSD";
+    QTest::addRow("Gateway") << "Gateway"
+                             << "Gateway.gsd";
+    QTest::addRow("Gateway.txt") << "Gateway.txt"
+                                 << "Gateway.txt.gsd";
+    QTest::addRow("a.gsd.backup.gsd") << "a.gsd.backup.gsd"
+                                      << "a.gsd.backup.gsd";
+}
+
+void TestCreateGSD::savesWhereChosen() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    m_prompts.fileNames = {m_ws.Project_Dir + QLatin1Char('/') + chosen};
+    clickGsd();
+
+    QCOMPARE(m_prompts.saveDialogs.size(), 1);
+    QCOMPARE(m_prompts.saveDialogs.first().first, m_ws.Project_Dir);
+    QCOMPARE(m_prompts.saveDialogs.first().second, QStringLiteral("Generic Station Description (*.gsd)"));
+    QVERIFY(m_prompts.questions.isEmpty());
+    QVERIFY(m_prompts.errors.isEmpty());
+    QStringList expectedFiles{QStringLiteral("ParGen.xml"), written};
+    expectedFiles.sort();
+    QCOMPARE(projectFiles(), expectedFiles);
+    QCOMPARE(TestFiles::read(m_ws.Project_Dir + QLatin1Char('/') + written), fixture("gsd_100_20.gsd"));
+}
+
+void TestCreateGSD::byteCountsFromParameters_data() {
+    QTest::addColumn<QByteArray>("parameters");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("0/10") << parGen("0", "10") << "gsd_0_10.gsd";
+    QTest::addRow("not numbers give 0") << parGen("none", "10") << "gsd_0_10.gsd";
+    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Device_Type=1")}) << "gsd_0_0.gsd";
+    QTest::addRow("244/244") << parGen("244", "0xF4") << "gsd_244_244.gsd";
+}
+
+void TestCreateGSD::byteCountsFromParameters() {
+    QFETCH(QByteArray, parameters);
+    QFETCH(QString, expected);
+
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parameters));
+    m_prompts.fileNames = {inProject("Station.gsd")};
+    clickGsd();
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(inProject("Station.gsd")), fixture(qPrintable(expected)));
+}
+
+void TestCreateGSD::cancelWritesNothing() {
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    clickGsd(); // no name queued: the dialog is cancelled
+    QCOMPARE(m_prompts.saveDialogs.size(), 1);
+    QVERIFY(m_prompts.questions.isEmpty());
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(projectFiles(), QStringList{QStringLiteral("ParGen.xml")});
+}
+
+void TestCreateGSD::overwriteDeclinedLeavesFileUntouched() {
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(inProject("Gateway.gsd"), "earlier description"));
+    m_prompts.fileNames = {inProject("Gateway")};
+    m_prompts.answers = {false};
+    clickGsd();
+    QCOMPARE(m_prompts.questions, QStringList{FileExists});
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), QByteArray("earlier description"));
+    QCOMPARE(projectFiles(), (QStringList{QStringLiteral("Gateway.gsd"), QStringLiteral("ParGen.xml")}));
+}
+
+void TestCreateGSD::overwriteAccepted() {
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(inProject("Gateway.GSD"), QByteArray(20000, 'x')));
+    m_prompts.fileNames = {inProject("Gateway.GSD")};
+    m_prompts.answers = {true};
+    clickGsd();
+    QCOMPARE(m_prompts.questions, QStringList{FileExists});
+    QCOMPARE(TestFiles::read(inProject("Gateway.GSD")), fixture("gsd_100_20.gsd"));
+}
+
+void TestCreateGSD::unreadableParametersReachErrorReport() {
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, "<GeneralParameter><Profi_NB_IN>100"));
+    QVERIFY_THROWS_EXCEPTION(AppError, Create_GSD(m_ws, m_prompts, m_window.get()));
+
+    clickGsd();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_prompts.errors.first()));
+    QVERIFY(m_prompts.saveDialogs.isEmpty());
+    QCOMPARE(projectFiles(), QStringList{QStringLiteral("ParGen.xml")});
+}
+
+void TestCreateGSD::writeFailureReachesErrorReport() {
+    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    m_prompts.fileNames = {inProject("missing/Gateway.gsd")};
+    clickGsd();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("Gateway.gsd")), qPrintable(m_prompts.errors.first()));
+    QVERIFY(!QFileInfo::exists(inProject("missing")));
+
+    // The configurator goes on: the next try works.
+    m_prompts.fileNames = {inProject("Gateway.gsd")};
+    clickGsd();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), fixture("gsd_100_20.gsd"));
+}
+
+int main(int argc, char* argv[]) {
+    FabricatorApplication app(argc, argv);
+    TestCreateGSD test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_CreateGSD.moc"
