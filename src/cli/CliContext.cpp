@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 CliContext::CliContext() {
@@ -29,4 +31,17 @@ int CliContext::fail(int status, const QString& text) {
 int CliContext::usageError(const QString& problem, const QString& usage) {
     err << problem << Qt::endl << usage << Qt::endl;
     return Exit::Usage;
+}
+
+bool CliContext::openConfiguration(const QString& name) {
+    const bool leadsElsewhere =
+        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (leadsElsewhere || !QFileInfo(ws.projectPath(name)).isDir())
+        return false;
+    ws.Project_Name = name;
+    ws.Project_Dir = ws.projectPath(name);
+    ws.Set_Files();
+    return true;
 }

@@ -27,6 +27,10 @@ public:
     // Writes bytes to standard output unchanged.
     void writeRaw(const QByteArray& bytes);
 
+    // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
+    // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).
+    bool openConfiguration(const QString& name);
+
     // Prints text i of the table on standard error and returns Exit::Refused.
     int refuse(int textIndex);
     // Prints the text on standard error and returns the status.

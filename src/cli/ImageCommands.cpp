@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace {
 
@@ -14,28 +13,13 @@ constexpr int ProjectNotValidText = 18;
 constexpr int FileExistsText = 154;
 constexpr int NoParametersText = 155;
 
-// Opens the configuration NAME as the open configuration of the workspace. A name must denote one
-// directory directly inside PROJECTS; anything else is refused like a missing configuration.
-bool openConfiguration(CliContext& context, const QString& name) {
-    const bool plainName =
-        !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-        std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (!plainName || !QFileInfo(context.ws.projectPath(name)).isDir())
-        return false;
-    context.ws.Project_Name = name;
-    context.ws.Project_Dir = context.ws.projectPath(name);
-    context.ws.Set_Files();
-    return true;
-}
-
 } // namespace
 
 int runImage(CliContext& context, const QStringList& arguments) {
     const QString usage = QStringLiteral("usage: fabricator-cli image NAME");
     if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
         return context.usageError(QStringLiteral("image takes the name of a configuration"), usage);
-    if (!openConfiguration(context, arguments.first()))
+    if (!context.openConfiguration(arguments.first()))
         return context.refuse(ProjectNotValidText);
 
     if (const auto error = Build_Bank_Image(context.ws)) {
@@ -65,7 +49,7 @@ int runGsd(CliContext& context, const QStringList& arguments) {
     }
     if (positional.size() != 2 || positional.at(1).isEmpty())
         return context.usageError(QStringLiteral("gsd takes the name of a configuration and a file"), usage);
-    if (!openConfiguration(context, positional.at(0)))
+    if (!context.openConfiguration(positional.at(0)))
         return context.refuse(ProjectNotValidText);
 
     if (!QFileInfo::exists(context.ws.File_ParGen))

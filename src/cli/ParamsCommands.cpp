@@ -12,21 +12,6 @@ namespace {
 const QString ShowUsage = QStringLiteral("usage: fabricator-cli show NAME");
 const QString SetUsage = QStringLiteral("usage: fabricator-cli set NAME Element=value ...");
 
-// Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
-// is a configuration: a name that could lead elsewhere is refused like a missing one.
-bool openConfiguration(Workspace& ws, const QString& name) {
-    const bool leadsElsewhere =
-        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (leadsElsewhere || !QFileInfo(ws.projectPath(name)).isDir())
-        return false;
-    ws.Project_Name = name;
-    ws.Project_Dir = ws.projectPath(name);
-    ws.Set_Files();
-    return true;
-}
-
 // The parameters as the Set Communication dialog loads them, or the read error.
 std::optional<General_Parameters> loadParameters(CliContext& context, QString* error) {
     try {
@@ -42,7 +27,7 @@ std::optional<General_Parameters> loadParameters(CliContext& context, QString* e
 int runShow(CliContext& context, const QStringList& arguments) {
     if (arguments.size() != 1)
         return context.usageError(QStringLiteral("show needs the name of one configuration"), ShowUsage);
-    if (!openConfiguration(context.ws, arguments.first()))
+    if (!context.openConfiguration(arguments.first()))
         return context.refuse(18);
     QString error;
     const auto parameters = loadParameters(context, &error);
@@ -71,7 +56,7 @@ int runSet(CliContext& context, const QStringList& arguments) {
             return context.usageError(problem, SetUsage);
     }
 
-    if (!openConfiguration(context.ws, arguments.first()))
+    if (!context.openConfiguration(arguments.first()))
         return context.refuse(18);
     QString error;
     auto parameters = loadParameters(context, &error);
