@@ -10,6 +10,7 @@
 #include "common/Prompts.h"
 #include "common/UrlOpener.h"
 #include "image/CreateGSD.h"
+#include "params/TFParGen.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -119,6 +120,7 @@ void TFVedivuvadazFirmWare::layoutControls() {
 
 void TFVedivuvadazFirmWare::createDialogs() {
     m_about = new TFAbout(m_ws, m_services, this);
+    m_parGen = new TFParGen(m_ws, m_services, this);
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
@@ -152,6 +154,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
 
 void TFVedivuvadazFirmWare::Change_Language() {
     Set_Lang();
+    if (m_parGen)
+        m_parGen->Set_Lang();
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
@@ -179,6 +183,10 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         return; // the options dialog is not wired yet
     if (!m_ws.isProjectOpen()) {
         m_services.prompts->error(this, m_ws.text(18));
+        return;
+    }
+    if (button == Btn_Prm_Gen) {
+        m_parGen->exec();
         return;
     }
     if (button == Btn_PROFIBUS_GSD) {

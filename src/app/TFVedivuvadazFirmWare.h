@@ -10,6 +10,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TFAbout;
+class TFParGen;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -70,4 +71,5 @@ private:
     ClickableLabel* LL_Update;
 
     TFAbout* m_about = nullptr;
+    TFParGen* m_parGen = nullptr;
 };

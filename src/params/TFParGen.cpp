@@ -1,0 +1,439 @@
+#include "params/TFParGen.h"
+
+#include "app/FabricatorApplication.h"
+#include "app/Workspace.h"
+#include "common/Look.h"
+#include "common/Prompts.h"
+#include "params/ParGenRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+constexpr int BoxLeft = 8;
+constexpr int BoxWidth = 296;
+constexpr int FirstBoxTop = 70;
+constexpr int BoxGap = 6;
+constexpr int CollapsedHeight = 26;
+constexpr int SelectDeviceHeight = 58;
+constexpr int ProfibusHeight = 159;
+constexpr int EthernetDesignHeight = 325;
+constexpr int EthernetBottomMargin = 15;
+constexpr int ButtonGap = 13;
+constexpr int ClientBottomMargin = 54;
+constexpr int ClientWidth = 312;
+constexpr int OkLeft = 74;
+constexpr int CancelLeft = 192;
+
+int bottom(const QWidget* widget) {
+    return widget->y() + widget->height();
+}
+
+QGroupBox* box(QWidget* parent, const char* name, int height) {
+    auto* result = Look::named<QGroupBox>(parent, name);
+    result->setGeometry(BoxLeft, FirstBoxTop, BoxWidth, height);
+    return result;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width = 60) {
+    auto* result = Look::named<QLineEdit>(parent, name);
+    result->setGeometry(left, top, width, 21);
+    return result;
+}
+
+QLabel* caption(QWidget* parent, const char* name, int left, int top) {
+    return Look::label(parent, name, left, top, false, Qt::black);
+}
+
+QToolButton* boxButton(QWidget* parent, const char* name, const QString& symbol) {
+    auto* result = Look::named<QToolButton>(parent, name);
+    result->setGeometry(280, 10, 11, 11);
+    result->setText(symbol);
+    result->setFocusPolicy(Qt::NoFocus);
+    result->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 9px; }"));
+    return result;
+}
+
+// A row of four octet edits 60 pixels wide, with "." labels between them.
+void octetRow(QWidget* parent, QLineEdit* (&edits)[4], const char* const (&names)[4], int top) {
+    for (int i = 0; i < 4; ++i) {
+        edits[i] = edit(parent, names[i], 16 + 68 * i, top);
+        if (i > 0)
+            Look::setCaption(caption(parent, "", 16 + 68 * i - 6, top + 3), QStringLiteral("."));
+    }
+}
+
+void selectEntry(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+} // namespace
+
+TFParGen::TFParGen(Workspace& ws, Services services, QWidget* parent)
+    : FabDialog(ws, parent)
+    , m_services(services) {
+    // FormCreate
+    setObjectName(QStringLiteral("TFParGen"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildControls();
+
+    GB_select_Device->hide();
+    GB_PROFIBUS_Slave->hide();
+    GB_Modbus_TCP_Slave->hide();
+    CB_Select_Device->setCurrentIndex(0);
+    Collapse_Expand_Creation();
+
+    QWidget* chain[] = {CB_Select_Device,
+                        E_ID_DEV_PROFI_Slave,
+                        CB_Baud_PROFI_Slave,
+                        E_B_IN_PROFI_Slave,
+                        E_B_OUT_PROFI_Slave,
+                        E_IP[0],
+                        E_IP[1],
+                        E_IP[2],
+                        E_IP[3],
+                        E_SM[0],
+                        E_SM[1],
+                        E_SM[2],
+                        E_SM[3],
+                        CB_ModTCPs_EN_GAT,
+                        E_GAT[0],
+                        E_GAT[1],
+                        E_GAT[2],
+                        E_GAT[3],
+                        E_PORT,
+                        CB_Eth_Protocol,
+                        Btn_OK,
+                        Btn_Cancel};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::buildControls() {
+    GB_select_Device = box(this, "GB_select_Device", SelectDeviceHeight);
+    CB_Select_Device = Look::named<QComboBox>(GB_select_Device, "CB_Select_Device");
+    CB_Select_Device->setGeometry(16, 24, 264, 22);
+    CB_Select_Device->addItems({QStringLiteral("Device till April 2014 (with Jumper)"),
+                                QStringLiteral("Device from May 2014 (with Dip-Switch)")});
+    Btn_Select_Device_Collapse = boxButton(GB_select_Device, "Btn_Select_Device_Collapse", QStringLiteral("-"));
+    Btn_Select_Device_Expande = boxButton(GB_select_Device, "Btn_Select_Device_Expande", QStringLiteral("+"));
+
+    GB_PROFIBUS_Slave = box(this, "GB_PROFIBUS_Slave", ProfibusHeight);
+    L_PROFIBUS_Slave_ID_Dev = caption(GB_PROFIBUS_Slave, "L_PROFIBUS_Slave_ID_Dev", 16, 27);
+    E_ID_DEV_PROFI_Slave = edit(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave", 160, 24);
+    L_PROFIBUS_Slave_Baud = caption(GB_PROFIBUS_Slave, "L_PROFIBUS_Slave_Baud", 16, 61);
+    CB_Baud_PROFI_Slave = Look::named<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave");
+    CB_Baud_PROFI_Slave->setGeometry(160, 58, 120, 22);
+    CB_Baud_PROFI_Slave->addItem(QStringLiteral("Auto Baudrate"));
+    CB_Baud_PROFI_Slave->setEnabled(false);
+    L_PROFIBUS_Slave_NByteIn = caption(GB_PROFIBUS_Slave, "L_PROFIBUS_Slave_NByteIn", 16, 95);
+    E_B_IN_PROFI_Slave = edit(GB_PROFIBUS_Slave, "E_B_IN_PROFI_Slave", 160, 92);
+    L_PROFIBUS_Slave_NByteOut = caption(GB_PROFIBUS_Slave, "L_PROFIBUS_Slave_NByteOut", 16, 129);
+    E_B_OUT_PROFI_Slave = edit(GB_PROFIBUS_Slave, "E_B_OUT_PROFI_Slave", 160, 126);
+    Btn_PROFIBUS_Slave_Collapse = boxButton(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", QStringLiteral("-"));
+    Btn_PROFIBUS_Slave_Expande = boxButton(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", QStringLiteral("+"));
+
+    GB_Modbus_TCP_Slave = box(this, "GB_Modbus_TCP_Slave", EthernetDesignHeight);
+    L_ModTCPs_IP = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_IP", 16, 24);
+    octetRow(GB_Modbus_TCP_Slave, E_IP, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 43);
+    L_ModTCPs_SM = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_SM", 16, 79);
+    octetRow(GB_Modbus_TCP_Slave, E_SM, {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}, 98);
+    CB_ModTCPs_EN_GAT = Look::named<QCheckBox>(GB_Modbus_TCP_Slave, "CB_ModTCPs_EN_GAT");
+    CB_ModTCPs_EN_GAT->setGeometry(16, 134, 200, 17);
+    octetRow(GB_Modbus_TCP_Slave, E_GAT, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}, 154);
+    L_ModTCPs_Port = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_Port", 16, 191);
+    E_PORT = edit(GB_Modbus_TCP_Slave, "E_PORT", 120, 188);
+    L_Eth_Protocol = caption(GB_Modbus_TCP_Slave, "L_Eth_Protocol", 16, 225);
+    Look::setCaption(L_Eth_Protocol, QStringLiteral("Protocol"));
+    CB_Eth_Protocol = Look::named<QComboBox>(GB_Modbus_TCP_Slave, "CB_Eth_Protocol");
+    CB_Eth_Protocol->setGeometry(120, 222, 100, 22);
+    CB_Eth_Protocol->addItems({QStringLiteral("TCP"), QStringLiteral("UDP")});
+    Btn_Modbus_TCP_Slave_Collapse =
+        boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Collapse", QStringLiteral("-"));
+    Btn_Modbus_TCP_Slave_Expande = boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Expande", QStringLiteral("+"));
+
+    Btn_OK = Look::pictureButton(this, "Btn_OK", QStyle::SP_DialogOkButton, QRect(OkLeft, 0, 110, 28));
+    Btn_Cancel = Look::pictureButton(this, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(CancelLeft, 0, 110, 28));
+    // Enter in an edit must not press a button.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+
+    m_octets = {E_IP[0], E_IP[1], E_IP[2],  E_IP[3],  E_SM[0],  E_SM[1],
+                E_SM[2], E_SM[3], E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3]};
+    for (QLineEdit* octet : m_octets)
+        octet->installEventFilter(this);
+
+    for (QLineEdit* field :
+         m_octets + QList<QLineEdit*>{E_ID_DEV_PROFI_Slave, E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave, E_PORT})
+        connect(field, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    for (QComboBox* combo : {CB_Select_Device, CB_Baud_PROFI_Slave, CB_Eth_Protocol})
+        connect(combo, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    connect(CB_ModTCPs_EN_GAT, &QCheckBox::toggled, this, &TFParGen::On_Click);
+
+    for (QToolButton* button : {Btn_Select_Device_Collapse, Btn_PROFIBUS_Slave_Collapse, Btn_Modbus_TCP_Slave_Collapse})
+        connect(button, &QToolButton::clicked, this, &TFParGen::Btn_GB_Collapse);
+    for (QToolButton* button : {Btn_Select_Device_Expande, Btn_PROFIBUS_Slave_Expande, Btn_Modbus_TCP_Slave_Expande})
+        connect(button, &QToolButton::clicked, this, &TFParGen::Btn_GB_Expande);
+
+    // A failed save is reported like every error no handler catches; the dialog stays open.
+    connect(Btn_OK, &QPushButton::clicked, this,
+            [this] { runReportingErrors(m_services.prompts, [this] { Btn_OKClick(); }); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+}
+
+void TFParGen::Collapse_Expand_Creation() {
+    GB_Select_Device_Visible = true;
+    GB_PROFIBUS_Slave_Visible = true;
+    GB_Modbus_TCP_Slave_Visible = true;
+    for (QToolButton* button :
+         {Btn_Select_Device_Collapse, Btn_PROFIBUS_Slave_Collapse, Btn_Modbus_TCP_Slave_Collapse}) {
+        button->move(280, 10);
+        button->show();
+    }
+    for (QToolButton* button : {Btn_Select_Device_Expande, Btn_PROFIBUS_Slave_Expande, Btn_Modbus_TCP_Slave_Expande}) {
+        button->move(280, 10);
+        button->hide();
+    }
+}
+
+void TFParGen::Set_Lang() {
+    const Workspace& ws = m_ws;
+    setWindowTitle(ws.text(90));
+    Look::setCaption(L_SW_Desc, ws.text(91));
+    Btn_OK->setText(ws.text(92));
+    Btn_OK->setToolTip(ws.text(233));
+    Btn_Cancel->setText(ws.text(93));
+    Btn_Cancel->setToolTip(ws.text(234));
+
+    GB_select_Device->setTitle(ws.text(94));
+    CB_Select_Device->clear();
+    CB_Select_Device->addItems({ws.text(95), ws.text(96)});
+    CB_Select_Device->setCurrentIndex(0);
+    CB_Select_Device->setToolTip(ws.text(194));
+
+    GB_PROFIBUS_Slave->setTitle(ws.text(97));
+    Look::setCaption(L_PROFIBUS_Slave_ID_Dev, ws.text(98));
+    E_ID_DEV_PROFI_Slave->setToolTip(ws.text(195));
+    Look::setCaption(L_PROFIBUS_Slave_Baud, ws.text(99));
+    CB_Baud_PROFI_Slave->setToolTip(ws.text(196));
+    Look::setCaption(L_PROFIBUS_Slave_NByteIn, ws.text(100));
+    E_B_IN_PROFI_Slave->setToolTip(ws.text(197));
+    Look::setCaption(L_PROFIBUS_Slave_NByteOut, ws.text(101));
+    E_B_OUT_PROFI_Slave->setToolTip(ws.text(198));
+
+    GB_Modbus_TCP_Slave->setTitle(ws.text(156));
+    Look::setCaption(L_ModTCPs_IP, ws.text(103));
+    Look::setCaption(L_ModTCPs_SM, ws.text(104));
+    CB_ModTCPs_EN_GAT->setText(ws.text(105));
+    CB_ModTCPs_EN_GAT->setToolTip(ws.text(207));
+    for (int i = 0; i < 4; ++i) {
+        E_IP[i]->setToolTip(ws.text(199 + i));
+        E_SM[i]->setToolTip(ws.text(203 + i));
+        E_GAT[i]->setToolTip(ws.text(208 + i));
+    }
+    Look::setCaption(L_ModTCPs_Port, ws.text(106));
+    E_PORT->setToolTip(ws.text(212));
+    CB_Eth_Protocol->setToolTip(ws.text(214));
+
+    for (QToolButton* button : {Btn_Select_Device_Collapse, Btn_PROFIBUS_Slave_Collapse, Btn_Modbus_TCP_Slave_Collapse})
+        button->setToolTip(ws.text(108));
+    for (QToolButton* button : {Btn_Select_Device_Expande, Btn_PROFIBUS_Slave_Expande, Btn_Modbus_TCP_Slave_Expande})
+        button->setToolTip(ws.text(109));
+}
+
+void TFParGen::FormShow() {
+    // A file that cannot be parsed is reported; the controls keep the values they held.
+    runReportingErrors(m_services.prompts, [this] { fill(Read_ParGen_File(m_ws.File_ParGen)); });
+    Is_Change = false;
+    Move_GroupBoxs();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFParGen::fill(const General_Parameters& p) {
+    selectEntry(CB_Select_Device, p.Device_Type);
+    E_IP[0]->setText(p.Eth_IP1);
+    E_IP[1]->setText(p.Eth_IP2);
+    E_IP[2]->setText(p.Eth_IP3);
+    E_IP[3]->setText(p.Eth_IP4);
+    E_SM[0]->setText(p.Eth_SM1);
+    E_SM[1]->setText(p.Eth_SM2);
+    E_SM[2]->setText(p.Eth_SM3);
+    E_SM[3]->setText(p.Eth_SM4);
+    E_GAT[0]->setText(p.Eth_GAT1);
+    E_GAT[1]->setText(p.Eth_GAT2);
+    E_GAT[2]->setText(p.Eth_GAT3);
+    E_GAT[3]->setText(p.Eth_GAT4);
+    CB_ModTCPs_EN_GAT->setChecked(p.Eth_En_Gateway);
+    E_PORT->setText(p.Eth_PORT);
+    selectEntry(CB_Eth_Protocol, p.Eth_PROTO);
+    E_ID_DEV_PROFI_Slave->setText(p.Profi_ID);
+    E_B_IN_PROFI_Slave->setText(p.Profi_NB_IN);
+    E_B_OUT_PROFI_Slave->setText(p.Profi_NB_OUT);
+}
+
+General_Parameters TFParGen::parameters() const {
+    General_Parameters p;
+    p.Device_Type = CB_Select_Device->currentIndex();
+    p.Eth_IP1 = E_IP[0]->text();
+    p.Eth_IP2 = E_IP[1]->text();
+    p.Eth_IP3 = E_IP[2]->text();
+    p.Eth_IP4 = E_IP[3]->text();
+    p.Eth_SM1 = E_SM[0]->text();
+    p.Eth_SM2 = E_SM[1]->text();
+    p.Eth_SM3 = E_SM[2]->text();
+    p.Eth_SM4 = E_SM[3]->text();
+    p.Eth_GAT1 = E_GAT[0]->text();
+    p.Eth_GAT2 = E_GAT[1]->text();
+    p.Eth_GAT3 = E_GAT[2]->text();
+    p.Eth_GAT4 = E_GAT[3]->text();
+    p.Eth_En_Gateway = CB_ModTCPs_EN_GAT->isChecked();
+    p.Eth_PORT = E_PORT->text();
+    p.Eth_PROTO = CB_Eth_Protocol->currentIndex();
+    p.Profi_ID = E_ID_DEV_PROFI_Slave->text();
+    p.Profi_NB_IN = E_B_IN_PROFI_Slave->text();
+    p.Profi_NB_OUT = E_B_OUT_PROFI_Slave->text();
+    return p;
+}
+
+QWidget* TFParGen::RePosition_Objects_830() {
+    const bool withProtocol = CB_Select_Device->currentIndex() == 0;
+    L_Eth_Protocol->setVisible(withProtocol);
+    CB_Eth_Protocol->setVisible(withProtocol);
+    return withProtocol ? static_cast<QWidget*>(CB_Eth_Protocol) : E_PORT;
+}
+
+void TFParGen::Move_GroupBoxs() {
+    GB_select_Device->move(BoxLeft, FirstBoxTop);
+    GB_select_Device->show();
+
+    const QWidget* last = RePosition_Objects_830();
+    if (GB_Modbus_TCP_Slave_Visible)
+        GB_Modbus_TCP_Slave->resize(BoxWidth, bottom(last) + EthernetBottomMargin);
+
+    GB_PROFIBUS_Slave->move(BoxLeft, bottom(GB_select_Device) + BoxGap);
+    GB_PROFIBUS_Slave->show();
+    GB_Modbus_TCP_Slave->move(BoxLeft, bottom(GB_PROFIBUS_Slave) + BoxGap);
+    GB_Modbus_TCP_Slave->show();
+
+    const int buttonsTop = bottom(GB_Modbus_TCP_Slave) + ButtonGap;
+    Btn_OK->move(Btn_OK->x(), buttonsTop);
+    Btn_Cancel->move(Btn_Cancel->x(), buttonsTop);
+    setClientSize(ClientWidth, bottom(GB_Modbus_TCP_Slave) + ClientBottomMargin);
+}
+
+void TFParGen::setBoxExpanded(QGroupBox* box, bool expanded) {
+    QToolButton* collapse;
+    QToolButton* expand;
+    int expandedHeight;
+    QList<QWidget*> strip; // the controls that would show through the collapsed box
+    if (box == GB_select_Device) {
+        collapse = Btn_Select_Device_Collapse;
+        expand = Btn_Select_Device_Expande;
+        expandedHeight = SelectDeviceHeight;
+        strip = {CB_Select_Device};
+        GB_Select_Device_Visible = expanded;
+    } else if (box == GB_PROFIBUS_Slave) {
+        collapse = Btn_PROFIBUS_Slave_Collapse;
+        expand = Btn_PROFIBUS_Slave_Expande;
+        expandedHeight = ProfibusHeight;
+        strip = {L_PROFIBUS_Slave_ID_Dev, E_ID_DEV_PROFI_Slave};
+        GB_PROFIBUS_Slave_Visible = expanded;
+    } else {
+        collapse = Btn_Modbus_TCP_Slave_Collapse;
+        expand = Btn_Modbus_TCP_Slave_Expande;
+        expandedHeight = EthernetDesignHeight;
+        strip = {L_ModTCPs_IP};
+        GB_Modbus_TCP_Slave_Visible = expanded;
+    }
+    box->resize(BoxWidth, expanded ? expandedHeight : CollapsedHeight);
+    for (QWidget* control : strip)
+        control->setVisible(expanded);
+    collapse->setVisible(expanded);
+    expand->setVisible(!expanded);
+    Move_GroupBoxs();
+}
+
+void TFParGen::Btn_GB_Collapse() {
+    if (auto* box = qobject_cast<QGroupBox*>(sender()->parent()))
+        setBoxExpanded(box, false);
+}
+
+void TFParGen::Btn_GB_Expande() {
+    if (auto* box = qobject_cast<QGroupBox*>(sender()->parent()))
+        setBoxExpanded(box, true);
+}
+
+void TFParGen::On_Change() {
+    Is_Change = true;
+    if (sender() == CB_Select_Device)
+        Move_GroupBoxs();
+}
+
+void TFParGen::On_Click() {
+    Is_Change = true;
+}
+
+bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* octet = qobject_cast<QLineEdit*>(watched); octet && m_octets.contains(octet))
+            return KeyPress(octet, static_cast<QKeyEvent*>(event));
+    }
+    return FabDialog::eventFilter(watched, event);
+}
+
+bool TFParGen::KeyPress(QLineEdit* edit, QKeyEvent* event) {
+    if (event->text() != QLatin1String("."))
+        return false;
+    const qsizetype next = m_octets.indexOf(edit) + 1;
+    if (next < m_octets.size()) {
+        QLineEdit* target = m_octets.at(next);
+        if (target->isVisible() && target->isEnabled()) {
+            target->setFocus(Qt::OtherFocusReason);
+            target->selectAll();
+        }
+    }
+    return true;
+}
+
+bool TFParGen::Controllo_Dati() {
+    if (const std::optional<int> failed = firstFailingRule(parameters())) {
+        m_services.prompts->error(this, m_ws.text(*failed));
+        return false;
+    }
+    return true;
+}
+
+void TFParGen::Btn_OKClick() {
+    if (!Controllo_Dati())
+        return;
+    Write_ParGen_File(m_ws.File_ParGen, parameters());
+    accept();
+}
+
+void TFParGen::Btn_CancelClick() {
+    if (Is_Change && !m_services.prompts->question(this, m_ws.text(126)))
+        return;
+    reject();
+}
+
+bool TFParGen::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return FabDialog::event(event);
+}
+
+void TFParGen::FormActivate() {
+    if (y() < 0)
+        move(x(), 0);
+}

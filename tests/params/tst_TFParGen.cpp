@@ -1,0 +1,565 @@
+#include "FakePrompts.h"
+#include "FakeUrlOpener.h"
+#include "SaveFailure.h"
+#include "TestFiles.h"
+#include "app/StartUp.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "params/GeneralParameters.h"
+#include "params/TFParGen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestTFParGen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layoutWithEverythingExpanded();
+    void protocolRowFollowsHardware_data();
+    void protocolRowFollowsHardware();
+    void collapseAndExpand_data();
+    void collapseAndExpand();
+    void collapsedStateSurvivesTheNextShowing();
+    void fillsFromTheFileAndSavesOnOk();
+    void missingFileShowsDefaults();
+    void unknownHardwareSelectsNoEntryAndSavesMinusOne();
+    void failedRuleShowsItsTextAndKeepsTheDialogOpen();
+    void typedLetterIsAcceptedThenRejected();
+    void failedSaveKeepsTheDialogOpenAndTheOldFile();
+    void unparsableFileIsReportedAndValuesStay();
+    void dotsWalkThroughTheOctets();
+    void dotInTheLastOctetIsSwallowed();
+    void cancelWithoutChangeDoesNotAsk();
+    void cancelAfterChangeAsks_data();
+    void cancelAfterChangeAsks();
+    void closeBoxNeverAsks();
+    void texts_data();
+    void texts();
+    void activationMovesTheWindowOnScreen();
+    void mainWindowShowsTheDialogModally();
+    void languageChangeReachesTheDialog();
+
+private:
+    TFParGen* dialog();
+    void showDialog();
+    void typeIntoFocus(const QString& text);
+    template <class T>
+    T* child(const char* name) {
+        T* found = m_dialog->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString parGen() const { return m_ws.File_ParGen; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    std::unique_ptr<TFParGen> m_dialog;
+};
+
+void TestTFParGen::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("PROJECTS/Alpha/bin")));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
+                             "<Conf_Settings><lastproj><projectname>Alpha</projectname></lastproj></Conf_Settings>"));
+    m_ws = Workspace();
+    startWorkspace(m_ws, m_dir->path());
+    QVERIFY(m_ws.isProjectOpen());
+    m_prompts = FakePrompts();
+    m_dialog = std::make_unique<TFParGen>(m_ws, Services{&m_prompts, &m_urls}, nullptr);
+}
+
+void TestTFParGen::cleanup() {
+    m_dialog.reset();
+}
+
+TFParGen* TestTFParGen::dialog() {
+    return m_dialog.get();
+}
+
+void TestTFParGen::showDialog() {
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+}
+
+// Keys go where a user's keys go: to the widget that has the focus at that moment.
+void TestTFParGen::typeIntoFocus(const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(m_dialog->focusWidget(), c.toLatin1());
+}
+
+void TestTFParGen::layoutWithEverythingExpanded() {
+    showDialog();
+    QCOMPARE(child<QGroupBox>("GB_select_Device")->geometry(), QRect(8, 70, 296, 58));
+    QCOMPARE(child<QGroupBox>("GB_PROFIBUS_Slave")->geometry(), QRect(8, 134, 296, 159));
+    QCOMPARE(child<QGroupBox>("GB_Modbus_TCP_Slave")->geometry(), QRect(8, 299, 296, 259));
+    QCOMPARE(child<QPushButton>("Btn_OK")->geometry(), QRect(74, 571, 110, 28));
+    QCOMPARE(child<QPushButton>("Btn_Cancel")->geometry(), QRect(192, 571, 110, 28));
+    QCOMPARE(dialog()->size(), QSize(312, 612));
+    QCOMPARE(child<QLineEdit>("E_IP1")->geometry().top(), 43);
+    QCOMPARE(child<QLineEdit>("E_SM4")->geometry().top(), 98);
+    QCOMPARE(child<QLineEdit>("E_GAT2")->geometry().top(), 154);
+    QCOMPARE(child<QLineEdit>("E_GAT2")->width(), 60);
+    QCOMPARE(child<QCheckBox>("CB_ModTCPs_EN_GAT")->y(), 134);
+    QCOMPARE(child<QToolButton>("Btn_PROFIBUS_Slave_Collapse")->geometry(), QRect(280, 10, 11, 11));
+    QVERIFY(child<QToolButton>("Btn_PROFIBUS_Slave_Collapse")->isVisible());
+    QVERIFY(!child<QToolButton>("Btn_PROFIBUS_Slave_Expande")->isVisible());
+    QVERIFY(!child<QComboBox>("CB_Baud_PROFI_Slave")->isEnabled());
+    QCOMPARE(child<QComboBox>("CB_Baud_PROFI_Slave")->currentText(), QStringLiteral("Auto Baudrate"));
+}
+
+void TestTFParGen::protocolRowFollowsHardware_data() {
+    QTest::addColumn<int>("device");
+    QTest::addColumn<bool>("protocolShown");
+    QTest::addColumn<int>("ethernetHeight");
+    QTest::addRow("with jumper") << 0 << true << 259;
+    QTest::addRow("with dip-switch") << 1 << false << 224;
+    QTest::addRow("no entry") << -1 << false << 224;
+}
+
+void TestTFParGen::protocolRowFollowsHardware() {
+    QFETCH(int, device);
+    QFETCH(bool, protocolShown);
+    QFETCH(int, ethernetHeight);
+    showDialog();
+    child<QComboBox>("CB_Select_Device")->setCurrentIndex(device);
+
+    QCOMPARE(child<QLabel>("L_Eth_Protocol")->isVisible(), protocolShown);
+    QCOMPARE(child<QComboBox>("CB_Eth_Protocol")->isVisible(), protocolShown);
+    QCOMPARE(child<QGroupBox>("GB_Modbus_TCP_Slave")->height(), ethernetHeight);
+    QCOMPARE(child<QPushButton>("Btn_OK")->y(), 299 + ethernetHeight + 13);
+    QCOMPARE(child<QPushButton>("Btn_Cancel")->y(), 299 + ethernetHeight + 13);
+    QCOMPARE(dialog()->height(), 299 + ethernetHeight + 54);
+
+    child<QComboBox>("CB_Select_Device")->setCurrentIndex(0);
+    QCOMPARE(child<QGroupBox>("GB_Modbus_TCP_Slave")->height(), 259);
+    QCOMPARE(child<QPushButton>("Btn_OK")->y(), 571);
+    QVERIFY(child<QComboBox>("CB_Eth_Protocol")->isVisible());
+}
+
+void TestTFParGen::collapseAndExpand_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("hiddenOnCollapse");
+    QTest::addColumn<QList<int>>("tops"); // boxes, then buttons, then client height, when collapsed
+
+    QTest::addRow("select device") << "GB_select_Device"
+                                   << "Btn_Select_Device" << QStringList{QStringLiteral("CB_Select_Device")}
+                                   << QList<int>{70, 102, 267, 539, 580};
+    QTest::addRow("PROFIBUS") << "GB_PROFIBUS_Slave"
+                              << "Btn_PROFIBUS_Slave"
+                              << QStringList{QStringLiteral("L_PROFIBUS_Slave_ID_Dev"),
+                                             QStringLiteral("E_ID_DEV_PROFI_Slave")}
+                              << QList<int>{70, 134, 166, 438, 479};
+    QTest::addRow("Ethernet") << "GB_Modbus_TCP_Slave"
+                              << "Btn_Modbus_TCP_Slave" << QStringList{QStringLiteral("L_ModTCPs_IP")}
+                              << QList<int>{70, 134, 299, 338, 379};
+}
+
+void TestTFParGen::collapseAndExpand() {
+    QFETCH(QString, box);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, hiddenOnCollapse);
+    QFETCH(QList<int>, tops);
+    showDialog();
+    auto* group = m_dialog->findChild<QGroupBox*>(box);
+    auto* collapse = m_dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Collapse"));
+    auto* expand = m_dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Expande"));
+    const int expandedHeight = group->height();
+
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    QCOMPARE(group->height(), 26);
+    QVERIFY(!collapse->isVisible());
+    QVERIFY(expand->isVisible());
+    QCOMPARE(expand->geometry(), QRect(280, 10, 11, 11));
+    for (const QString& name : hiddenOnCollapse)
+        QVERIFY2(!m_dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    const QList<int> actual = {child<QGroupBox>("GB_select_Device")->y(), child<QGroupBox>("GB_PROFIBUS_Slave")->y(),
+                               child<QGroupBox>("GB_Modbus_TCP_Slave")->y(), child<QPushButton>("Btn_OK")->y(),
+                               dialog()->height()};
+    QCOMPARE(actual, tops);
+
+    QTest::mouseClick(expand, Qt::LeftButton);
+    QCOMPARE(group->height(), expandedHeight);
+    QVERIFY(collapse->isVisible());
+    QVERIFY(!expand->isVisible());
+    for (const QString& name : hiddenOnCollapse)
+        QVERIFY2(m_dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    QCOMPARE(child<QPushButton>("Btn_OK")->y(), 571);
+    QCOMPARE(dialog()->height(), 612);
+}
+
+void TestTFParGen::collapsedStateSurvivesTheNextShowing() {
+    showDialog();
+    QTest::mouseClick(child<QToolButton>("Btn_PROFIBUS_Slave_Collapse"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QVERIFY(!dialog()->isVisible());
+
+    showDialog();
+    QCOMPARE(child<QGroupBox>("GB_PROFIBUS_Slave")->height(), 26);
+    QCOMPARE(child<QGroupBox>("GB_Modbus_TCP_Slave")->y(), 299 - 133);
+    QCOMPARE(child<QPushButton>("Btn_OK")->y(), 571 - 133);
+    QCOMPARE(dialog()->height(), 612 - 133);
+    QVERIFY(child<QToolButton>("Btn_PROFIBUS_Slave_Expande")->isVisible());
+    QVERIFY(!child<QLineEdit>("E_ID_DEV_PROFI_Slave")->isVisible());
+
+    // The device choice still resizes the Ethernet box below a collapsed box.
+    child<QComboBox>("CB_Select_Device")->setCurrentIndex(1);
+    QCOMPARE(child<QPushButton>("Btn_OK")->y(), 571 - 133 - 35);
+}
+
+void TestTFParGen::fillsFromTheFileAndSavesOnOk() {
+    General_Parameters stored;
+    stored.Device_Type = 1;
+    stored.Eth_IP1 = QStringLiteral("$0A");
+    stored.Eth_SM3 = QStringLiteral(" 0");
+    stored.Eth_GAT1 = QStringLiteral("abc");
+    stored.Eth_PORT = QStringLiteral("502");
+    stored.Eth_PROTO = 1;
+    stored.Profi_ID = QStringLiteral("17");
+    Write_ParGen_File(parGen(), stored);
+
+    showDialog();
+    QCOMPARE(child<QComboBox>("CB_Select_Device")->currentIndex(), 1);
+    QCOMPARE(child<QLineEdit>("E_IP1")->text(), QStringLiteral("$0A"));
+    QCOMPARE(child<QLineEdit>("E_SM3")->text(), QStringLiteral(" 0"));
+    QCOMPARE(child<QLineEdit>("E_GAT1")->text(), QStringLiteral("abc"));
+    QCOMPARE(child<QLineEdit>("E_PORT")->text(), QStringLiteral("502"));
+    QCOMPARE(child<QComboBox>("CB_Eth_Protocol")->currentIndex(), 1);
+    QCOMPARE(child<QLineEdit>("E_ID_DEV_PROFI_Slave")->text(), QStringLiteral("17"));
+    QCOMPARE(child<QLineEdit>("E_B_OUT_PROFI_Slave")->text(), QStringLiteral("244"));
+    QVERIFY(!child<QCheckBox>("CB_ModTCPs_EN_GAT")->isChecked());
+    QVERIFY(dialog()->parameters() == stored);
+
+    child<QLineEdit>("E_B_IN_PROFI_Slave")->setText(QStringLiteral("12"));
+    child<QCheckBox>("CB_ModTCPs_EN_GAT")->setChecked(true);
+    child<QLineEdit>("E_GAT1")->setText(QStringLiteral("10"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+
+    QCOMPARE(m_prompts.errors, QStringList());
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(dialog()->result(), int(QDialog::Accepted));
+    General_Parameters expected = stored;
+    expected.Profi_NB_IN = QStringLiteral("12");
+    expected.Eth_En_Gateway = true;
+    expected.Eth_GAT1 = QStringLiteral("10");
+    QCOMPARE(TestFiles::read(parGen()), parGenDocument(expected));
+}
+
+void TestTFParGen::missingFileShowsDefaults() {
+    child<QLineEdit>("E_IP1")->setText(QStringLiteral("1"));
+    showDialog();
+    QVERIFY(dialog()->parameters() == General_Parameters());
+    QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestTFParGen::unknownHardwareSelectsNoEntryAndSavesMinusOne() {
+    QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Device_Type>7</Device_Type></GeneralParameter>"));
+    showDialog();
+    QCOMPARE(child<QComboBox>("CB_Select_Device")->currentIndex(), -1);
+    QVERIFY(!child<QComboBox>("CB_Eth_Protocol")->isVisible());
+    QCOMPARE(child<QGroupBox>("GB_Modbus_TCP_Slave")->height(), 224);
+
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!dialog()->isVisible());
+    QVERIFY(TestFiles::read(parGen()).contains("<Device_Type>-1</Device_Type>"));
+    QCOMPARE(Read_ParGen_File(parGen()).Device_Type, -1);
+}
+
+void TestTFParGen::failedRuleShowsItsTextAndKeepsTheDialogOpen() {
+    showDialog();
+    child<QLineEdit>("E_IP1")->setText(QStringLiteral("256"));
+    child<QLineEdit>("E_ID_DEV_PROFI_Slave")->setText(QStringLiteral("0"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error Ethernet!! IP Address 1 must be between 0 and 255")});
+    QVERIFY(dialog()->isVisible());
+    QVERIFY(!QFile::exists(parGen()));
+    QCOMPARE(child<QLineEdit>("E_IP1")->text(), QStringLiteral("256"));
+
+    // The message is the current language's text.
+    m_ws.Lang_Texts[157] = QStringLiteral("IP 1 falsch");
+    child<QLineEdit>("E_ID_DEV_PROFI_Slave")->setText(QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors.last(), QStringLiteral("IP 1 falsch"));
+    QVERIFY(dialog()->isVisible());
+}
+
+void TestTFParGen::typedLetterIsAcceptedThenRejected() {
+    showDialog();
+    auto* octet = child<QLineEdit>("E_SM2");
+    octet->setFocus();
+    octet->selectAll();
+    typeIntoFocus(QStringLiteral("2a"));
+    QCOMPARE(octet->text(), QStringLiteral("2a"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255")});
+    QVERIFY(dialog()->isVisible());
+}
+
+void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
+    Write_ParGen_File(parGen(), General_Parameters());
+    const QByteArray before = TestFiles::read(parGen());
+    showDialog();
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
+    {
+        SaveFailure failure(m_ws.Project_Dir);
+        QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    }
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_prompts.errors.first()));
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(child<QLineEdit>("E_PORT")->text(), QStringLiteral("502"));
+    QCOMPARE(TestFiles::read(parGen()), before);
+
+    // Once the directory can be written again, OK saves.
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(Read_ParGen_File(parGen()).Eth_PORT, QStringLiteral("502"));
+}
+
+void TestTFParGen::unparsableFileIsReportedAndValuesStay() {
+    General_Parameters stored;
+    stored.Eth_IP4 = QStringLiteral("77");
+    Write_ParGen_File(parGen(), stored);
+    showDialog();
+    dialog()->reject();
+
+    QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP4>9</GeneralParameter>"));
+    showDialog();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")));
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(child<QLineEdit>("E_IP4")->text(), QStringLiteral("77"));
+    QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QCOMPARE(m_prompts.questions, QStringList());
+}
+
+void TestTFParGen::dotsWalkThroughTheOctets() {
+    showDialog();
+    auto* first = child<QLineEdit>("E_IP1");
+    first->setFocus();
+    first->selectAll();
+    typeIntoFocus(QStringLiteral("192.168.1.20"));
+    QCOMPARE(child<QLineEdit>("E_IP1")->text(), QStringLiteral("192"));
+    QCOMPARE(child<QLineEdit>("E_IP2")->text(), QStringLiteral("168"));
+    QCOMPARE(child<QLineEdit>("E_IP3")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>("E_IP4")->text(), QStringLiteral("20"));
+    QCOMPARE(dialog()->focusWidget(), child<QLineEdit>("E_IP4"));
+
+    // The chain goes on from the address to the mask and from the mask to the gateway.
+    typeIntoFocus(QStringLiteral(".255.255.255.128.10.0.0.1"));
+    QCOMPARE(dialog()->parameters().Eth_SM4, QStringLiteral("128"));
+    QCOMPARE(dialog()->parameters().Eth_GAT1, QStringLiteral("10"));
+    QCOMPARE(dialog()->parameters().Eth_GAT4, QStringLiteral("1"));
+    QCOMPARE(dialog()->focusWidget(), child<QLineEdit>("E_GAT4"));
+}
+
+void TestTFParGen::dotInTheLastOctetIsSwallowed() {
+    showDialog();
+    auto* last = child<QLineEdit>("E_GAT4");
+    last->setFocus();
+    last->end(false);
+    typeIntoFocus(QStringLiteral("2.3"));
+    QCOMPARE(last->text(), QStringLiteral("123"));
+    QCOMPARE(dialog()->focusWidget(), last);
+    QVERIFY(!child<QLineEdit>("E_PORT")->text().contains(QLatin1Char('.')));
+}
+
+void TestTFParGen::cancelWithoutChangeDoesNotAsk() {
+    General_Parameters stored;
+    stored.Device_Type = 1;
+    stored.Eth_En_Gateway = true;
+    Write_ParGen_File(parGen(), stored);
+    showDialog();
+    QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QCOMPARE(m_prompts.questions, QStringList());
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(dialog()->result(), int(QDialog::Rejected));
+}
+
+void TestTFParGen::cancelAfterChangeAsks_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addRow("edit") << "E_B_OUT_PROFI_Slave";
+    QTest::addRow("gateway check box") << "CB_ModTCPs_EN_GAT";
+    QTest::addRow("device choice") << "CB_Select_Device";
+    QTest::addRow("protocol choice") << "CB_Eth_Protocol";
+}
+
+void TestTFParGen::cancelAfterChangeAsks() {
+    QFETCH(QString, control);
+    showDialog();
+    QWidget* widget = m_dialog->findChild<QWidget*>(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(QStringLiteral("7"));
+    else if (auto* check = qobject_cast<QCheckBox*>(widget))
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    else
+        qobject_cast<QComboBox*>(widget)->setCurrentIndex(1);
+    const General_Parameters changed = dialog()->parameters();
+    QVERIFY(!(changed == General_Parameters()));
+
+    m_prompts.answers = {false};
+    QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QCOMPARE(m_prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QVERIFY(dialog()->isVisible());
+    QVERIFY(dialog()->parameters() == changed);
+
+    m_prompts.answers = {true};
+    QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+    QCOMPARE(m_prompts.questions.size(), 2);
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(dialog()->result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestTFParGen::closeBoxNeverAsks() {
+    showDialog();
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("1"));
+    dialog()->close();
+    QCOMPARE(m_prompts.questions, QStringList());
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(dialog()->result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestTFParGen::texts_data() {
+    QTest::addColumn<QString>("control"); // empty for the window itself
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("text");
+
+    auto row = [](const char* control, const char* property, int text) {
+        QTest::addRow("%s %s", control, property)
+            << QString::fromLatin1(control) << QString::fromLatin1(property) << text;
+    };
+    row("", "windowTitle", 90);
+    row("L_SW_Desc", "text", 91);
+    row("Btn_OK", "text", 92);
+    row("Btn_OK", "toolTip", 233);
+    row("Btn_Cancel", "text", 93);
+    row("Btn_Cancel", "toolTip", 234);
+    row("GB_select_Device", "title", 94);
+    row("CB_Select_Device", "currentText", 95);
+    row("CB_Select_Device", "toolTip", 194);
+    row("GB_PROFIBUS_Slave", "title", 97);
+    row("L_PROFIBUS_Slave_ID_Dev", "text", 98);
+    row("E_ID_DEV_PROFI_Slave", "toolTip", 195);
+    row("L_PROFIBUS_Slave_Baud", "text", 99);
+    row("CB_Baud_PROFI_Slave", "toolTip", 196);
+    row("L_PROFIBUS_Slave_NByteIn", "text", 100);
+    row("E_B_IN_PROFI_Slave", "toolTip", 197);
+    row("L_PROFIBUS_Slave_NByteOut", "text", 101);
+    row("E_B_OUT_PROFI_Slave", "toolTip", 198);
+    row("GB_Modbus_TCP_Slave", "title", 156);
+    row("L_ModTCPs_IP", "text", 103);
+    row("E_IP1", "toolTip", 199);
+    row("E_IP4", "toolTip", 202);
+    row("L_ModTCPs_SM", "text", 104);
+    row("E_SM1", "toolTip", 203);
+    row("E_SM4", "toolTip", 206);
+    row("CB_ModTCPs_EN_GAT", "text", 105);
+    row("CB_ModTCPs_EN_GAT", "toolTip", 207);
+    row("E_GAT1", "toolTip", 208);
+    row("E_GAT4", "toolTip", 211);
+    row("L_ModTCPs_Port", "text", 106);
+    row("E_PORT", "toolTip", 212);
+    row("CB_Eth_Protocol", "toolTip", 214);
+    row("Btn_Select_Device_Collapse", "toolTip", 108);
+    row("Btn_PROFIBUS_Slave_Collapse", "toolTip", 108);
+    row("Btn_Modbus_TCP_Slave_Collapse", "toolTip", 108);
+    row("Btn_Select_Device_Expande", "toolTip", 109);
+    row("Btn_PROFIBUS_Slave_Expande", "toolTip", 109);
+    row("Btn_Modbus_TCP_Slave_Expande", "toolTip", 109);
+}
+
+void TestTFParGen::texts() {
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(int, text);
+    QObject* object = control.isEmpty() ? static_cast<QObject*>(dialog()) : m_dialog->findChild<QObject*>(control);
+    QVERIFY(object);
+    QCOMPARE(object->property(property.toLatin1()).toString(), m_ws.text(text));
+
+    for (int i = 0; i < m_ws.Lang_Texts.size(); ++i)
+        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
+    dialog()->Set_Lang();
+    QCOMPARE(object->property(property.toLatin1()).toString(), QStringLiteral("T%1").arg(text));
+}
+
+void TestTFParGen::activationMovesTheWindowOnScreen() {
+    showDialog();
+    dialog()->move(40, -30);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog(), &activate);
+    QCOMPARE(dialog()->pos(), QPoint(40, 0));
+    dialog()->move(40, 25);
+    QApplication::sendEvent(dialog(), &activate);
+    QCOMPARE(dialog()->pos(), QPoint(40, 25));
+}
+
+void TestTFParGen::mainWindowShowsTheDialogModally() {
+    m_dialog.reset();
+    Workspace ws;
+    TFVedivuvadazFirmWare window(ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    window.createDialogs();
+    window.show();
+    General_Parameters stored;
+    stored.Profi_ID = QStringLiteral("42");
+    Write_ParGen_File(ws.File_ParGen, stored);
+
+    QString shown;
+    QString station;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* active = QApplication::activeModalWidget();
+        if (!active)
+            return;
+        shown = active->objectName();
+        modal = active->isModal();
+        if (auto* edit = active->findChild<QLineEdit*>(QStringLiteral("E_ID_DEV_PROFI_Slave")))
+            station = edit->text();
+        if (auto* cancel = active->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_Prm_Gen")), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("TFParGen"));
+    QVERIFY(modal);
+    QCOMPARE(station, QStringLiteral("42"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_prompts.errors, QStringList());
+}
+
+void TestTFParGen::languageChangeReachesTheDialog() {
+    m_dialog.reset();
+    Workspace ws;
+    TFVedivuvadazFirmWare window(ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    window.createDialogs();
+    auto* parGen = window.findChild<TFParGen*>(QStringLiteral("TFParGen"));
+    QVERIFY(parGen);
+    QCOMPARE(parGen->windowTitle(), QStringLiteral("Set Communication"));
+    QCOMPARE(parGen->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("RI41830"));
+
+    ws.Lang_Texts[90] = QStringLiteral("Kommunikation");
+    ws.Lang_Texts[95] = QStringLiteral("Mit Jumper");
+    window.Change_Language();
+    QCOMPARE(parGen->windowTitle(), QStringLiteral("Kommunikation"));
+    QCOMPARE(parGen->findChild<QComboBox*>(QStringLiteral("CB_Select_Device"))->currentText(),
+             QStringLiteral("Mit Jumper"));
+}
+
+QTEST_MAIN(TestTFParGen)
+#include "tst_TFParGen.moc"
