@@ -427,6 +427,15 @@ void TFParGen::Btn_CancelClick() {
     reject();
 }
 
+void TFParGen::keyPressEvent(QKeyEvent* event) {
+    // Escape must not throw typed values away without the question that Cancel asks.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Btn_CancelClick();
+        return;
+    }
+    FabDialog::keyPressEvent(event);
+}
+
 bool TFParGen::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();

@@ -29,6 +29,7 @@ protected:
     void FormShow() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void Btn_OKClick();

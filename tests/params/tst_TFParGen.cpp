@@ -44,6 +44,7 @@ private slots:
     void cancelAfterChangeAsks_data();
     void cancelAfterChangeAsks();
     void closeBoxNeverAsks();
+    void escapeAsksLikeCancel();
     void texts_data();
     void texts();
     void activationMovesTheWindowOnScreen();
@@ -435,6 +436,22 @@ void TestTFParGen::closeBoxNeverAsks() {
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(dialog()->result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(parGen()));
+}
+
+void TestTFParGen::escapeAsksLikeCancel() {
+    showDialog();
+    QTest::keyClick(dialog()->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_prompts.questions, QStringList());
+    QVERIFY(!dialog()->isVisible());
+
+    showDialog();
+    auto* port = child<QLineEdit>("E_PORT");
+    port->setFocus();
+    port->setText(QStringLiteral("1"));
+    QTest::keyClick(dialog()->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(port->text(), QStringLiteral("1"));
 }
 
 void TestTFParGen::texts_data() {
