@@ -1,5 +1,6 @@
 #pragma once
 
+class HttpGet;
 class Prompts;
 class UrlOpener;
 
@@ -8,4 +9,5 @@ class UrlOpener;
 struct Services {
     Prompts* prompts = nullptr;
     UrlOpener* urlOpener = nullptr;
+    HttpGet* httpGet = nullptr;
 };

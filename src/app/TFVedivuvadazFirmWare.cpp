@@ -5,11 +5,14 @@
 #include "app/TFAbout.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
+#include "common/LinkLabel.h"
 #include "common/Look.h"
 #include "common/Product.h"
 #include "common/Prompts.h"
 #include "common/UrlOpener.h"
 #include "image/CreateGSD.h"
+#include "lang/TFSoftOptions.h"
+#include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
 
 #include <QCloseEvent>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int VersionCheckFirstTickMs = 60000;
+constexpr int VersionCheckNextTickMs = 7200000;
 
 QPushButton* stepButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left, int top) {
     auto* button = Look::pictureButton(parent, name, picture, QRect(left, top, 170, 36));
@@ -100,13 +104,14 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Look::setCaption(L_Korvex, Product::MakerHost);
     connect(L_Korvex, &ClickableLabel::clicked, this, &TFVedivuvadazFirmWare::L_KorvexClick);
 
-    LL_Update = Look::named<ClickableLabel>(this, "LL_Update");
+    LL_Update = Look::named<LinkLabel>(this, "LL_Update");
     LL_Update->setGeometry(208, 19, 294, 17);
-    LL_Update->setCursor(Qt::PointingHandCursor);
     LL_Update->hide();
+    connect(LL_Update, &ClickableLabel::clicked, this, &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
 
     Timer_Update = Look::named<QTimer>(this, "Timer_Update");
     Timer_Update->setInterval(VersionCheckFirstTickMs);
+    connect(Timer_Update, &QTimer::timeout, this, &TFVedivuvadazFirmWare::Timer_UpdateTimer);
 
     for (QPushButton* button :
          {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
@@ -120,16 +125,38 @@ void TFVedivuvadazFirmWare::layoutControls() {
 
 void TFVedivuvadazFirmWare::createDialogs() {
     m_about = new TFAbout(m_ws, m_services, this);
+    m_softOptions = new TFSoftOptions(m_ws, m_services, this);
+    connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, &TFVedivuvadazFirmWare::Change_Language);
     m_parGen = new TFParGen(m_ws, m_services, this);
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
+    // Switching keeps the interval, and a running timer keeps its countdown.
     if (m_ws.Enable_Internet && m_ws.Enable_Update) {
-        Timer_Update->setInterval(VersionCheckFirstTickMs);
-        Timer_Update->start();
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
     } else {
         Timer_Update->stop();
     }
+}
+
+void TFVedivuvadazFirmWare::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    const bool newer = m_services.httpGet && VersionCheck::Check_Version(*m_services.httpGet);
+    if (newer) {
+        // The link keeps the language it was built in until the next tick.
+        LL_Update->setLink(m_ws.text(19), VersionCheck::downloadUrl());
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(VersionCheckNextTickMs);
+    Timer_Update->start();
+}
+
+void TFVedivuvadazFirmWare::LL_UpdateLinkClick() {
+    if (!LL_Update->target().isEmpty())
+        m_services.urlOpener->open(LL_Update->target());
 }
 
 void TFVedivuvadazFirmWare::Set_Lang() {
@@ -154,6 +181,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
 
 void TFVedivuvadazFirmWare::Change_Language() {
     Set_Lang();
+    if (m_softOptions)
+        m_softOptions->Set_Lang();
     if (m_parGen)
         m_parGen->Set_Lang();
 }
@@ -179,8 +208,15 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         m_about->exec();
         return;
     }
-    if (button == Btn_Opz)
-        return; // the options dialog is not wired yet
+    if (button == Btn_Opz) {
+        if (m_softOptions->exec() == QDialog::Accepted) {
+            const QString error = Save_Setting(m_ws);
+            if (!error.isEmpty())
+                m_services.prompts->error(this, error);
+            enableVersionCheckTimer();
+        }
+        return;
+    }
     if (!m_ws.isProjectOpen()) {
         m_services.prompts->error(this, m_ws.text(18));
         return;

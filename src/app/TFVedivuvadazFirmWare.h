@@ -6,11 +6,13 @@
 #include <QWidget>
 
 class ClickableLabel;
+class LinkLabel;
 class QFrame;
 class QLabel;
 class QPushButton;
 class TFAbout;
 class TFParGen;
+class TFSoftOptions;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -48,6 +50,12 @@ private:
     void FormClose();
     void L_KorvexClick();
 
+private slots:
+    // The automatic version check, on each tick of Timer_Update.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick();
+
+private:
     Workspace& m_ws;
     Services m_services;
 
@@ -68,8 +76,9 @@ private:
     QPushButton* Btn_CreateBin;
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
-    ClickableLabel* LL_Update;
+    LinkLabel* LL_Update;
 
     TFAbout* m_about = nullptr;
+    TFSoftOptions* m_softOptions = nullptr;
     TFParGen* m_parGen = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "app/WorkspaceLocation.h"
 #include "common/DesktopUrlOpener.h"
+#include "common/NetworkHttpGet.h"
 #include "common/Prompts.h"
 
 #include <QDir>
@@ -14,13 +15,14 @@ int main(int argc, char* argv[]) {
 
     MessageBoxPrompts prompts;
     DesktopUrlOpener urlOpener;
+    NetworkHttpGet httpGet;
     app.setErrorPrompts(&prompts);
 
     const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
     prepareWorkspace(location);
 
     Workspace workspace;
-    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener}, location.dir);
+    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener, &httpGet}, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
     if (location.perUser && location.firstUse) {

@@ -9,6 +9,9 @@ const QList<CliCommand>& cliCommands() {
         {"image", "image NAME", "Build and write bin/bank.bin of the configuration as Update Device does.", runImage},
         {"gsd", "gsd NAME FILE [--force]",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd},
+        {"check-version", "check-version [--server URL]",
+         "Ask the maker's server (or URL: scheme, host and port) whether a newer version is published.",
+         runCheckVersion},
     };
     return commands;
 }

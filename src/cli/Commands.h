@@ -22,3 +22,4 @@ int runShow(CliContext& context, const QStringList& arguments);
 int runSet(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);
 int runGsd(CliContext& context, const QStringList& arguments);
+int runCheckVersion(CliContext& context, const QStringList& arguments);

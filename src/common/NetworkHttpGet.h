@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/HttpGet.h"
+
+// GET over the network: no redirects followed, no cookies sent or kept, no cache. The caller's
+// thread waits in a local event loop that leaves user input aside, so windows repaint but take no
+// clicks or keys meanwhile. A request that takes longer than the time-out or whose body grows beyond
+// the size limit is abandoned and counts as a failure, so that no server can hold the caller forever.
+class NetworkHttpGet : public HttpGet {
+public:
+    static constexpr int DefaultTimeoutMs = 15000;
+    static constexpr qint64 DefaultMaxBodyBytes = 64 * 1024;
+
+    explicit NetworkHttpGet(int timeoutMs = DefaultTimeoutMs, qint64 maxBodyBytes = DefaultMaxBodyBytes);
+
+    std::optional<QByteArray> get(const QUrl& url) override;
+
+private:
+    int m_timeoutMs;
+    qint64 m_maxBodyBytes;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+// A small HTTP server on 127.0.0.1 for the tests: it records each request's head and answers every
+// request the same way (a fixed raw response, no answer at all, or a body without end).
+class TestHttpServer : public QObject {
+public:
+    enum class Mode { Respond, Silent, Endless };
+
+    TestHttpServer() {
+        connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    QUrl url() const {
+        QUrl result;
+        result.setScheme(QStringLiteral("http"));
+        result.setHost(QStringLiteral("127.0.0.1"));
+        result.setPort(m_server.serverPort());
+        return result;
+    }
+
+    // A complete response with the given status line and body; the connection closes after it.
+    static QByteArray response(const QByteArray& body, const QByteArray& status = "200 OK",
+                               const QByteArray& extraHeaders = QByteArray()) {
+        return "HTTP/1.0 " + status +
+               "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" +
+               extraHeaders + "Connection: close\r\n\r\n" + body;
+    }
+
+    void respondWith(const QByteArray& raw) {
+        m_mode = Mode::Respond;
+        m_response = raw;
+    }
+    void setMode(Mode mode) { m_mode = mode; }
+
+    // The head of each request received, in order.
+    QList<QByteArray> requests;
+
+private:
+    void onNewConnection() {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            auto* head = new QByteArray;
+            connect(socket, &QObject::destroyed, this, [head] { delete head; });
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] {
+                const bool complete = head->contains("\r\n\r\n");
+                *head += socket->readAll();
+                if (complete || !head->contains("\r\n\r\n"))
+                    return;
+                requests.append(head->left(head->indexOf("\r\n\r\n") + 4));
+                answer(socket);
+            });
+        }
+    }
+
+    void answer(QTcpSocket* socket) {
+        switch (m_mode) {
+        case Mode::Respond:
+            socket->write(m_response);
+            socket->disconnectFromHost();
+            break;
+        case Mode::Silent:
+            break;
+        case Mode::Endless: {
+            // A body without length that goes on until the client gives up (bounded, to be safe).
+            socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nVER. 2.003");
+            auto* sent = new qint64(0);
+            connect(socket, &QObject::destroyed, this, [sent] { delete sent; });
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent](qint64 written) {
+                *sent += written;
+                if (*sent < 16 * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write(QByteArray(4096, ' '));
+            });
+            break;
+        }
+        }
+    }
+
+    QTcpServer m_server;
+    Mode m_mode = Mode::Respond;
+    QByteArray m_response;
+};
