@@ -1,0 +1,292 @@
+#include "app/Settings.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "common/LinkLabel.h"
+#include "lang/TFSoftOptions.h"
+#include "lang/VersionCheck.h"
+
+#include "FakeHttpGet.h"
+#include "FakePrompts.h"
+#include "FakeUrlOpener.h"
+#include "SaveFailure.h"
+#include "TestFiles.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QByteArray GermanFile = "STR15 = Neue Konfiguration\r\n"
+                              "STR38 = Optionen\r\n"
+                              "STR50 = Annehmen\r\n";
+
+} // namespace
+
+// The options dialog as the main window opens it: the language of every window, the settings file
+// and the version check timer.
+class tst_OptionsWorkflow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void choosingALanguageChangesEveryWindowAtOnce();
+    void cancelKeepsTheLanguageAppliedButNotStored();
+    void okStoresTheLanguageAndSavesTheSettings();
+    void failedSaveIsReported();
+    void timerAfterOk_data();
+    void timerAfterOk();
+    void cancelTouchesNeitherSettingsNorTimer();
+    void timerTicks_data();
+    void timerTicks();
+    void okKeepsTheIntervalOfARunningCheck();
+
+private:
+    void start(bool internet = false, bool update = false);
+    // Opens the options from the main window's button; the action runs in the open dialog and must end it.
+    void runOptions(const std::function<void(TFSoftOptions*)>& action);
+    static void chooseFirstLanguage(TFSoftOptions* dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("L_L1")), Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    static void setConnection(TFSoftOptions* dialog, bool internet, bool update) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("CB_En_Con"))->setChecked(internet);
+        dialog->findChild<QCheckBox*>(QStringLiteral("CB_Update"))->setChecked(update);
+    }
+    static void press(TFSoftOptions* dialog, const char* button) {
+        dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+    }
+    QString settingsFile() const { return m_dir->filePath(QStringLiteral("Fabricator.xml")); }
+    QTimer* timer() const { return m_window->Timer_Update; }
+    QString newButtonText() const { return m_window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->text(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    FakeHttpGet m_http;
+    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+};
+
+void tst_OptionsWorkflow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), GermanFile));
+    m_ws = Workspace();
+    m_prompts = FakePrompts();
+    m_urls = FakeUrlOpener();
+    m_http = FakeHttpGet();
+}
+
+void tst_OptionsWorkflow::cleanup() {
+    m_window.reset();
+    m_dir.reset();
+}
+
+void tst_OptionsWorkflow::start(bool internet, bool update) {
+    Workspace stored;
+    stored.setAppDir(m_dir->path());
+    stored.Enable_Internet = internet;
+    stored.Enable_Update = update;
+    QVERIFY(Save_Setting(stored).isEmpty());
+    m_window.reset();
+    m_ws = Workspace();
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
+    m_window->createDialogs();
+}
+
+void tst_OptionsWorkflow::runOptions(const std::function<void(TFSoftOptions*)>& action) {
+    auto* dialog = m_window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
+    QVERIFY(dialog);
+    bool ran = false;
+    QTimer::singleShot(0, dialog, [&] {
+        ran = true;
+        action(dialog);
+        if (dialog->isVisible()) // a broken action must not leave the test waiting
+            dialog->reject();
+    });
+    m_window->Btn_Click(m_window->findChild<QPushButton*>(QStringLiteral("Btn_Opz")));
+    QVERIFY(ran);
+    QVERIFY(!dialog->isVisible());
+}
+
+void tst_OptionsWorkflow::choosingALanguageChangesEveryWindowAtOnce() {
+    start();
+    auto* dialog = m_window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
+    dialog->show();
+    m_prompts.answers = {true};
+    chooseFirstLanguage(dialog);
+
+    QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Optionen"));
+    QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->text(), QStringLiteral("Annehmen"));
+    dialog->reject();
+}
+
+void tst_OptionsWorkflow::cancelKeepsTheLanguageAppliedButNotStored() {
+    start();
+    const QByteArray settings = TestFiles::read(settingsFile());
+    m_prompts.answers = {true};
+    runOptions([](TFSoftOptions* dialog) {
+        chooseFirstLanguage(dialog);
+        press(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    QCOMPARE(TestFiles::read(settingsFile()), settings);
+
+    // The end of the run saves the settings, with the old language, and the next start uses it.
+    m_window->show();
+    QVERIFY(m_window->close());
+    m_window.reset();
+    m_ws = Workspace();
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
+    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    QCOMPARE(newButtonText(), QStringLiteral("New Configuration"));
+    QVERIFY(m_prompts.errors.isEmpty());
+}
+
+void tst_OptionsWorkflow::okStoresTheLanguageAndSavesTheSettings() {
+    start();
+    m_prompts.answers = {true};
+    runOptions([](TFSoftOptions* dialog) {
+        chooseFirstLanguage(dialog);
+        setConnection(dialog, true, false);
+        press(dialog, "Btn_OK");
+    });
+    QCOMPARE(m_ws.Language_Name, QStringLiteral("Deutsch"));
+    QVERIFY(m_prompts.errors.isEmpty());
+
+    Workspace saved;
+    saved.setAppDir(m_dir->path());
+    Load_Setting(saved);
+    QCOMPARE(saved.Language_Name, QStringLiteral("Deutsch"));
+    QVERIFY(saved.Enable_Internet);
+    QVERIFY(!saved.Enable_Update);
+    QCOMPARE(TestFiles::read(settingsFile()), settingsDocument(m_ws));
+
+    // Without closing: a crash now would still find the choice stored.
+    m_window.reset();
+    m_ws = Workspace();
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
+    QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
+}
+
+void tst_OptionsWorkflow::failedSaveIsReported() {
+    start();
+    SaveFailure failure(m_dir->path());
+    runOptions([](TFSoftOptions* dialog) {
+        setConnection(dialog, true, true);
+        press(dialog, "Btn_OK");
+    });
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY(!m_prompts.errors.first().isEmpty());
+    QVERIFY(m_ws.Enable_Internet && m_ws.Enable_Update);
+    QVERIFY(timer()->isActive()); // the choice holds for this run all the same
+}
+
+void tst_OptionsWorkflow::timerAfterOk_data() {
+    QTest::addColumn<bool>("internet");
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<bool>("active");
+    QTest::addRow("both set") << true << true << true;
+    QTest::addRow("internet only") << true << false << false;
+    QTest::addRow("update only") << false << true << false;
+    QTest::addRow("both cleared") << false << false << false;
+}
+
+void tst_OptionsWorkflow::timerAfterOk() {
+    QFETCH(bool, internet);
+    QFETCH(bool, update);
+    QFETCH(bool, active);
+    for (const bool before : {false, true}) {
+        start(before, before);
+        QCOMPARE(timer()->isActive(), before);
+        runOptions([&](TFSoftOptions* dialog) {
+            setConnection(dialog, internet, update);
+            press(dialog, "Btn_OK");
+        });
+        QCOMPARE(timer()->isActive(), active);
+        QCOMPARE(timer()->interval(), 60000);
+    }
+}
+
+void tst_OptionsWorkflow::cancelTouchesNeitherSettingsNorTimer() {
+    for (const bool before : {false, true}) {
+        start(before, before);
+        const QByteArray settings = TestFiles::read(settingsFile());
+        runOptions([&](TFSoftOptions* dialog) {
+            setConnection(dialog, !before, !before);
+            press(dialog, "Btn_Cancel");
+        });
+        QCOMPARE(timer()->isActive(), before);
+        QCOMPARE(m_ws.Enable_Internet, before);
+        QCOMPARE(m_ws.Enable_Update, before);
+        QCOMPARE(TestFiles::read(settingsFile()), settings);
+    }
+}
+
+void tst_OptionsWorkflow::timerTicks_data() {
+    QTest::addColumn<std::optional<QByteArray>>("answer");
+    QTest::addColumn<bool>("newer");
+    QTest::addRow("newer") << std::optional<QByteArray>("VER. 2.003") << true;
+    QTest::addRow("same") << std::optional<QByteArray>("VER. 2.002") << false;
+    QTest::addRow("request failed") << std::optional<QByteArray>() << false;
+}
+
+void tst_OptionsWorkflow::timerTicks() {
+    QFETCH(std::optional<QByteArray>, answer);
+    QFETCH(bool, newer);
+    start(true, true);
+    QCOMPARE(timer()->interval(), 60000);
+    auto* link = m_window->findChild<LinkLabel*>(QStringLiteral("LL_Update"));
+    QVERIFY(!link->isVisibleTo(m_window.get()));
+
+    // A shown link from an earlier tick goes away when the next one finds nothing newer.
+    m_http.answer = QByteArray("VER. 2.003");
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
+    QVERIFY(link->isVisibleTo(m_window.get()));
+
+    m_http.answer = answer;
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
+    QCOMPARE(m_http.requested, QList<QUrl>({VersionCheck::queryUrl(), VersionCheck::queryUrl()}));
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 7200000);
+    QCOMPARE(link->isVisibleTo(m_window.get()), newer);
+    QVERIFY(m_prompts.errors.isEmpty());
+    if (newer) {
+        QCOMPARE(link->text(), m_ws.text(19));
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(m_urls.opened, QList<QUrl>({VersionCheck::downloadUrl()}));
+    }
+}
+
+void tst_OptionsWorkflow::okKeepsTheIntervalOfARunningCheck() {
+    start(true, true);
+    m_http.answer = QByteArray("VER. 2.002");
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
+    QCOMPARE(timer()->interval(), 7200000);
+
+    runOptions([](TFSoftOptions* dialog) { press(dialog, "Btn_OK"); });
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 7200000);
+
+    // Switched off and on again, it keeps its interval too.
+    runOptions([](TFSoftOptions* dialog) {
+        setConnection(dialog, false, true);
+        press(dialog, "Btn_OK");
+    });
+    QVERIFY(!timer()->isActive());
+    runOptions([](TFSoftOptions* dialog) {
+        setConnection(dialog, true, true);
+        press(dialog, "Btn_OK");
+    });
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 7200000);
+}
+
+QTEST_MAIN(tst_OptionsWorkflow)
+#include "tst_OptionsWorkflow.moc"
