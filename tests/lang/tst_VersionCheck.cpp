@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 class tst_VersionCheck : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void answers_data();
     void answers();
     void requestAsksForTheSoftwareCodeWithoutCookies();
+    void eventsGoOnWhileWaiting();
 };
 
 void tst_VersionCheck::convVersion_data() {
@@ -142,6 +144,19 @@ void tst_VersionCheck::requestAsksForTheSoftwareCodeWithoutCookies() {
         QVERIFY2(head.startsWith("GET /home/download/GetversionSW.asp?nomesw=RI41830 HTTP/1."), head.constData());
         QVERIFY2(!head.toLower().contains("\r\ncookie:"), head.constData());
     }
+}
+
+// The caller waits, but timers (and so repaints) keep running meanwhile.
+void tst_VersionCheck::eventsGoOnWhileWaiting() {
+    TestHttpServer http;
+    http.setMode(TestHttpServer::Mode::Silent);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(20);
+    NetworkHttpGet get(400);
+    QVERIFY(!get.get(VersionCheck::queryUrl(http.url())));
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
 QTEST_GUILESS_MAIN(tst_VersionCheck)
