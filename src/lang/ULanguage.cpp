@@ -38,10 +38,14 @@ QString decodeCp1252(const QByteArray& bytes) {
     return text;
 }
 
+// The decoder lets a lone surrogate of UTF-16 through and turns a last odd byte into a replacement
+// character; such a file is as undecodable as a broken UTF-8 one.
 std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    if (encoding != QStringConverter::Utf8 && bytes.size() % 2 != 0)
+        return std::nullopt;
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError() || !text.isValidUtf16())
         return std::nullopt;
     return text;
 }

@@ -145,6 +145,10 @@ void TestLanguage::encodings_data() {
     QTest::addRow("invalid UTF-8 after a UTF-8 BOM") << QByteArray("\xEF\xBB\xBFSTR12 = Gr\xF6\xDF"
                                                                    "e")
                                                      << "";
+    QTest::addRow("UTF-16 LE with a lone surrogate")
+        << "\xFF\xFE" + utf16(line, QSysInfo::LittleEndian) + QByteArray("\x00\xDC", 2) << "";
+    QTest::addRow("UTF-16 BE with an odd last byte") << "\xFE\xFF" + utf16(line, QSysInfo::BigEndian) + "\x0A"
+                                                     << "";
 }
 
 void TestLanguage::encodings() {
