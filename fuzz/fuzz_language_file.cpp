@@ -1,0 +1,25 @@
+// A language file of any bytes, loaded over the built-in texts; the table must stay complete.
+#include "FuzzSupport.h"
+
+#include "app/Workspace.h"
+#include "lang/ULanguage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString path = FuzzSupport::scratchDir() + QStringLiteral("/LANGUAGE/Fuzz.lng");
+    FuzzSupport::writeFile(path, FuzzSupport::bytes(data, size));
+
+    Workspace ws;
+    Load_Default_Texts(ws);
+    const qsizetype count = ws.Lang_Texts.size();
+    Load_Language_File(ws, path);
+    FuzzSupport::check(ws.Lang_Texts.size() == count && ws.Lang_Count == count);
+
+    // What the writer makes of the table loads back to the same table.
+    const QByteArray written = LanguageFile::write(ws.Lang_Texts);
+    FuzzSupport::writeFile(path, written);
+    Workspace again;
+    Load_Default_Texts(again);
+    Load_Language_File(again, path);
+    FuzzSupport::check(again.Lang_Texts == ws.Lang_Texts);
+    return 0;
+}
