@@ -1,8 +1,11 @@
 #include "app/TFVedivuvadazFirmWare.h"
 
+#include "app/Configurations.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "app/TFAbout.h"
+#include "app/TFNew_Project.h"
+#include "app/TFOpenConf.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
 #include "common/LinkLabel.h"
@@ -124,6 +127,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
 }
 
 void TFVedivuvadazFirmWare::createDialogs() {
+    m_newProject = new TFNew_Project(m_ws, m_services, this);
+    m_openConf = new TFOpenConf(m_ws, this);
+    connect(m_newProject, &QDialog::finished, this, &TFVedivuvadazFirmWare::newProjectClosed);
+    connect(m_openConf, &QDialog::finished, this, &TFVedivuvadazFirmWare::openConfClosed);
     m_about = new TFAbout(m_ws, m_services, this);
     m_softOptions = new TFSoftOptions(m_ws, m_services, this);
     connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, &TFVedivuvadazFirmWare::Change_Language);
@@ -181,6 +188,10 @@ void TFVedivuvadazFirmWare::Set_Lang() {
 
 void TFVedivuvadazFirmWare::Change_Language() {
     Set_Lang();
+    if (m_newProject)
+        m_newProject->Set_Lang();
+    if (m_openConf)
+        m_openConf->Set_Lang();
     if (m_softOptions)
         m_softOptions->Set_Lang();
     if (m_parGen)
@@ -198,8 +209,14 @@ void TFVedivuvadazFirmWare::showOpenConfiguration() {
 }
 
 void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
-    if (button == Btn_New || button == Btn_Open)
-        return; // the configuration dialogs are not wired yet
+    if (button == Btn_New) {
+        Create_New_Project();
+        return;
+    }
+    if (button == Btn_Open) {
+        Open_Project();
+        return;
+    }
     if (button == Btn_Close) {
         close();
         return;
@@ -229,6 +246,27 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         Create_GSD(m_ws, *m_services.prompts, this);
         return;
     }
+}
+
+void TFVedivuvadazFirmWare::Create_New_Project() {
+    m_newProject->show();
+}
+
+void TFVedivuvadazFirmWare::newProjectClosed(int result) {
+    // The dialog has already made the new configuration the open one.
+    if (result == QDialog::Accepted)
+        showOpenConfiguration();
+}
+
+void TFVedivuvadazFirmWare::Open_Project() {
+    m_openConf->show();
+}
+
+void TFVedivuvadazFirmWare::openConfClosed(int result) {
+    if (result != QDialog::Accepted)
+        return;
+    Configurations::open(m_ws, m_openConf->Name_Conf);
+    showOpenConfiguration();
 }
 
 void TFVedivuvadazFirmWare::closeEvent(QCloseEvent* event) {

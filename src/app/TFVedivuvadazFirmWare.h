@@ -13,6 +13,8 @@ class QPushButton;
 class TFAbout;
 class TFParGen;
 class TFSoftOptions;
+class TFNew_Project;
+class TFOpenConf;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -38,6 +40,11 @@ public:
 
     QTimer* Timer_Update;
 
+    // Step 1: show the New or the Open dialog modally. The window reacts when the dialog closes, so
+    // neither call waits for it.
+    void Create_New_Project();
+    void Open_Project();
+
 public slots:
     // The one click handler of the eight buttons.
     void Btn_Click(QObject* button);
@@ -49,6 +56,8 @@ private:
     void layoutControls();
     void FormClose();
     void L_KorvexClick();
+    void newProjectClosed(int result);
+    void openConfClosed(int result);
 
 private slots:
     // The automatic version check, on each tick of Timer_Update.
@@ -78,6 +87,8 @@ private:
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
 
+    TFNew_Project* m_newProject = nullptr;
+    TFOpenConf* m_openConf = nullptr;
     TFAbout* m_about = nullptr;
     TFSoftOptions* m_softOptions = nullptr;
     TFParGen* m_parGen = nullptr;

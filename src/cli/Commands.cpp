@@ -3,6 +3,8 @@
 const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands = {
         {"texts", "texts", "Print the text table of the language as a language file.", runTexts},
+        {"list", "list", "List the configurations as the Open dialog does.", runList},
+        {"new", "new NAME", "Create a configuration with the New dialog's rules; prints its directory.", runNew},
         {"show", "show NAME", "Print the general parameters of a configuration, one Element=value a line.", runShow},
         {"set", "set NAME Element=value ...",
          "Change general parameters of a configuration; they are saved only when every rule passes.", runSet},

@@ -18,6 +18,8 @@ struct CliCommand {
 const QList<CliCommand>& cliCommands();
 
 int runTexts(CliContext& context, const QStringList& arguments);
+int runList(CliContext& context, const QStringList& arguments);
+int runNew(CliContext& context, const QStringList& arguments);
 int runShow(CliContext& context, const QStringList& arguments);
 int runSet(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);

@@ -1,0 +1,80 @@
+#include "app/Configurations.h"
+
+#include "app/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Configurations {
+
+namespace {
+
+constexpr int NameNotValid = 30;
+constexpr int NameExists = 31;
+constexpr int NameEmpty = 32;
+
+QChar foldAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+} // namespace
+
+bool isSafeName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> create(const QString& projectsDir, const QString& name) {
+    if (name.isEmpty())
+        return NameEmpty;
+    // Unsafe names are refused before the file system sees them, so nothing can be created (or found)
+    // outside projectsDir.
+    if (!isSafeName(name))
+        return NameNotValid;
+    const QString dir = projectsDir + QLatin1Char('/') + name;
+    if (QFileInfo(dir).isDir())
+        return NameExists;
+    if (!QDir().mkdir(dir))
+        return NameNotValid;
+    QDir().mkpath(dir + QStringLiteral("/bin"));
+    return std::nullopt;
+}
+
+QStringList list(const QString& projectsDir) {
+    if (projectsDir.isEmpty())
+        return {};
+    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+int search(const QStringList& names, const QString& wanted) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.size() != wanted.size())
+            continue;
+        bool same = true;
+        for (qsizetype k = 0; k < name.size() && same; ++k)
+            same = foldAsciiLetter(name.at(k)) == foldAsciiLetter(wanted.at(k));
+        if (same)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString openName(const Workspace& ws) {
+    if (ws.Project_Dir.isEmpty())
+        return {};
+    return ws.Project_Dir.mid(ws.Projects_Dir.size() + 1);
+}
+
+void open(Workspace& ws, const QString& name) {
+    ws.Project_Name = name;
+    ws.Project_Dir = name.isEmpty() ? QString() : ws.projectPath(name);
+    ws.Set_Files();
+}
+
+} // namespace Configurations

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct Workspace;
+
+// Configurations: named directories directly inside PROJECTS, each with its bin subdirectory.
+namespace Configurations {
+
+// A name denotes one directory directly inside PROJECTS: no separator ("/" or "\"), not "." or "..",
+// no control character. Anything else is kept exactly as typed and left to the file system.
+bool isSafeName(const QString& name);
+
+// Creates the configuration directory and its bin subdirectory. Returns the text of the table that
+// refuses the name: 32 when it is empty, 31 when the directory exists, 30 when the name is not safe or
+// the directory cannot be created; nothing when the configuration was created. A bin that cannot be
+// created is not a refusal.
+std::optional<int> create(const QString& projectsDir, const QString& name);
+
+// The configurations in projectsDir, in the order the file system gives them: directories one level
+// deep, without "." and "..", hidden and system entries; files are not listed. An unreadable or
+// missing directory gives an empty list.
+QStringList list(const QString& projectsDir);
+
+// Position of the first name equal to wanted when the letters A to Z are compared without regard to
+// case (other characters must match exactly), or -1.
+int search(const QStringList& names, const QString& wanted);
+
+// The name of the open configuration as its directory spells it below Projects_Dir; empty when none
+// is open.
+QString openName(const Workspace& ws);
+
+// Makes name the open configuration, or closes it when name is empty, and derives the file paths.
+void open(Workspace& ws, const QString& name);
+
+} // namespace Configurations

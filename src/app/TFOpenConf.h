@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/FabDialog.h"
+
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// Open Configuration: lists the configurations and preselects the open one. The main window reads
+// Name_Conf after OK.
+class TFOpenConf : public FabDialog {
+    Q_OBJECT
+public:
+    TFOpenConf(Workspace& ws, QWidget* parent);
+
+    void Set_Lang() override;
+
+    // The configurations found when the dialog was last shown.
+    QStringList SL;
+    // The configuration chosen in the list; empty when the list is empty.
+    QString Name_Conf;
+
+    // Fills SL with the configurations in the order the file system gives them.
+    void Load_Existing_Configuration();
+    // Position of the first entry of SL equal to snc (A to Z without regard to case), or -1.
+    int Search_Open_Conf(const QString& snc) const;
+
+protected:
+    void FormShow() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void ListBox1Click();
+
+private:
+    // The list follows all four edges, the buttons the right edge.
+    void placeControls();
+
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+};

@@ -1,0 +1,259 @@
+#include "app/Configurations.h"
+#include "app/TFOpenConf.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+
+#include "FakePrompts.h"
+#include "FakeUrlOpener.h"
+#include "TestFiles.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestTFOpenConf : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAndTexts();
+    void followsLanguageChange();
+    void listAndButtonsFollowTheEdges();
+    void listsDirectoriesOnly();
+    void preselects_data();
+    void preselects();
+    void okOpensTheChosenConfiguration();
+    void okWithEmptyListLeavesNoneOpen();
+    void cancelKeepsPreviousConfiguration();
+    void listIsRebuiltOnEveryShow();
+
+private:
+    template <class T>
+    T* control(const char* name) {
+        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QString label(const char* name) const { return m_window->findChild<QLabel*>(QLatin1String(name))->text(); }
+    void makeConfigurations(const QStringList& names) {
+        for (const QString& name : names)
+            QVERIFY(QDir().mkpath(m_ws.Projects_Dir + QLatin1Char('/') + name + QStringLiteral("/bin")));
+    }
+    void clickOpen() {
+        m_window->findChild<QPushButton*>(QStringLiteral("Btn_Open"))->click();
+        QVERIFY(m_dialog->isVisible());
+    }
+    QStringList listed() {
+        QStringList items;
+        auto* list = control<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urlOpener;
+    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    TFOpenConf* m_dialog = nullptr;
+};
+
+void TestTFOpenConf::init() {
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_ws = Workspace();
+    m_prompts = FakePrompts();
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urlOpener}, m_root->path());
+    m_window->createDialogs();
+    m_dialog = m_window->findChild<TFOpenConf*>(QStringLiteral("TFOpenConf"));
+    QVERIFY(m_dialog);
+}
+
+void TestTFOpenConf::cleanup() {
+    m_window.reset();
+}
+
+void TestTFOpenConf::layoutAndTexts() {
+    QCOMPARE(m_dialog->size(), QSize(377, 351));
+    QVERIFY(m_dialog->minimumSize() != m_dialog->maximumSize()); // resizable
+    QCOMPARE(m_dialog->windowTitle(), u"Open Configuration"_s);
+    QCOMPARE(control<QLabel>("L_SW_Code")->text(), u"RI41830"_s);
+    QCOMPARE(control<QLabel>("L_SW_Desc")->text(), u"Open an Existing Configuration"_s);
+    QCOMPARE(control<QLabel>("Label1")->text(), u"List of Avaliable Configurations"_s);
+    QCOMPARE(control<QLabel>("Label1")->pos(), QPoint(16, 70));
+    QCOMPARE(control<QListWidget>("ListBox1")->pos(), QPoint(16, 94));
+    QCOMPARE(control<QListWidget>("ListBox1")->toolTip(), u"Select from this list the configuration to open"_s);
+    auto* ok = control<QPushButton>("Btn_OK");
+    auto* cancel = control<QPushButton>("Btn_Cancel");
+    QCOMPARE(ok->size(), QSize(110, 28));
+    QCOMPARE(cancel->size(), QSize(110, 28));
+    QCOMPARE(ok->parentWidget()->geometry(), QRect(0, 351 - 40, 377, 40));
+    QCOMPARE(ok->text(), u"OK"_s);
+    QCOMPARE(cancel->text(), u"Cancel"_s);
+    QCOMPARE(ok->toolTip(), u"Confirm the configuration to open"_s);
+    QCOMPARE(cancel->toolTip(), u"Exit without open a configuration"_s);
+    // The buttons side by side, Cancel on the right, inside the dialog.
+    QVERIFY(ok->geometry().right() < cancel->x());
+    QVERIFY(cancel->geometry().right() < 377);
+    QVERIFY(control<QListWidget>("ListBox1")->geometry().bottom() < 351 - 40);
+}
+
+void TestTFOpenConf::followsLanguageChange() {
+    for (int i : {33, 34, 35, 36, 37, 180, 181, 182})
+        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
+    m_window->Change_Language();
+    QCOMPARE(m_dialog->windowTitle(), u"T33"_s);
+    QCOMPARE(control<QLabel>("L_SW_Desc")->text(), u"T34"_s);
+    QCOMPARE(control<QLabel>("Label1")->text(), u"T35"_s);
+    QCOMPARE(control<QPushButton>("Btn_OK")->text(), u"T36"_s);
+    QCOMPARE(control<QPushButton>("Btn_Cancel")->text(), u"T37"_s);
+    QCOMPARE(control<QListWidget>("ListBox1")->toolTip(), u"T180"_s);
+    QCOMPARE(control<QPushButton>("Btn_OK")->toolTip(), u"T181"_s);
+    QCOMPARE(control<QPushButton>("Btn_Cancel")->toolTip(), u"T182"_s);
+}
+
+void TestTFOpenConf::listAndButtonsFollowTheEdges() {
+    auto* list = control<QListWidget>("ListBox1");
+    auto* ok = control<QPushButton>("Btn_OK");
+    auto* cancel = control<QPushButton>("Btn_Cancel");
+    const QRect listBefore = list->geometry();
+    const QPoint okBefore = ok->mapTo(m_dialog, QPoint());
+    const QPoint cancelBefore = cancel->mapTo(m_dialog, QPoint());
+
+    clickOpen();
+    m_dialog->resize(377 + 123, 351 + 99);
+    QCOMPARE(m_dialog->size(), QSize(500, 450));
+    QCOMPARE(list->geometry(), listBefore.adjusted(0, 0, 123, 99));
+    QCOMPARE(ok->mapTo(m_dialog, QPoint()), okBefore + QPoint(123, 99));
+    QCOMPARE(cancel->mapTo(m_dialog, QPoint()), cancelBefore + QPoint(123, 99));
+}
+
+void TestTFOpenConf::listsDirectoriesOnly() {
+    makeConfigurations({u"Alpha"_s, u"beta"_s, u".hidden"_s, u"Alpha/nested"_s});
+    QVERIFY(TestFiles::write(m_ws.Projects_Dir + u"/notes.txt"_s, "x"));
+    clickOpen();
+    QStringList items = listed();
+    items.sort();
+    QCOMPARE(items, QStringList({u"Alpha"_s, u"beta"_s}));
+    QCOMPARE(m_dialog->SL, listed());
+}
+
+void TestTFOpenConf::preselects_data() {
+    QTest::addColumn<QString>("openDir");  // the open configuration's directory name; empty for none
+    QTest::addColumn<QString>("selected"); // empty: the first listed entry
+
+    QTest::addRow("the open one") << "Beta"
+                                  << "Beta";
+    QTest::addRow("the open one in other letter case") << "bETA"
+                                                       << "Beta";
+    QTest::addRow("none open: the first") << ""
+                                          << "";
+    QTest::addRow("open one gone: the first") << "Gone"
+                                              << "";
+}
+
+void TestTFOpenConf::preselects() {
+    QFETCH(QString, openDir);
+    QFETCH(QString, selected);
+    makeConfigurations({u"Alpha"_s, u"Beta"_s, u"Gamma"_s});
+    // As the reopen rule leaves it: the directory as the settings spelt the name.
+    m_ws.Project_Name = openDir;
+    m_ws.Project_Dir = openDir.isEmpty() ? QString() : m_ws.Projects_Dir + QLatin1Char('/') + openDir;
+
+    clickOpen();
+    auto* list = control<QListWidget>("ListBox1");
+    const QString expected = selected.isEmpty() ? listed().first() : selected;
+    QCOMPARE(list->currentItem()->text(), expected);
+    QVERIFY(list->currentItem()->isSelected());
+    QCOMPARE(m_dialog->Name_Conf, expected);
+}
+
+void TestTFOpenConf::okOpensTheChosenConfiguration() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s, u"Gamma"_s});
+    clickOpen();
+    auto* list = control<QListWidget>("ListBox1");
+    const int gamma = int(listed().indexOf(u"Gamma"_s));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(gamma)).center());
+    QCOMPARE(m_dialog->Name_Conf, u"Gamma"_s);
+    // Moving through the list follows the selection too.
+    list->setCurrentRow(gamma == 0 ? 1 : 0);
+    QCOMPARE(m_dialog->Name_Conf, list->currentItem()->text());
+    list->setCurrentRow(gamma);
+
+    control<QPushButton>("Btn_OK")->click();
+    QVERIFY(!m_dialog->isVisible());
+    const QString dir = m_ws.Projects_Dir + u"/Gamma"_s;
+    QCOMPARE(m_ws.Project_Name, u"Gamma"_s);
+    QCOMPARE(m_ws.Project_Dir, dir);
+    QCOMPARE(m_ws.File_ParGen, dir + u"/ParGen.xml"_s);
+    QCOMPARE(label("L_Name_Conf"), u"Opened Configuration of the Converter : "_s);
+    QCOMPARE(label("L_Name_Conf_L2"), u"Gamma"_s);
+    QCOMPARE(m_prompts.errors, QStringList());
+}
+
+void TestTFOpenConf::okWithEmptyListLeavesNoneOpen() {
+    // A configuration is open, then its directory disappears.
+    makeConfigurations({u"Old"_s});
+    Configurations::open(m_ws, u"Old"_s);
+    m_window->showOpenConfiguration();
+    QVERIFY(QDir(m_ws.Project_Dir).removeRecursively());
+
+    clickOpen();
+    QCOMPARE(control<QListWidget>("ListBox1")->count(), 0);
+    QCOMPARE(m_dialog->Name_Conf, QString());
+    control<QPushButton>("Btn_OK")->click();
+
+    QCOMPARE(m_ws.Project_Name, QString());
+    QCOMPARE(m_ws.Project_Dir, QString());
+    QVERIFY(!m_ws.isProjectOpen());
+    QCOMPARE(label("L_Name_Conf"), u"None Configuration Opened "_s);
+    QCOMPARE(label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
+    // And the steps that need a configuration refuse again.
+    m_window->findChild<QPushButton*>(u"Btn_Prm_Gen"_s)->click();
+    QCOMPARE(m_prompts.errors, QStringList{u"Error! Project not Valid"_s});
+}
+
+void TestTFOpenConf::cancelKeepsPreviousConfiguration() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    Configurations::open(m_ws, u"Alpha"_s);
+    m_window->showOpenConfiguration();
+
+    clickOpen();
+    control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
+    QCOMPARE(m_dialog->Name_Conf, u"Beta"_s);
+    control<QPushButton>("Btn_Cancel")->click();
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_ws.Project_Name, u"Alpha"_s);
+    QCOMPARE(m_ws.Project_Dir, m_ws.Projects_Dir + u"/Alpha"_s);
+    QCOMPARE(label("L_Name_Conf_L2"), u"Alpha"_s);
+
+    // Escape, like the close box, is Cancel as well.
+    clickOpen();
+    control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
+    QTest::keyClick(m_dialog, Qt::Key_Escape);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_ws.Project_Name, u"Alpha"_s);
+}
+
+void TestTFOpenConf::listIsRebuiltOnEveryShow() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    clickOpen();
+    control<QPushButton>("Btn_Cancel")->click();
+
+    QVERIFY(QDir(m_ws.Projects_Dir + u"/Alpha"_s).removeRecursively());
+    makeConfigurations({u"Delta"_s});
+    clickOpen();
+    QStringList items = listed();
+    items.sort();
+    QCOMPARE(items, QStringList({u"Beta"_s, u"Delta"_s}));
+}
+
+QTEST_MAIN(TestTFOpenConf)
+#include "tst_TFOpenConf.moc"

@@ -1,0 +1,137 @@
+#include "TestFiles.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestConfigurationCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void newCreatesAndPrintsDirectory();
+    void newRefuses_data();
+    void newRefuses();
+    void usageErrors_data();
+    void usageErrors();
+    void listShowsWhatTheOpenDialogShows();
+    void listOfNoConfigurationsIsEmpty();
+
+private:
+    struct Run {
+        int status;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(FABRICATOR_CLI), QStringList{u"--workspace"_s, m_workspace} + arguments);
+        if (!process.waitForFinished(30000))
+            qFatal("fabricator-cli did not finish");
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+    QStringList everything() const {
+        QStringList entries;
+        QDirIterator it(m_root->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(it.next());
+        entries.sort();
+        return entries;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_workspace;
+    QString m_projects;
+};
+
+void TestConfigurationCommands::init() {
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_workspace = m_root->path() + u"/ws"_s;
+    m_projects = m_workspace + u"/PROJECTS"_s;
+    QVERIFY(QDir().mkpath(m_projects));
+}
+
+void TestConfigurationCommands::newCreatesAndPrintsDirectory() {
+    const Run result = run({u"new"_s, u" Plant 7 "_s});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, m_projects + u"/ Plant 7 \n"_s);
+    QCOMPARE(result.err, QString());
+    QVERIFY(QFileInfo(m_projects + u"/ Plant 7 /bin"_s).isDir());
+    // The command line never writes the settings.
+    QVERIFY(!QFileInfo::exists(m_workspace + u"/Fabricator.xml"_s));
+}
+
+void TestConfigurationCommands::newRefuses_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString notValid = u"Error! Name project is not valid\n"_s;
+    QTest::addRow("empty") << "" << u"Error! Name Project is not valid\n"_s;
+    QTest::addRow("existing") << "Existing" << u"Error! Name project is not valid because directory already exists\n"_s;
+    QTest::addRow("parent then name") << "../outside" << notValid;
+    QTest::addRow("subdirectory") << "a/b" << notValid;
+    QTest::addRow("parent") << ".." << notValid;
+    QTest::addRow("current") << "." << notValid;
+    QTest::addRow("backslash") << "a\\b" << notValid;
+    QTest::addRow("line feed") << "a\nb" << notValid;
+}
+
+void TestConfigurationCommands::newRefuses() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(QDir().mkdir(m_projects + u"/Existing"_s));
+    run({u"list"_s}); // lets the workspace create its directories first
+    const QStringList before = everything();
+
+    const Run result = run({u"new"_s, name});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, message);
+    QCOMPARE(everything(), before);
+}
+
+void TestConfigurationCommands::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("new without a name") << QStringList{u"new"_s};
+    QTest::addRow("new with two names") << QStringList{u"new"_s, u"a"_s, u"b"_s};
+    QTest::addRow("list with an argument") << QStringList{u"list"_s, u"a"_s};
+}
+
+void TestConfigurationCommands::usageErrors() {
+    QFETCH(QStringList, arguments);
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY(!result.err.isEmpty());
+    QCOMPARE(QDir(m_projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestConfigurationCommands::listShowsWhatTheOpenDialogShows() {
+    for (const QString& dir : {u"Alpha"_s, u"beta"_s, u".hidden"_s, u"Alpha/nested"_s})
+        QVERIFY(QDir().mkpath(m_projects + QLatin1Char('/') + dir));
+    QVERIFY(TestFiles::write(m_projects + u"/notes.txt"_s, "x"));
+    QVERIFY(QDir().mkpath(m_projects + u"/Süd"_s));
+
+    const Run result = run({u"list"_s});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    QVERIFY(result.out.endsWith(QLatin1Char('\n')));
+    QStringList names = result.out.split(QLatin1Char('\n'));
+    names.removeLast();
+    names.sort();
+    QCOMPARE(names, QStringList({u"Alpha"_s, u"Süd"_s, u"beta"_s}));
+}
+
+void TestConfigurationCommands::listOfNoConfigurationsIsEmpty() {
+    const Run result = run({u"list"_s});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QString());
+}
+
+QTEST_GUILESS_MAIN(TestConfigurationCommands)
+#include "tst_ConfigurationCommands.moc"
