@@ -1,7 +1,8 @@
 #include "cli/CliContext.h"
 
+#include "app/Configurations.h"
+
 #include <QFileInfo>
-#include <algorithm>
 #include <cstdio>
 
 CliContext::CliContext() {
@@ -34,14 +35,8 @@ int CliContext::usageError(const QString& problem, const QString& usage) {
 }
 
 bool CliContext::openConfiguration(const QString& name) {
-    const bool leadsElsewhere =
-        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (leadsElsewhere || !QFileInfo(ws.projectPath(name)).isDir())
+    if (!Configurations::isSafeName(name) || !QFileInfo(ws.projectPath(name)).isDir())
         return false;
-    ws.Project_Name = name;
-    ws.Project_Dir = ws.projectPath(name);
-    ws.Set_Files();
+    Configurations::open(ws, name);
     return true;
 }
