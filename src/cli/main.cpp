@@ -67,6 +67,9 @@ int main(int argc, char* argv[]) {
         prepareWorkspace(location);
         workspaceDir = location.dir;
     }
+    // A workspace named on the command line is made when it does not exist yet, so that a script can
+    // start a fresh one with its first command.
+    QDir().mkpath(workspaceDir);
     startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
     if (!language.isEmpty()) {
         context.ws.Language_Name = language;

@@ -31,6 +31,7 @@ private slots:
     void languageOptionChoosesTable();
     void storedLanguageIsTheDefault();
     void neverWritesSettings();
+    void createsMissingWorkspace();
     void usage_data();
     void usage();
 
@@ -100,6 +101,14 @@ void TestCliTexts::neverWritesSettings() {
     const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Fabricator.xml"))));
+}
+
+void TestCliTexts::createsMissingWorkspace() {
+    const QString fresh = m_dir->filePath(QStringLiteral("new/workspace"));
+    const Run run = runCli({QStringLiteral("--workspace"), fresh, QStringLiteral("texts")});
+    QCOMPARE(run.status, 0);
+    for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY(QFileInfo(fresh + QLatin1Char('/') + QLatin1String(dir)).isDir());
 }
 
 void TestCliTexts::usage_data() {
