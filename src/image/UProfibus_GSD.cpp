@@ -13,6 +13,8 @@ int GSD_Byte_OUT = 0;
 namespace {
 
 constexpr int ModuleBytes = 64;
+// The most input or output bytes a PROFIBUS DP slave exchanges.
+constexpr int MaxSideBytes = 244;
 constexpr int BoxWidth = 85;
 const QString DeviceFunction = QStringLiteral("Vodoror OZOREZIV Adazo ri Daziradi");
 const QString OrderNumber = QStringLiteral("RO41830");
@@ -94,6 +96,19 @@ QString Read_GSD_Byte_Counts(const QString& parGenPath) {
     };
     GSD_Byte_IN = count(QStringLiteral("Profi_NB_IN"));
     GSD_Byte_OUT = count(QStringLiteral("Profi_NB_OUT"));
+    // A hand-edited file may hold any number; a description for more than a slave can exchange would
+    // be useless to the master, and a huge count would take all memory for its module list.
+    for (const auto& [name, bytes] : {std::pair(QStringLiteral("Profi_NB_IN"), GSD_Byte_IN),
+                                      std::pair(QStringLiteral("Profi_NB_OUT"), GSD_Byte_OUT)}) {
+        if (bytes > MaxSideBytes) {
+            GSD_Byte_IN = 0;
+            GSD_Byte_OUT = 0;
+            return QStringLiteral("\"%1\": %2 of %3 bytes is more than the %4 bytes a PROFIBUS DP slave can exchange")
+                .arg(parGenPath, name)
+                .arg(bytes)
+                .arg(MaxSideBytes);
+        }
+    }
     return {};
 }
 
@@ -108,7 +123,7 @@ bool gsdNeedsOverwriteQuestion(const QString& path) {
 }
 
 int gsdModuleCount(int byteCount) {
-    return byteCount <= 0 ? 0 : (byteCount + ModuleBytes - 1) / ModuleBytes;
+    return byteCount <= 0 ? 0 : byteCount / ModuleBytes + (byteCount % ModuleBytes != 0 ? 1 : 0);
 }
 
 QStringList gsdLines(int byteIn, int byteOut) {

@@ -20,7 +20,8 @@ extern int GSD_Byte_OUT;
 
 // Sets GSD_Byte_IN and GSD_Byte_OUT from Profi_NB_IN and Profi_NB_OUT of the parameters file; a
 // missing element or a text that is not an integer gives 0. Returns an empty text when the file was
-// read, otherwise the reason (the file cannot be read or parsed); the counts are then 0.
+// read, otherwise the reason (the file cannot be read or parsed, or a count is above the 244 bytes of
+// a PROFIBUS DP slave); the counts are then 0.
 [[nodiscard]] QString Read_GSD_Byte_Counts(const QString& parGenPath);
 
 // The name the file is written to: the chosen name when it ends in ".gsd" in any letter case,

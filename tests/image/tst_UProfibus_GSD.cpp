@@ -43,6 +43,9 @@ private slots:
     void fileNameRule();
     void byteCountsFromParameters_data();
     void byteCountsFromParameters();
+    void countsAbovePROFIBUSLimit_data();
+    void countsAbovePROFIBUSLimit();
+    void largestCountsDoNotOverflow();
     void unreadableParameters();
     void writeFailureKeepsEarlierFile();
 };
@@ -230,6 +233,8 @@ void TestUProfibusGsd::byteCountsFromParameters_data() {
     QTest::addRow("not numbers") << document(list({"Profi_NB_IN=ten", "Profi_NB_OUT=10"})) << 0 << 10;
     QTest::addRow("empty") << document(list({"Profi_NB_IN=", "Profi_NB_OUT=5"})) << 0 << 5;
     QTest::addRow("missing") << document(list({"Profi_ID=3"})) << 0 << 0;
+    QTest::addRow("244 both, the most allowed")
+        << document(list({"Profi_NB_IN=244", "Profi_NB_OUT=244"})) << 244 << 244;
     QTest::addRow("declaration first") << "<?xml version=\"1.0\"?>" +
                                               document(list({"Profi_NB_IN=100", "Profi_NB_OUT=20"}))
                                        << 0 << 0;
@@ -247,6 +252,35 @@ void TestUProfibusGsd::byteCountsFromParameters() {
     QCOMPARE(Read_GSD_Byte_Counts(path), QString());
     QCOMPARE(GSD_Byte_IN, in);
     QCOMPARE(GSD_Byte_OUT, out);
+}
+
+void TestUProfibusGsd::countsAbovePROFIBUSLimit_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("element");
+
+    using ParGenFixture::document;
+    QTest::addRow("245 in") << document(list({"Profi_NB_IN=245", "Profi_NB_OUT=20"})) << "Profi_NB_IN";
+    QTest::addRow("245 out") << document(list({"Profi_NB_IN=20", "Profi_NB_OUT=245"})) << "Profi_NB_OUT";
+    QTest::addRow("largest integer") << document(list({"Profi_NB_IN=2147483647", "Profi_NB_OUT=1"})) << "Profi_NB_IN";
+}
+
+// A hand-edited file with an impossible count is reported instead of hanging on a huge module list.
+void TestUProfibusGsd::countsAbovePROFIBUSLimit() {
+    QFETCH(QByteArray, document);
+    QFETCH(QString, element);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(TestFiles::write(path, document));
+    const QString error = Read_GSD_Byte_Counts(path);
+    QVERIFY2(error.contains(element) && error.contains(QLatin1String("244")), qPrintable(error));
+    QCOMPARE(GSD_Byte_IN, 0);
+    QCOMPARE(GSD_Byte_OUT, 0);
+}
+
+void TestUProfibusGsd::largestCountsDoNotOverflow() {
+    QCOMPARE(gsdModuleCount(2147483647), 33554432);
+    QCOMPARE(gsdModuleCount(2147483584), 33554431);
 }
 
 void TestUProfibusGsd::unreadableParameters() {
