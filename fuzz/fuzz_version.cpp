@@ -1,0 +1,29 @@
+// The version check's handling of any answer body of the maker's server.
+#include "FuzzSupport.h"
+
+#include "common/HttpGet.h"
+#include "lang/VersionCheck.h"
+
+namespace {
+
+class CannedAnswer : public HttpGet {
+public:
+    explicit CannedAnswer(QByteArray body)
+        : m_body(std::move(body)) {}
+    std::optional<QByteArray> get(const QUrl&) override { return m_body; }
+
+private:
+    QByteArray m_body;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray body = FuzzSupport::bytes(data, size);
+    CannedAnswer http(body);
+    const bool newer = VersionCheck::Check_Version(http, QUrl(QStringLiteral("http://127.0.0.1:1")));
+    FuzzSupport::check(newer == VersionCheck::isNewerAnswer(QString::fromUtf8(body)));
+    VersionCheck::Conv_Version(QString::fromUtf8(body));
+    VersionCheck::Conv_Version(QString::fromLatin1(body));
+    return 0;
+}
