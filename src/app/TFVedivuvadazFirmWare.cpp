@@ -17,6 +17,8 @@
 #include "lang/TFSoftOptions.h"
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
+#include "update/TFBootSer.h"
+#include "update/TFBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -135,6 +137,8 @@ void TFVedivuvadazFirmWare::createDialogs() {
     m_softOptions = new TFSoftOptions(m_ws, m_services, this);
     connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, &TFVedivuvadazFirmWare::Change_Language);
     m_parGen = new TFParGen(m_ws, m_services, this);
+    m_bootSer = new TFBootSer(m_ws, m_services, this);
+    m_bootTCP = new TFBootTCP(m_ws, m_services, this);
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
@@ -188,6 +192,10 @@ void TFVedivuvadazFirmWare::Set_Lang() {
 
 void TFVedivuvadazFirmWare::Change_Language() {
     Set_Lang();
+    if (m_bootSer)
+        m_bootSer->Set_Lang();
+    if (m_bootTCP)
+        m_bootTCP->Set_Lang();
     if (m_newProject)
         m_newProject->Set_Lang();
     if (m_openConf)

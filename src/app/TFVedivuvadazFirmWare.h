@@ -15,6 +15,8 @@ class TFParGen;
 class TFSoftOptions;
 class TFNew_Project;
 class TFOpenConf;
+class TFBootSer;
+class TFBootTCP;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -92,4 +94,6 @@ private:
     TFAbout* m_about = nullptr;
     TFSoftOptions* m_softOptions = nullptr;
     TFParGen* m_parGen = nullptr;
+    TFBootSer* m_bootSer = nullptr;
+    TFBootTCP* m_bootTCP = nullptr;
 };

@@ -5,6 +5,10 @@
 #include "common/DesktopUrlOpener.h"
 #include "common/NetworkHttpGet.h"
 #include "common/Prompts.h"
+#include "update/Clock.h"
+#include "update/EchoClient.h"
+#include "update/QtSerialPortLister.h"
+#include "update/UpdaterLaunch.h"
 
 #include <QDir>
 
@@ -16,13 +20,25 @@ int main(int argc, char* argv[]) {
     MessageBoxPrompts prompts;
     DesktopUrlOpener urlOpener;
     NetworkHttpGet httpGet;
+    QProcessLauncher launcher;
+    IcmpEchoClient echoClient;
+    SystemClock clock;
+    QtSerialPortLister serialPorts;
     app.setErrorPrompts(&prompts);
 
     const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
     prepareWorkspace(location);
 
     Workspace workspace;
-    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener, &httpGet}, location.dir);
+    Services services;
+    services.prompts = &prompts;
+    services.urlOpener = &urlOpener;
+    services.httpGet = &httpGet;
+    services.launcher = &launcher;
+    services.echoClient = &echoClient;
+    services.clock = &clock;
+    services.serialPorts = &serialPorts;
+    TFVedivuvadazFirmWare mainWindow(workspace, services, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
     if (location.perUser && location.firstUse) {

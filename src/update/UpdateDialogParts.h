@@ -1,0 +1,26 @@
+#pragma once
+
+#include "update/UpdaterLaunch.h"
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QWidget;
+
+// Pieces the two update dialogs share.
+namespace UpdateDialogParts {
+
+// A check box at its design place; its width follows its caption.
+QCheckBox* checkBox(QWidget* parent, const char* name);
+// Sets a check box's caption and fits the box to it.
+void setCaption(QCheckBox* box, const QString& text);
+
+// The one line that says how the updater run ended; empty when it did not start.
+QString resultLine(const LaunchResult& result);
+// The text of the error box for an updater that could not be started: it names the program.
+QString notStartedText(const QString& program, const LaunchResult& result);
+// The label in the button panel, right of the update button, that shows the result line.
+QLabel* resultLabel(QWidget* panel);
+
+} // namespace UpdateDialogParts

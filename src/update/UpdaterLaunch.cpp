@@ -1,0 +1,81 @@
+#include "update/UpdaterLaunch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+QProcessLauncher::QProcessLauncher(int waitLimitMs)
+    : m_waitLimitMs(waitLimitMs) {}
+
+QProcessLauncher::~QProcessLauncher() {
+    releaseFinished();
+    // Whatever still runs must outlive the configurator: its QProcess objects are deliberately not
+    // destroyed, since destroying one would kill its program.
+    m_abandoned.clear();
+}
+
+void QProcessLauncher::releaseFinished() {
+    for (auto it = m_abandoned.begin(); it != m_abandoned.end();) {
+        QProcess* process = *it;
+        if (process->state() == QProcess::NotRunning || process->waitForFinished(0)) {
+            delete process;
+            it = m_abandoned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) {
+    releaseFinished();
+    LaunchResult result;
+
+    auto* process = new QProcess;
+    process->setProgram(NomeSW);
+#ifdef Q_OS_WIN
+    process->setNativeArguments(Parameter.text);
+    process->setCreateProcessArgumentsModifier([tipo](QProcess::CreateProcessArguments* args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = tipo == 0 ? SW_SHOWNORMAL : SW_HIDE;
+    });
+#else
+    Q_UNUSED(tipo); // there is no window to hide here
+    process->setArguments(Parameter.arguments);
+#endif
+    // No pipes to the configurator: the updater must be able to outlive it.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        result.outcome = LaunchResult::Outcome::NotStarted;
+        result.errorText = process->errorString();
+        delete process;
+        return result;
+    }
+
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // Returns as soon as the program ends, else after one poll interval.
+        if (process->state() == QProcess::NotRunning || process->waitForFinished(PollIntervalMs)) {
+            result.outcome = LaunchResult::Outcome::Finished;
+            result.exitCode = process->exitCode();
+            result.crashed = process->exitStatus() == QProcess::CrashExit;
+            delete process;
+            return result;
+        }
+        if (waited.elapsed() >= m_waitLimitMs) {
+            result.outcome = LaunchResult::Outcome::StillRunning;
+            m_abandoned.append(process);
+            return result;
+        }
+        // Windows repaint, but clicks and keys wait until the updater is done.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}

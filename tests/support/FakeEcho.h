@@ -1,0 +1,66 @@
+#pragma once
+
+#include "update/Clock.h"
+#include "update/EchoClient.h"
+#include "update/IpAddress.h"
+
+#include <QList>
+#include <QStringList>
+
+// A clock that moves only when the code under test waits or when a fake device answers.
+class FakeClock : public Clock {
+public:
+    qint64 tickCount() override { return now; }
+    void sleepAndProcessMessages(int ms) override {
+        now += ms;
+        ++sleeps;
+    }
+    qint64 now = 1000000;
+    int sleeps = 0;
+};
+
+// A device on the other end of a fake echo client. Each attempt takes the next scripted answer (the
+// last one repeats): a reply with data after some milliseconds, or silence until the 400 ms time-out.
+class FakeEchoClient : public EchoClient {
+public:
+    struct Answer {
+        bool replies;
+        int afterMs;
+    };
+    static Answer reply(int afterMs = 1) { return {true, afterMs}; }
+    static Answer silence() { return {false, 400}; }
+
+    explicit FakeEchoClient(FakeClock& clock)
+        : m_clock(clock) {}
+
+    // Numeric IPv4 only, as the real client.
+    bool setHost(const QString& host) override {
+        hosts.append(host);
+        return parseIPv4(host).has_value();
+    }
+
+    std::optional<EchoReplyStatus> ping(const QByteArray& data) override {
+        sent.append(data);
+        attemptTimes.append(m_clock.now);
+        if (sendFails)
+            return std::nullopt;
+        const Answer answer = script.isEmpty() ? silence() : script.at(qMin(sent.size(), script.size()) - 1);
+        m_clock.now += answer.afterMs;
+        EchoReplyStatus status;
+        status.SequenceId = quint16(sent.size());
+        if (answer.replies) {
+            status.ReplyStatusType = EchoReplyStatus::Type::EchoReply;
+            status.BytesReceived = 20 + 8 + data.size();
+        }
+        return status;
+    }
+
+    QList<Answer> script;
+    bool sendFails = false;
+    QStringList hosts;
+    QList<QByteArray> sent;
+    QList<qint64> attemptTimes;
+
+private:
+    FakeClock& m_clock;
+};

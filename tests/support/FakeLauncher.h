@@ -1,0 +1,24 @@
+#pragma once
+
+#include "update/UpdaterLaunch.h"
+
+#include <QList>
+
+// Records each program the system starts and answers with a prepared result (finished, exit code 0,
+// unless told otherwise).
+class FakeLauncher : public ProgramLauncher {
+public:
+    struct Call {
+        QString program;
+        ParameterLine parameter;
+        int tipo;
+    };
+
+    LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) override {
+        calls.append({NomeSW, Parameter, tipo});
+        return result;
+    }
+
+    QList<Call> calls;
+    LaunchResult result{LaunchResult::Outcome::Finished, 0, false, QString()};
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+#include <csignal>
+#include <sys/types.h>
+
+// The fake updater program that the tests build: where it records what it was given, and how long
+// it runs. The settings travel in the environment, which the started program inherits.
+struct FakeUpdaterRun {
+    QString recordFile;
+
+    // sleepMs < 0: runs until killed.
+    void arm(int sleepMs, int exitCode = 0) const {
+        qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(recordFile));
+        qputenv("FAKE_UPDATER_SLEEP_MS", QByteArray::number(sleepMs));
+        qputenv("FAKE_UPDATER_EXIT", QByteArray::number(exitCode));
+    }
+
+    QStringList lines() const {
+        return QString::fromUtf8(TestFiles::read(recordFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QStringList arguments() const {
+        QStringList result;
+        for (const QString& line : lines()) {
+            if (line.startsWith(QLatin1String("arg ")))
+                result.append(line.mid(4));
+        }
+        return result;
+    }
+
+    qint64 value(const char* key) const {
+        const QString prefix = QLatin1String(key) + QLatin1Char(' ');
+        for (const QString& line : lines()) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).toLongLong();
+        }
+        return -1;
+    }
+    pid_t pid() const { return pid_t(value("pid")); }
+    qint64 exitTimeMs() const { return value("exit"); }
+};
+
+// Copies the fake updater into dir under the updater's name.
+inline QString installFakeUpdater(const QString& dir, const QString& name) {
+    const QString target = dir + QLatin1Char('/') + name;
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(FAKE_UPDATER), target))
+        return QString();
+    return target;
+}
+
+// True while the process runs (a zombie that has ended counts as gone).
+inline bool processRunning(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, 0) != 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}

@@ -1,0 +1,46 @@
+// Stands in for an updater program: records its process id and arguments, waits, and exits.
+//   FAKE_UPDATER_RECORD   file to write: "pid <n>", then "arg <text>" for each argument, and
+//                         "exit <ms since the epoch>" just before it exits
+//   FAKE_UPDATER_SLEEP_MS how long to run; a negative value runs until killed
+//   FAKE_UPDATER_EXIT     the exit code
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+long long envNumber(const char* name, long long fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoll(value) : fallback;
+}
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const char* record = std::getenv("FAKE_UPDATER_RECORD");
+    if (record) {
+        std::ofstream out(record, std::ios::trunc);
+        out << "pid " << getpid() << '\n';
+        for (int i = 1; i < argc; ++i)
+            out << "arg " << argv[i] << '\n';
+    }
+    const long long sleepMs = envNumber("FAKE_UPDATER_SLEEP_MS", 0);
+    if (sleepMs < 0) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    if (record) {
+        std::ofstream out(record, std::ios::app);
+        out << "exit " << nowMs() << '\n';
+    }
+    return int(envNumber("FAKE_UPDATER_EXIT", 0));
+}

@@ -1,0 +1,157 @@
+#include "FakeEcho.h"
+#include "update/PingCheck.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class tst_PingCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void loopRules_data();
+    void loopRules();
+    void everyAttemptCarriesTheData();
+    void unusableAddressIsAnError_data();
+    void unusableAddressIsAnError();
+    void failedSendIsAnError();
+    void realEchoFindsLoopback();
+    void realEchoMatchesEachReply();
+};
+
+using Answer = FakeEchoClient::Answer;
+Q_DECLARE_METATYPE(QList<Answer>)
+
+void tst_PingCheck::loopRules_data() {
+    QTest::addColumn<QList<Answer>>("script");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("attempts");
+
+    const Answer yes = FakeEchoClient::reply(3);
+    const Answer no = FakeEchoClient::silence();
+    QTest::addRow("answers every echo: two attempts") << QList<Answer>{yes} << int(PingOutcome::Found) << 2;
+    QTest::addRow("silent: attempts for 10 s, not found") << QList<Answer>{no} << int(PingOutcome::NotFound) << 26;
+    QTest::addRow("answers only the first: the last attempt decides")
+        << QList<Answer>{yes, no} << int(PingOutcome::NotFound) << 26;
+    QTest::addRow("silent, then two replies") << QList<Answer>{no, no, no, yes} << int(PingOutcome::Found) << 5;
+    QTest::addRow("one reply in between does not end the check")
+        << QList<Answer>{no, yes, no, no, no, no, yes} << int(PingOutcome::Found) << 7;
+
+    // Twenty-five silent attempts take 10 000 ms; the 26th starts at exactly 10 000 ms, which is
+    // still within the limit, and its reply decides.
+    QList<Answer> lateReply(25, no);
+    lateReply.append(yes);
+    QTest::addRow("only the last attempt answers: found with one reply") << lateReply << int(PingOutcome::Found) << 26;
+    QList<Answer> lateSilence(24, no);
+    lateSilence.append(yes);
+    lateSilence.append(no);
+    QTest::addRow("a reply before the last silent attempt: not found")
+        << lateSilence << int(PingOutcome::NotFound) << 26;
+}
+
+void tst_PingCheck::loopRules() {
+    QFETCH(QList<Answer>, script);
+    QFETCH(int, outcome);
+    QFETCH(int, attempts);
+
+    FakeClock clock;
+    FakeEchoClient echo(clock);
+    echo.script = script;
+    const qint64 start = clock.now;
+    int ping_ = 7;
+    int events = 0;
+    const PingOutcome result =
+        runPingCheck(QStringLiteral("127.0.0.1"), echo, clock, ping_, [&](const EchoReplyStatus& status) {
+            ++events;
+            ping_ = pingValueOf(status);
+        });
+    QCOMPARE(int(result), outcome);
+    QCOMPARE(echo.sent.size(), attempts);
+    QCOMPARE(events, attempts); // exactly one reply event per attempt
+    QVERIFY(echo.attemptTimes.last() - start <= PingCheck::CheckLimitMs);
+    QCOMPARE(echo.hosts, QStringList{QStringLiteral("127.0.0.1")});
+}
+
+void tst_PingCheck::everyAttemptCarriesTheData() {
+    FakeClock clock;
+    FakeEchoClient echo(clock);
+    echo.script = {FakeEchoClient::reply()};
+    int ping_ = 0;
+    runPingCheck(QStringLiteral("127.0.0.1"), echo, clock, ping_,
+                 [&](const EchoReplyStatus& status) { ping_ = pingValueOf(status); });
+    QCOMPARE(echo.sent.size(), 2);
+    for (const QByteArray& data : echo.sent) {
+        QCOMPARE(data, QByteArray("abcdefghijklmnopqrstuvwa"));
+        QCOMPARE(data.size(), 24);
+    }
+}
+
+void tst_PingCheck::unusableAddressIsAnError_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addRow("empty part") << QStringLiteral("192..0.5");
+    QTest::addRow("letters") << QStringLiteral("a.b.c.d");
+    QTest::addRow("name") << QStringLiteral("localhost");
+    QTest::addRow("out of range") << QStringLiteral("127.0.0.256");
+}
+
+void tst_PingCheck::unusableAddressIsAnError() {
+    QFETCH(QString, host);
+    FakeClock clock;
+    FakeEchoClient echo(clock);
+    int ping_ = 0;
+    const PingOutcome result =
+        runPingCheck(host, echo, clock, ping_, [&](const EchoReplyStatus& status) { ping_ = pingValueOf(status); });
+    QCOMPARE(result, PingOutcome::Error);
+    QCOMPARE(pingOutcomeText(result), 71);
+    QVERIFY(echo.sent.isEmpty());
+}
+
+void tst_PingCheck::failedSendIsAnError() {
+    FakeClock clock;
+    FakeEchoClient echo(clock);
+    echo.sendFails = true;
+    int ping_ = 0;
+    QCOMPARE(runPingCheck(QStringLiteral("127.0.0.1"), echo, clock, ping_, [](const EchoReplyStatus&) {}),
+             PingOutcome::Error);
+}
+
+void tst_PingCheck::realEchoFindsLoopback() {
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    IcmpEchoClient echo;
+    SystemClock clock;
+    int ping_ = 0;
+    int events = 0;
+    QElapsedTimer timer;
+    timer.start();
+    const PingOutcome result =
+        runPingCheck(QStringLiteral("127.0.0.1"), echo, clock, ping_, [&](const EchoReplyStatus& status) {
+            ++events;
+            ping_ = pingValueOf(status);
+        });
+    QCOMPARE(result, PingOutcome::Found);
+    QCOMPARE(events, 2);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_PingCheck::realEchoMatchesEachReply() {
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    // Two clients in one process, interleaved: each sees only the replies to its own requests.
+    IcmpEchoClient first;
+    IcmpEchoClient second;
+    QVERIFY(first.setHost(QStringLiteral("127.0.0.1")));
+    QVERIFY(second.setHost(QStringLiteral("127.0.0.1")));
+    for (quint16 expected = 1; expected <= 3; ++expected) {
+        const auto a = first.ping(PingCheck::EchoData);
+        const auto b = second.ping(PingCheck::EchoData);
+        QVERIFY2(a && b, qPrintable(first.lastError() + second.lastError()));
+        QCOMPARE(a->ReplyStatusType, EchoReplyStatus::Type::EchoReply);
+        QCOMPARE(b->ReplyStatusType, EchoReplyStatus::Type::EchoReply);
+        QCOMPARE(a->SequenceId, expected);
+        QCOMPARE(b->SequenceId, expected);
+        QVERIFY(a->BytesReceived >= 8 + 24);
+    }
+    QVERIFY(!first.setHost(QStringLiteral("localhost"))); // no name lookup
+}
+
+QTEST_GUILESS_MAIN(tst_PingCheck)
+#include "tst_PingCheck.moc"

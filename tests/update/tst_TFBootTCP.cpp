@@ -1,0 +1,402 @@
+#include "FakeEcho.h"
+#include "FakeLauncher.h"
+#include "FakePrompts.h"
+#include "UpdaterProcess.h"
+#include "app/StartUp.h"
+#include "app/Workspace.h"
+#include "update/TFBootTCP.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_TFBootTCP : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStep();
+    void prefillsTheRememberedAddress_data();
+    void prefillsTheRememberedAddress();
+    void dotMovesToTheNextBox();
+    void pingCheck_data();
+    void pingCheck();
+    void nextNeedsASuccessfulCheckOfThatAddress();
+    void nextStoresTheAddressAndShowsTheOptions();
+    void updateStartsTheEthernetUpdater_data();
+    void updateStartsTheEthernetUpdater();
+    void reopeningStartsAgainWithoutACheck();
+    void texts_data();
+    void texts();
+    void realPingFindsLoopback();
+    void realUpdaterGetsTheLine();
+    void missingUpdaterShowsItsPath();
+
+private:
+    template <class T>
+    T* child(const char* name) const {
+        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    void typeAddress(const QString& a, const QString& b, const QString& c, const QString& d);
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    TFBootTCP* makeDialog(ProgramLauncher* launcher, EchoClient* echo, Clock* clock);
+
+    QTemporaryDir* m_dir = nullptr;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeLauncher m_launcher;
+    FakeClock m_clock;
+    FakeEchoClient* m_echo = nullptr;
+    TFBootTCP* m_dialog = nullptr;
+};
+
+TFBootTCP* tst_TFBootTCP::makeDialog(ProgramLauncher* launcher, EchoClient* echo, Clock* clock) {
+    Services services;
+    services.prompts = &m_prompts;
+    services.launcher = launcher;
+    services.echoClient = echo;
+    services.clock = clock;
+    return new TFBootTCP(m_ws, services, nullptr);
+}
+
+void tst_TFBootTCP::init() {
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_ws = Workspace();
+    startWorkspace(m_ws, m_dir->path());
+    m_ws.Project_Name = QStringLiteral("Plant1");
+    m_ws.Project_Dir = m_ws.projectPath(m_ws.Project_Name);
+    m_ws.Set_Files();
+    m_ws.Last_IP_Address = QStringLiteral("127.0.0.1");
+    m_prompts = FakePrompts();
+    m_launcher = FakeLauncher();
+    m_clock = FakeClock();
+    m_echo = new FakeEchoClient(m_clock);
+    m_echo->script = {FakeEchoClient::reply()};
+    m_dialog = makeDialog(&m_launcher, m_echo, &m_clock);
+}
+
+void tst_TFBootTCP::cleanup() {
+    delete m_dialog;
+    m_dialog = nullptr;
+    delete m_echo;
+    m_echo = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void tst_TFBootTCP::typeAddress(const QString& a, const QString& b, const QString& c, const QString& d) {
+    child<QLineEdit>("E_IP1")->setText(a);
+    child<QLineEdit>("E_IP2")->setText(b);
+    child<QLineEdit>("E_IP3")->setText(c);
+    child<QLineEdit>("E_IP4")->setText(d);
+}
+
+void tst_TFBootTCP::firstStep() {
+    m_dialog->show();
+    QCOMPARE(child<QLabel>("L_IP_Address")->pos(), QPoint(16, 75));
+    QCOMPARE(child<QLineEdit>("E_IP1")->geometry(), QRect(35, 97, 41, 21));
+    QCOMPARE(child<QLineEdit>("E_IP2")->geometry(), QRect(91, 97, 41, 21));
+    QCOMPARE(child<QLineEdit>("E_IP3")->geometry(), QRect(147, 97, 41, 21));
+    QCOMPARE(child<QLineEdit>("E_IP4")->geometry(), QRect(203, 97, 41, 21));
+    QCOMPARE(child<QLabel>("Label2")->pos(), QPoint(83, 105));
+    QCOMPARE(child<QLabel>("Label3")->pos(), QPoint(139, 105));
+    QCOMPARE(child<QLabel>("Label4")->pos(), QPoint(195, 105));
+    QCOMPARE(child<QLabel>("L_Ping")->pos(), QPoint(16, 136));
+    QCOMPARE(child<QPushButton>("Btn_Ping")->geometry(), QRect(35, 155, 110, 28));
+    QCOMPARE(child<QLabel>("LPing")->pos(), QPoint(151, 163));
+    QVERIFY(child<QLabel>("LPing")->text().isEmpty());
+    QCOMPARE(m_dialog->size(), QSize(350, 233));
+    // Text 58 ends in a blank: two blanks separate the words.
+    QCOMPARE(child<QLabel>("L_IP_Address")->text(), m_ws.text(58) + QStringLiteral(" RO41830"));
+    QVERIFY(m_ws.text(58).endsWith(QLatin1Char(' ')));
+    for (const char* shown : {"E_IP1", "Btn_Ping", "LPing", "Btn_Cancel", "Btn_Next"})
+        QVERIFY2(child<QWidget>(shown)->isVisible(), shown);
+    for (const char* hidden : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+        QVERIFY2(!child<QWidget>(hidden)->isVisible(), hidden);
+    QVERIFY(!m_dialog->Esegui_Ping);
+}
+
+void tst_TFBootTCP::prefillsTheRememberedAddress_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList before{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    QTest::addRow("plain") << QStringLiteral("192.168.0.5")
+                           << QStringList{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                                          QStringLiteral("5")};
+    QTest::addRow("blanks around the parts")
+        << QStringLiteral("10 . 0 . 0 . 1")
+        << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")};
+    QTest::addRow("two dots") << QStringLiteral("192.168.0") << before;
+    QTest::addRow("four dots") << QStringLiteral("192.168.0.5.7") << before;
+    QTest::addRow("over 255") << QStringLiteral("300.1.1.1") << before;
+    QTest::addRow("negative") << QStringLiteral("-1.0.0.0") << before;
+    QTest::addRow("empty") << QString() << before;
+}
+
+void tst_TFBootTCP::prefillsTheRememberedAddress() {
+    QFETCH(QString, remembered);
+    QFETCH(QStringList, boxes);
+    m_ws.Last_IP_Address = QStringLiteral("1.2.3.4");
+    m_dialog->show();
+    m_dialog->hide();
+    m_ws.Last_IP_Address = remembered;
+    m_dialog->show();
+    QCOMPARE(QStringList({child<QLineEdit>("E_IP1")->text(), child<QLineEdit>("E_IP2")->text(),
+                          child<QLineEdit>("E_IP3")->text(), child<QLineEdit>("E_IP4")->text()}),
+             boxes);
+}
+
+void tst_TFBootTCP::dotMovesToTheNextBox() {
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog);
+    auto* first = child<QLineEdit>("E_IP1");
+    first->clear();
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("192."));
+    QCOMPARE(first->text(), QStringLiteral("192"));
+    QCOMPARE(m_dialog->focusWidget(), child<QLineEdit>("E_IP2"));
+
+    auto* third = child<QLineEdit>("E_IP3");
+    third->clear();
+    third->setFocus();
+    QTest::keyClicks(third, QStringLiteral("0."));
+    QCOMPARE(third->text(), QStringLiteral("0"));
+    QCOMPARE(m_dialog->focusWidget(), child<QLineEdit>("E_IP4"));
+
+    // The last box has no key handler, and letters are not filtered.
+    auto* fourth = child<QLineEdit>("E_IP4");
+    fourth->clear();
+    QTest::keyClicks(fourth, QStringLiteral("5.x"));
+    QCOMPARE(fourth->text(), QStringLiteral("5.x"));
+}
+
+using Answer = FakeEchoClient::Answer;
+Q_DECLARE_METATYPE(QList<Answer>)
+
+void tst_TFBootTCP::pingCheck_data() {
+    QTest::addColumn<QStringList>("address");
+    QTest::addColumn<QList<Answer>>("script");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("found");
+    const QStringList loopback{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")};
+    QTest::addRow("answers") << loopback << QList<Answer>{FakeEchoClient::reply()} << QStringLiteral("Device Found!")
+                             << QColor(0, 128, 0) << true;
+    QTest::addRow("silent") << loopback << QList<Answer>{FakeEchoClient::silence()}
+                            << QStringLiteral("Device Not Found!") << QColor(255, 0, 0) << false;
+    QTest::addRow("letters") << QStringList{QStringLiteral("127"), QStringLiteral("a"), QStringLiteral("0"),
+                                            QStringLiteral("1")}
+                             << QList<Answer>{FakeEchoClient::reply()}
+                             << QStringLiteral("Error!!! Check the Ip Address") << QColor(255, 0, 0) << false;
+    QTest::addRow("empty part") << QStringList{QStringLiteral("127"), QString(), QStringLiteral("0"),
+                                               QStringLiteral("1")}
+                                << QList<Answer>{FakeEchoClient::reply()}
+                                << QStringLiteral("Error!!! Check the Ip Address") << QColor(255, 0, 0) << false;
+}
+
+void tst_TFBootTCP::pingCheck() {
+    QFETCH(QStringList, address);
+    QFETCH(QList<Answer>, script);
+    QFETCH(QString, result);
+    QFETCH(QColor, color);
+    QFETCH(bool, found);
+    m_echo->script = script;
+    m_dialog->show();
+    typeAddress(address[0], address[1], address[2], address[3]);
+    click("Btn_Ping");
+    auto* label = child<QLabel>("LPing");
+    QCOMPARE(label->text(), result);
+    QCOMPARE(label->palette().color(QPalette::WindowText), color);
+    QCOMPARE(m_dialog->Esegui_Ping, found);
+    QCOMPARE(m_echo->hosts.last(), address.join(QLatin1Char('.')));
+    QVERIFY(m_prompts.errors.isEmpty());
+}
+
+void tst_TFBootTCP::nextNeedsASuccessfulCheckOfThatAddress() {
+    m_dialog->show();
+    click("Btn_Next"); // no check yet
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Device not found in network")});
+
+    m_echo->script = {FakeEchoClient::silence()};
+    click("Btn_Ping");
+    click("Btn_Next");
+    QCOMPARE(m_prompts.errors.size(), 2);
+
+    m_echo->script = {FakeEchoClient::reply()};
+    click("Btn_Ping");
+    QVERIFY(m_dialog->Esegui_Ping);
+    child<QLineEdit>("E_IP4")->setText(QStringLiteral("2")); // edited after the check
+    click("Btn_Next");
+    QCOMPARE(m_prompts.errors.size(), 3);
+    QCOMPARE(m_prompts.errors.last(), QStringLiteral("Device not found in network"));
+    QVERIFY(child<QWidget>("Btn_Ping")->isVisible());
+    QCOMPARE(m_ws.Last_IP_Address, QStringLiteral("127.0.0.1"));
+}
+
+void tst_TFBootTCP::nextStoresTheAddressAndShowsTheOptions() {
+    m_ws.Last_IP_Address = QStringLiteral("192.168.0.5");
+    m_dialog->show();
+    typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
+    click("Btn_Ping");
+    click("Btn_Next");
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
+    QCOMPARE(child<QLabel>("L_Options")->pos(), QPoint(16, 75));
+    QCOMPARE(child<QCheckBox>("CB_Firmware")->pos(), QPoint(36, 96));
+    QCOMPARE(child<QCheckBox>("CB_Read_Firm")->pos(), QPoint(56, 119));
+    QCOMPARE(child<QCheckBox>("CB_Conf")->pos(), QPoint(36, 142));
+    QCOMPARE(child<QCheckBox>("CB_Read_Conf")->pos(), QPoint(56, 165));
+    QCOMPARE(child<QPushButton>("Btn_Update")->geometry(), QRect(16, 6, 228, 28));
+    for (const char* hidden : {"L_IP_Address", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "Label2", "Label3", "Label4",
+                               "L_Ping", "Btn_Ping", "LPing", "Btn_Cancel", "Btn_Next"})
+        QVERIFY2(!child<QWidget>(hidden)->isVisible(), hidden);
+    for (const char* shown : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+        QVERIFY2(child<QWidget>(shown)->isVisible(), shown);
+}
+
+void tst_TFBootTCP::updateStartsTheEthernetUpdater_data() {
+    QTest::addColumn<QStringList>("uncheck");
+    QTest::addColumn<QString>("options");
+    QTest::addRow("all four") << QStringList() << QStringLiteral("FW FR PW PR");
+    QTest::addRow("only firmware") << QStringList{QStringLiteral("CB_Read_Firm"), QStringLiteral("CB_Conf"),
+                                                  QStringLiteral("CB_Read_Conf")}
+                                   << QStringLiteral("FW NO NO NO");
+    QTest::addRow("none") << QStringList{QStringLiteral("CB_Firmware"), QStringLiteral("CB_Read_Firm"),
+                                         QStringLiteral("CB_Conf"), QStringLiteral("CB_Read_Conf")}
+                          << QStringLiteral("NO NO NO NO");
+}
+
+void tst_TFBootTCP::updateStartsTheEthernetUpdater() {
+    QFETCH(QStringList, uncheck);
+    QFETCH(QString, options);
+    m_dialog->show();
+    click("Btn_Ping");
+    click("Btn_Next");
+    for (const QString& name : uncheck)
+        QTest::mouseClick(m_dialog->findChild<QCheckBox*>(name), Qt::LeftButton, {}, QPoint(4, 8));
+    click("Btn_Update");
+    QCOMPARE(m_launcher.calls.size(), 1);
+    const FakeLauncher::Call& call = m_launcher.calls.first();
+    QCOMPARE(call.program, m_dir->path() + QStringLiteral("/TCP_41830_Update"));
+    QCOMPARE(call.tipo, 0);
+    QCOMPARE(call.parameter.text,
+             QStringLiteral("127.0.0.1 2007 %1 \"%2/MASTER/sim41830K.sim\" \"%2/PROJECTS/Plant1/bin/bank.bin\"")
+                 .arg(options, m_dir->path()));
+    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Updater finished, exit code 0"));
+}
+
+void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
+    m_dialog->show();
+    click("Btn_Ping");
+    click("Btn_Next");
+    QTest::mouseClick(child<QCheckBox>("CB_Conf"), Qt::LeftButton, {}, QPoint(4, 8));
+    m_dialog->hide();
+    m_dialog->show();
+    QVERIFY(!m_dialog->Esegui_Ping);
+    QVERIFY(child<QLabel>("LPing")->text().isEmpty());
+    QVERIFY(child<QWidget>("Btn_Ping")->isVisible());
+    click("Btn_Next");
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Device not found in network")});
+    QVERIFY(!child<QCheckBox>("CB_Conf")->isChecked());
+}
+
+void tst_TFBootTCP::texts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hint");
+    QTest::addColumn<int>("index");
+    QTest::addRow("L_SW_Desc") << QStringLiteral("L_SW_Desc") << false << 57;
+    QTest::addRow("L_Ping") << QStringLiteral("L_Ping") << false << 59;
+    QTest::addRow("Btn_Ping") << QStringLiteral("Btn_Ping") << false << 60;
+    QTest::addRow("Btn_Cancel") << QStringLiteral("Btn_Cancel") << false << 61;
+    QTest::addRow("Btn_Next") << QStringLiteral("Btn_Next") << false << 62;
+    QTest::addRow("L_Options") << QStringLiteral("L_Options") << false << 63;
+    QTest::addRow("CB_Firmware") << QStringLiteral("CB_Firmware") << false << 64;
+    QTest::addRow("CB_Read_Firm") << QStringLiteral("CB_Read_Firm") << false << 65;
+    QTest::addRow("CB_Conf") << QStringLiteral("CB_Conf") << false << 66;
+    QTest::addRow("CB_Read_Conf") << QStringLiteral("CB_Read_Conf") << false << 67;
+    QTest::addRow("Btn_Update") << QStringLiteral("Btn_Update") << false << 68;
+    QTest::addRow("E_IP1 hint") << QStringLiteral("E_IP1") << true << 341;
+    QTest::addRow("E_IP4 hint") << QStringLiteral("E_IP4") << true << 344;
+    QTest::addRow("Btn_Ping hint") << QStringLiteral("Btn_Ping") << true << 345;
+    QTest::addRow("Btn_Next hint") << QStringLiteral("Btn_Next") << true << 347;
+    QTest::addRow("CB_Read_Conf hint") << QStringLiteral("CB_Read_Conf") << true << 351;
+    QTest::addRow("Btn_Update hint") << QStringLiteral("Btn_Update") << true << 352;
+}
+
+void tst_TFBootTCP::texts() {
+    QFETCH(QString, name);
+    QFETCH(bool, hint);
+    QFETCH(int, index);
+    for (int i = 0; i < m_ws.Lang_Texts.size(); ++i)
+        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
+    m_dialog->Set_Lang();
+    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("T57"));
+    QWidget* widget = m_dialog->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QString actual = widget->toolTip();
+    if (!hint) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            actual = label->text();
+        else
+            actual = static_cast<QAbstractButton*>(widget)->text();
+    }
+    QCOMPARE(actual, QStringLiteral("T%1").arg(index));
+}
+
+void tst_TFBootTCP::realPingFindsLoopback() {
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    IcmpEchoClient echo;
+    SystemClock clock;
+    std::unique_ptr<TFBootTCP> dialog(makeDialog(&m_launcher, &echo, &clock));
+    dialog->show();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("LPing"))->text(), QStringLiteral("Device Found!"));
+    QCOMPARE(dialog->ping_, 1);
+    QVERIFY(dialog->Esegui_Ping);
+}
+
+void tst_TFBootTCP::realUpdaterGetsTheLine() {
+    FakeUpdaterRun run{m_dir->filePath(QStringLiteral("record.txt"))};
+    QVERIFY(!installFakeUpdater(m_ws.App_Dir, QStringLiteral("TCP_41830_Update")).isEmpty());
+    run.arm(0);
+    QProcessLauncher launcher;
+    std::unique_ptr<TFBootTCP> dialog(makeDialog(&launcher, m_echo, &m_clock));
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Next")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Update")), Qt::LeftButton);
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(run.arguments(), QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("FW"),
+                                           QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
+                                           m_ws.Master_Dir + QStringLiteral("/sim41830K.sim"),
+                                           m_ws.Project_Dir + QStringLiteral("/bin/bank.bin")}));
+}
+
+void tst_TFBootTCP::missingUpdaterShowsItsPath() {
+    QProcessLauncher launcher;
+    std::unique_ptr<TFBootTCP> dialog(makeDialog(&launcher, m_echo, &m_clock));
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Next")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Update")), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY2(m_prompts.errors.first().contains(m_ws.App_Dir + QStringLiteral("/TCP_41830_Update")),
+             qPrintable(m_prompts.errors.first()));
+    QVERIFY(dialog->isVisible());
+}
+
+QTEST_MAIN(tst_TFBootTCP)
+#include "tst_TFBootTCP.moc"
