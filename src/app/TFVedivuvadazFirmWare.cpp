@@ -14,11 +14,13 @@
 #include "common/Prompts.h"
 #include "common/UrlOpener.h"
 #include "image/CreateGSD.h"
+#include "image/USaveBincc.h"
 #include "lang/TFSoftOptions.h"
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
+#include "update/UpdateWorkflow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -254,6 +256,31 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         Create_GSD(m_ws, *m_services.prompts, this);
         return;
     }
+    if (button == Btn_CreateBin) {
+        Update_Device();
+        return;
+    }
+}
+
+void TFVedivuvadazFirmWare::Update_Device() {
+    if (const auto error = Build_Bank_Image(m_ws)) {
+        m_services.prompts->error(this, error->text);
+        return;
+    }
+    // Going on after a failed write would hand the updater an earlier image, maybe of another
+    // configuration.
+    if (const QString error = Write_Bank_File(m_ws); !error.isEmpty()) {
+        m_services.prompts->error(this, error);
+        return;
+    }
+    if (Select_Type_832() == 1)
+        m_bootTCP->exec();
+    else
+        m_bootSer->exec();
+}
+
+int TFVedivuvadazFirmWare::Select_Type_832() {
+    return ::Select_Type_832(m_ws);
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {

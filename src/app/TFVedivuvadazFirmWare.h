@@ -32,6 +32,12 @@ public:
 
     // Has every window apply its texts again, the main window first.
     void Change_Language();
+
+    // The Update Device step: builds and writes bank.bin, then opens the update dialog that fits the
+    // hardware generation.
+    void Update_Device();
+    // The hardware generation of the open configuration as a number (update/UpdateWorkflow.h).
+    int Select_Type_832();
     void Set_Lang();
 
     // Shows which configuration is open in the two configuration labels.

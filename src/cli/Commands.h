@@ -23,5 +23,7 @@ int runNew(CliContext& context, const QStringList& arguments);
 int runShow(CliContext& context, const QStringList& arguments);
 int runSet(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);
+int runUpdate(CliContext& context, const QStringList& arguments);
+int runPing(CliContext& context, const QStringList& arguments);
 int runGsd(CliContext& context, const QStringList& arguments);
 int runCheckVersion(CliContext& context, const QStringList& arguments);

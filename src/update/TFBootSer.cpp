@@ -152,8 +152,8 @@ void TFBootSer::Btn_UpdateClick() {
 
 void TFBootSer::showResult(const LaunchResult& result, const QString& program) {
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
-        m_services.prompts->error(this, UpdateDialogParts::notStartedText(program, result));
+        m_services.prompts->error(this, launchFailureText(program, result));
         return;
     }
-    L_Result->setText(UpdateDialogParts::resultLine(result));
+    L_Result->setText(launchResultLine(result));
 }

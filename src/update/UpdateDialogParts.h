@@ -16,8 +16,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name);
 // Sets a check box's caption and fits the box to it.
 void setCaption(QCheckBox* box, const QString& text);
 
-// The one line that says how the updater run ended; empty when it did not start.
-QString resultLine(const LaunchResult& result);
 // The text of the error box for an updater that could not be started: it names the program.
 QString notStartedText(const QString& program, const LaunchResult& result);
 // The label in the button panel, right of the update button, that shows the result line.

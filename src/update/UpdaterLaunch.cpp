@@ -9,6 +9,24 @@
 #include <windows.h>
 #endif
 
+QString launchResultLine(const LaunchResult& result) {
+    switch (result.outcome) {
+    case LaunchResult::Outcome::Finished:
+        if (result.crashed)
+            return QStringLiteral("Updater stopped abnormally");
+        return QStringLiteral("Updater finished, exit code %1").arg(result.exitCode);
+    case LaunchResult::Outcome::StillRunning:
+        return QStringLiteral("Updater still running after 150 s");
+    case LaunchResult::Outcome::NotStarted:
+        break;
+    }
+    return QString();
+}
+
+QString launchFailureText(const QString& program, const LaunchResult& result) {
+    return QStringLiteral("Cannot start the updater %1\n%2").arg(QDir::toNativeSeparators(program), result.errorText);
+}
+
 QProcessLauncher::QProcessLauncher(int waitLimitMs)
     : m_waitLimitMs(waitLimitMs) {}
 

@@ -26,6 +26,11 @@ struct LaunchResult {
     QString errorText;
 };
 
+// The one line that says how a run ended (empty for a program that did not start).
+QString launchResultLine(const LaunchResult& result);
+// The error text for a program that could not be started: it names the program.
+QString launchFailureText(const QString& program, const LaunchResult& result);
+
 // Seam: the one way in which the configurator starts another program.
 class ProgramLauncher {
 public:

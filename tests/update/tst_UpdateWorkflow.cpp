@@ -1,0 +1,188 @@
+#include "FakeEcho.h"
+#include "FakeLauncher.h"
+#include "FakePrompts.h"
+#include "FakeSerialPorts.h"
+#include "FakeUrlOpener.h"
+#include "ParGenFixture.h"
+#include "TestFiles.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "update/UpdateWorkflow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList savedValues(const QString& deviceType) {
+    QStringList values;
+    if (!deviceType.isNull())
+        values << QStringLiteral("Device_Type=") + deviceType;
+    values << QStringLiteral("Eth_IP1=192") << QStringLiteral("Eth_IP2=168") << QStringLiteral("Eth_IP3=0")
+           << QStringLiteral("Eth_IP4=5") << QStringLiteral("Eth_SM1=255") << QStringLiteral("Eth_SM2=255")
+           << QStringLiteral("Eth_SM3=255") << QStringLiteral("Eth_SM4=0") << QStringLiteral("Eth_GAT1=192")
+           << QStringLiteral("Eth_GAT2=168") << QStringLiteral("Eth_GAT3=0") << QStringLiteral("Eth_GAT4=1")
+           << QStringLiteral("Eth_En_Gateway=0") << QStringLiteral("Eth_PORT=502") << QStringLiteral("Eth_PROTO=0")
+           << QStringLiteral("Profi_ID=1") << QStringLiteral("Profi_Baud=10") << QStringLiteral("Profi_NB_IN=244")
+           << QStringLiteral("Profi_NB_OUT=244");
+    return values;
+}
+
+// Closes every modal dialog that opens while it runs and notes which one it was and whether it
+// opened at its first step.
+class DialogCloser : public QObject {
+public:
+    DialogCloser() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened.append(dialog->objectName());
+                auto* next = dialog->findChild<QPushButton*>(QStringLiteral("Btn_Next"));
+                atFirstStep.append(next && next->isVisible());
+                if (next && advanceBeforeClosing)
+                    next->click();
+                dialog->reject();
+            }
+        });
+        m_timer.start(5);
+    }
+    QStringList opened;
+    QList<bool> atFirstStep;
+    bool advanceBeforeClosing = false;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class tst_UpdateWorkflow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void deviceTypeChoosesDialogAndImage_data();
+    void deviceTypeChoosesDialogAndImage();
+    void buildErrorOpensNoDialog();
+    void writeErrorIsShownAndStops();
+    void twoClicksShowTheDialogTwiceAtItsFirstStep();
+    void needsAnOpenConfiguration();
+
+private:
+    void writeParGen(const QStringList& values) {
+        QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(values)));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    FakeLauncher m_launcher;
+    FakeClock m_clock;
+    std::unique_ptr<FakeEchoClient> m_echo;
+    FakeSerialPorts m_ports;
+    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+};
+
+void tst_UpdateWorkflow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = Workspace();
+    m_prompts = FakePrompts();
+    m_echo = std::make_unique<FakeEchoClient>(m_clock);
+    Services services;
+    services.prompts = &m_prompts;
+    services.urlOpener = &m_urls;
+    services.launcher = &m_launcher;
+    services.echoClient = m_echo.get();
+    services.clock = &m_clock;
+    services.serialPorts = &m_ports;
+    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, services, m_dir->path());
+    m_window->createDialogs();
+    ParGenFixture::openConfiguration(m_ws, *m_dir);
+}
+
+void tst_UpdateWorkflow::cleanup() {
+    m_window.reset();
+    m_echo.reset();
+    m_dir.reset();
+}
+
+void tst_UpdateWorkflow::deviceTypeChoosesDialogAndImage_data() {
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<QString>("deviceType"); // null: no Device_Type element
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("bankLength");
+    QTest::addRow("1") << true << QStringLiteral("1") << 1 << QStringLiteral("TFBootTCP") << 2048;
+    QTest::addRow("0") << true << QStringLiteral("0") << 0 << QStringLiteral("TFBootSer") << 23;
+    QTest::addRow("01: numeric choice, short bank")
+        << true << QStringLiteral("01") << 1 << QStringLiteral("TFBootTCP") << 23;
+    QTest::addRow("not a number") << true << QStringLiteral("one") << 0 << QStringLiteral("TFBootSer") << 23;
+    QTest::addRow("missing element") << true << QString() << 0 << QStringLiteral("TFBootSer") << 23;
+    QTest::addRow("missing file") << false << QString() << 0 << QStringLiteral("TFBootSer") << 4;
+}
+
+void tst_UpdateWorkflow::deviceTypeChoosesDialogAndImage() {
+    QFETCH(bool, hasFile);
+    QFETCH(QString, deviceType);
+    QFETCH(int, selected);
+    QFETCH(QString, dialog);
+    QFETCH(int, bankLength);
+    if (hasFile)
+        writeParGen(savedValues(deviceType));
+    QCOMPARE(m_window->Select_Type_832(), selected);
+
+    DialogCloser closer;
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(closer.opened, QStringList{dialog});
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(m_ws.bankFile()).size(), bankLength);
+}
+
+void tst_UpdateWorkflow::buildErrorOpensNoDialog() {
+    const QByteArray earlier("earlier image");
+    QVERIFY(TestFiles::write(m_ws.bankFile(), earlier));
+    writeParGen(ParGenFixture::without(savedValues(QStringLiteral("0")), {QStringLiteral("Eth_IP3")}));
+    DialogCloser closer;
+    m_window->Update_Device();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY(closer.opened.isEmpty());
+    QCOMPARE(TestFiles::read(m_ws.bankFile()), earlier);
+}
+
+void tst_UpdateWorkflow::writeErrorIsShownAndStops() {
+    writeParGen(savedValues(QStringLiteral("1")));
+    QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
+    DialogCloser closer;
+    m_window->Update_Device();
+    QCOMPARE(m_prompts.errors.size(), 1);
+    QVERIFY(!m_prompts.errors.first().isEmpty());
+    QVERIFY(closer.opened.isEmpty());
+}
+
+void tst_UpdateWorkflow::twoClicksShowTheDialogTwiceAtItsFirstStep() {
+    writeParGen(savedValues(QStringLiteral("0")));
+    m_ports.ports = {QStringLiteral("ttyS0")};
+    DialogCloser closer;
+    closer.advanceBeforeClosing = true;
+    m_window->Update_Device();
+    const QByteArray first = TestFiles::read(m_ws.bankFile());
+    m_window->Update_Device();
+    QCOMPARE(TestFiles::read(m_ws.bankFile()), first);
+    QCOMPARE(closer.opened, QStringList({QStringLiteral("TFBootSer"), QStringLiteral("TFBootSer")}));
+    QCOMPARE(closer.atFirstStep, QList<bool>({true, true}));
+}
+
+void tst_UpdateWorkflow::needsAnOpenConfiguration() {
+    m_ws.Project_Dir.clear();
+    DialogCloser closer;
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors, QStringList{m_ws.text(18)});
+    QVERIFY(closer.opened.isEmpty());
+}
+
+QTEST_MAIN(tst_UpdateWorkflow)
+#include "tst_UpdateWorkflow.moc"
