@@ -30,10 +30,20 @@ QString launchFailureText(const QString& program, const LaunchResult& result) {
 QProcessLauncher::QProcessLauncher(int waitLimitMs)
     : m_waitLimitMs(waitLimitMs) {}
 
+namespace {
+
+// Programs still running when their launcher goes. Destroying their QProcess objects would kill them,
+// so they are kept here, on purpose never freed, until the configurator exits; the programs go on.
+QList<QProcess*>& keptRunning() {
+    static auto* processes = new QList<QProcess*>;
+    return *processes;
+}
+
+} // namespace
+
 QProcessLauncher::~QProcessLauncher() {
     releaseFinished();
-    // Whatever still runs must outlive the configurator: its QProcess objects are deliberately not
-    // destroyed, since destroying one would kill its program.
+    keptRunning().append(m_abandoned);
     m_abandoned.clear();
 }
 
