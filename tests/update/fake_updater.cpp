@@ -42,5 +42,6 @@ int main(int argc, char* argv[]) {
         std::ofstream out(record, std::ios::app);
         out << "exit " << nowMs() << '\n';
     }
-    return int(envNumber("FAKE_UPDATER_EXIT", 0));
+    // Ends at once, without exit-time work (a sanitizer's leak check) between the time noted and the end.
+    std::_Exit(int(envNumber("FAKE_UPDATER_EXIT", 0)));
 }

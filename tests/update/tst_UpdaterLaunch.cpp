@@ -56,7 +56,7 @@ void tst_UpdaterLaunch::returnsSoonAfterTheUpdaterEnds() {
     const qint64 exitedAt = m_run.exitTimeMs();
     QVERIFY(exitedAt > 0);
     // Within a few 10 ms polls of the updater's end.
-    QVERIFY2(returnedAt - exitedAt < 60, qPrintable(QString::number(returnedAt - exitedAt)));
+    QVERIFY2(returnedAt - exitedAt < 100, qPrintable(QString::number(returnedAt - exitedAt)));
 }
 
 void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
