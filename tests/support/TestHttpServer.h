@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -48,8 +50,9 @@ private:
     void onNewConnection() {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
-            auto* head = new QByteArray;
-            connect(socket, &QObject::destroyed, this, [head] { delete head; });
+            // Owned by the connection below, so it goes with the socket even when the server is
+            // destroyed first (its children's destroyed signals then reach no slot of its own).
+            auto head = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] {
                 const bool complete = head->contains("\r\n\r\n");
                 *head += socket->readAll();
@@ -72,8 +75,7 @@ private:
         case Mode::Endless: {
             // A body without length that goes on until the client gives up (bounded, to be safe).
             socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nVER. 2.003");
-            auto* sent = new qint64(0);
-            connect(socket, &QObject::destroyed, this, [sent] { delete sent; });
+            auto sent = std::make_shared<qint64>(0);
             connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent](qint64 written) {
                 *sent += written;
                 if (*sent < 16 * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState)
