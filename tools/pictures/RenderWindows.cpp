@@ -10,7 +10,12 @@
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
 #include "common/DesktopUrlOpener.h"
+#include "common/NetworkHttpGet.h"
 #include "common/Prompts.h"
+#include "update/Clock.h"
+#include "update/EchoClient.h"
+#include "update/SerialPortLister.h"
+#include "update/UpdaterLaunch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,6 +38,12 @@ public:
     bool question(QWidget*, const QString&) override { return false; }
     void information(QWidget*, const QString&) override {}
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// The same ports on every machine, so that the pictures do not depend on the hardware.
+class DemoSerialPorts : public SerialPortLister {
+public:
+    QStringList portNames() override { return {QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")}; }
 };
 
 void makeDemoWorkspace(const QString& dir, const QString& language) {
@@ -97,9 +108,19 @@ int main(int argc, char* argv[]) {
 
     SilentPrompts prompts;
     DesktopUrlOpener urlOpener;
+    NetworkHttpGet httpGet;
+    QProcessLauncher launcher;
+    IcmpEchoClient echoClient;
+    SystemClock clock;
+    DemoSerialPorts serialPorts;
     Services services;
     services.prompts = &prompts;
     services.urlOpener = &urlOpener;
+    services.httpGet = &httpGet;
+    services.launcher = &launcher;
+    services.echoClient = &echoClient;
+    services.clock = &clock;
+    services.serialPorts = &serialPorts;
 
     Workspace ws;
     TFVedivuvadazFirmWare mainWindow(ws, services, workspaceDir.path());
