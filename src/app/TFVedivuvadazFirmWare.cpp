@@ -1,6 +1,7 @@
 #include "app/TFVedivuvadazFirmWare.h"
 
 #include "app/Configurations.h"
+#include "app/FabricatorApplication.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "app/TFAbout.h"
@@ -122,7 +123,9 @@ void TFVedivuvadazFirmWare::layoutControls() {
 
     for (QPushButton* button :
          {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
-        connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+        // Errors end at the slot, not inside Qt's event delivery.
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { runReportingErrors(m_services.prompts, [this, button] { Btn_Click(button); }); });
     }
 
     setFixedSize(694, bottomOfSteps + 152);
