@@ -42,7 +42,7 @@ TFAbout::TFAbout(const Workspace& ws, Services services, QWidget* parent)
 
     Label4 = Look::named<ClickableLabel>(this, "Label4");
     Label4->move(329, 131);
-    Label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Look::setLinkLook(Label4, true);
     Label4->setCursor(Qt::PointingHandCursor);
     Look::setCaption(Label4, Product::MakerHost);
 

@@ -9,6 +9,7 @@
 #include "app/TFOpenConf.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
+#include "common/LeftAlignedButton.h"
 #include "common/LinkLabel.h"
 #include "common/Look.h"
 #include "common/Product.h"
@@ -33,21 +34,20 @@ constexpr int VersionCheckFirstTickMs = 60000;
 constexpr int VersionCheckNextTickMs = 7200000;
 
 QPushButton* stepButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left, int top) {
-    auto* button = Look::pictureButton(parent, name, picture, QRect(left, top, 170, 36));
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
-    return button;
+    return Look::pictureButton<LeftAlignedButton>(parent, name, picture, QRect(left, top, 170, 36));
 }
 
 QPushButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left) {
-    auto* button = Look::pictureButton(parent, name, picture, QRect(left, 8, 50, 50));
-    button->setIconSize(QSize(32, 32));
-    return button;
+    return Look::pictureButton(parent, name, picture, QRect(left, 8, 50, 50), QSize(32, 32));
 }
 
 QFrame* shape(QWidget* parent, const char* name, const QRect& geometry) {
     auto* frame = Look::named<QFrame>(parent, name);
     frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(192, 192, 192); background: transparent; }"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, Look::Silver);
+    frame->setPalette(palette);
     return frame;
 }
 

@@ -1,8 +1,10 @@
 #include "common/LinkLabel.h"
 
+#include "common/Look.h"
+
 void LinkLabel::setLink(const QString& text, const QUrl& target) {
     m_target = target;
-    setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Look::setLinkLook(this, true);
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -10,7 +12,7 @@ void LinkLabel::setLink(const QString& text, const QUrl& target) {
 
 void LinkLabel::setPlainText(const QString& text) {
     m_target.clear();
-    setStyleSheet(QString());
+    Look::setLinkLook(this, false);
     unsetCursor();
     setTextFormat(Qt::PlainText);
     setText(text);

@@ -48,11 +48,23 @@ QLabel* subtitleLabel(QWidget* parent) {
     return label(parent, "L_SW_Desc", 16, 42, true);
 }
 
-QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry) {
-    auto* button = named<QPushButton>(parent, name);
-    button->setGeometry(geometry);
-    button->setIcon(QApplication::style()->standardIcon(picture));
-    return button;
+QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio) {
+    return QIcon(QApplication::style()->standardIcon(picture).pixmap(size, devicePixelRatio));
+}
+
+void setLinkLook(QLabel* label, bool link) {
+    // A palette and a font rather than a style sheet: one style sheet anywhere brings the whole
+    // style sheet machinery into the program.
+    if (link) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        label->setPalette(palette);
+    } else {
+        label->setPalette(QPalette());
+    }
+    QFont font = label->font();
+    font.setUnderline(link);
+    label->setFont(font);
 }
 
 } // namespace Look

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -32,7 +33,24 @@ void setCaption(QLabel* label, const QString& text);
 QLabel* titleLabel(QWidget* parent);
 QLabel* subtitleLabel(QWidget* parent);
 
-// A button with a picture and a caption.
-QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry);
+// One size of a standard picture. A standard icon holds every size the style ships, up to 128
+// pixels; a button draws one of them, so only that one is kept.
+QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio);
+
+// A button with a picture and a caption. The picture is kept at the size the button draws it
+// (the button's own icon size when none is given).
+template <class Button = QPushButton>
+Button* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry,
+                      const QSize& iconSize = QSize()) {
+    auto* button = named<Button>(parent, name);
+    button->setGeometry(geometry);
+    if (iconSize.isValid())
+        button->setIconSize(iconSize);
+    button->setIcon(standardPicture(picture, button->iconSize(), button->devicePixelRatioF()));
+    return button;
+}
+
+// Blue underlined text, as a link is shown; or, with false, the text colour and font the label inherits.
+void setLinkLook(QLabel* label, bool link);
 
 } // namespace Look

@@ -57,7 +57,9 @@ QToolButton* boxButton(QWidget* parent, const char* name, const QString& symbol)
     result->setGeometry(280, 10, 11, 11);
     result->setText(symbol);
     result->setFocusPolicy(Qt::NoFocus);
-    result->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 9px; }"));
+    QFont font = result->font();
+    font.setPixelSize(9);
+    result->setFont(font);
     return result;
 }
 
