@@ -2,11 +2,9 @@
 // loaded, every window created with its texts and the main window shown; it ends after the first
 // turn of the event loop.
 #include "app/FabricatorApplication.h"
+#include "app/RealServices.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
-#include "common/DesktopUrlOpener.h"
-#include "common/NetworkHttpGet.h"
-#include "common/Prompts.h"
 
 #include <QTimer>
 
@@ -14,14 +12,12 @@ int main(int argc, char* argv[]) {
     FabricatorApplication app(argc, argv);
     if (argc != 2)
         return 2;
-    MessageBoxPrompts prompts;
-    DesktopUrlOpener urlOpener;
-    NetworkHttpGet httpGet;
-    app.setErrorPrompts(&prompts);
+    RealServices realServices;
+    const Services services = realServices.services();
+    app.setErrorPrompts(services.prompts);
 
     Workspace workspace;
-    TFVedivuvadazFirmWare mainWindow(workspace, Services{&prompts, &urlOpener, &httpGet},
-                                     QString::fromLocal8Bit(argv[1]));
+    TFVedivuvadazFirmWare mainWindow(workspace, services, QString::fromLocal8Bit(argv[1]));
     mainWindow.createDialogs();
     mainWindow.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

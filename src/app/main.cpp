@@ -1,14 +1,8 @@
 #include "app/FabricatorApplication.h"
+#include "app/RealServices.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceLocation.h"
-#include "common/DesktopUrlOpener.h"
-#include "common/NetworkHttpGet.h"
-#include "common/Prompts.h"
-#include "update/Clock.h"
-#include "update/EchoClient.h"
-#include "update/QtSerialPortLister.h"
-#include "update/UpdaterLaunch.h"
 
 #include <QDir>
 
@@ -17,35 +11,22 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Fabricator"));
     QApplication::setApplicationDisplayName(QStringLiteral("Fabricator"));
 
-    MessageBoxPrompts prompts;
-    DesktopUrlOpener urlOpener;
-    NetworkHttpGet httpGet;
-    QProcessLauncher launcher;
-    IcmpEchoClient echoClient;
-    SystemClock clock;
-    QtSerialPortLister serialPorts;
-    app.setErrorPrompts(&prompts);
+    RealServices realServices;
+    const Services services = realServices.services();
+    app.setErrorPrompts(services.prompts);
 
     const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
     prepareWorkspace(location);
 
     Workspace workspace;
-    Services services;
-    services.prompts = &prompts;
-    services.urlOpener = &urlOpener;
-    services.httpGet = &httpGet;
-    services.launcher = &launcher;
-    services.echoClient = &echoClient;
-    services.clock = &clock;
-    services.serialPorts = &serialPorts;
     TFVedivuvadazFirmWare mainWindow(workspace, services, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
     if (location.perUser && location.firstUse) {
-        prompts.information(&mainWindow,
-                            QStringLiteral("The configurator's own directory cannot hold your configurations, "
-                                           "so they are kept in\n%1")
-                                .arg(QDir::toNativeSeparators(location.dir)));
+        services.prompts->information(
+            &mainWindow, QStringLiteral("The configurator's own directory cannot hold your configurations, "
+                                        "so they are kept in\n%1")
+                             .arg(QDir::toNativeSeparators(location.dir)));
     }
     return QApplication::exec();
 }

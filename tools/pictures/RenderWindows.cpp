@@ -6,16 +6,12 @@
 // The windows run on a demonstration workspace made in a temporary directory, with the shipped
 // language files and an open configuration, through the same start-up as the configurator.
 
+#include "app/RealServices.h"
 #include "app/Services.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
-#include "common/DesktopUrlOpener.h"
-#include "common/NetworkHttpGet.h"
 #include "common/Prompts.h"
-#include "update/Clock.h"
-#include "update/EchoClient.h"
 #include "update/SerialPortLister.h"
-#include "update/UpdaterLaunch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -106,20 +102,12 @@ int main(int argc, char* argv[]) {
     QTemporaryDir workspaceDir;
     makeDemoWorkspace(workspaceDir.path(), language);
 
+    // The real seams, but no message boxes and a fixed list of serial ports.
+    RealServices realServices;
+    Services services = realServices.services();
     SilentPrompts prompts;
-    DesktopUrlOpener urlOpener;
-    NetworkHttpGet httpGet;
-    QProcessLauncher launcher;
-    IcmpEchoClient echoClient;
-    SystemClock clock;
     DemoSerialPorts serialPorts;
-    Services services;
     services.prompts = &prompts;
-    services.urlOpener = &urlOpener;
-    services.httpGet = &httpGet;
-    services.launcher = &launcher;
-    services.echoClient = &echoClient;
-    services.clock = &clock;
     services.serialPorts = &serialPorts;
 
     Workspace ws;
