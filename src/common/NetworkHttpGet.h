@@ -6,6 +6,10 @@
 // thread waits in a local event loop that leaves user input aside, so windows repaint but take no
 // clicks or keys meanwhile. A request that takes longer than the time-out or whose body grows beyond
 // the size limit is abandoned and counts as a failure, so that no server can hold the caller forever.
+//
+// The work is done by the HTTP module, loaded with the first request from the program's library
+// paths (its own directory first) or from the installed module directory. A module that cannot be
+// loaded makes every request fail, with one warning that says why.
 class NetworkHttpGet : public HttpGet {
 public:
     static constexpr int DefaultTimeoutMs = 15000;

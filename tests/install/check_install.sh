@@ -17,6 +17,7 @@ check_prefix() {
     local userdir=$HOME/.local/share/Fabricator
     test -x "$prefix/bin/fabricator"
     test -x "$prefix/bin/fabricator-cli"
+    find "$prefix" -path "*/fabricator/*fabricator_http*" | grep -q .
     test -f "$prefix/share/applications/fabricator.desktop"
     test -f "$prefix/share/icons/hicolor/scalable/apps/fabricator.svg"
     local shipped copied
@@ -29,6 +30,11 @@ check_prefix() {
     test ! -e "$prefix/bin/PROJECTS"
     copied=$(cd "$userdir/LANGUAGE" && ls ./*.lng 2>/dev/null | sort || true)
     [[ "$copied" == "$shipped" ]] || { echo "languages not copied: '$copied' vs '$shipped'"; exit 1; }
+
+    # The version check loads the installed HTTP module (nothing listens on the discard port).
+    local answer
+    answer=$("$prefix/bin/fabricator-cli" check-version --server http://127.0.0.1:9/ 2>&1)
+    [[ $answer != *"HTTP module"* ]] || { echo "$answer"; exit 1; }
 
     # The configurator starts from the installed place and uses the same kind of workspace.
     rm -rf "$userdir"

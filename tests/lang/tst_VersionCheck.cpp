@@ -11,6 +11,7 @@
 class tst_VersionCheck : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void convVersion_data();
     void convVersion();
     void addressesOnTheMakersServer();
@@ -20,6 +21,11 @@ private slots:
     void requestAsksForTheSoftwareCodeWithoutCookies();
     void eventsGoOnWhileWaiting();
 };
+
+void tst_VersionCheck::initTestCase() {
+    // The HTTP module is loaded from the library paths, as the programs beside it find it.
+    QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_HTTP_MODULE_DIR));
+}
 
 void tst_VersionCheck::convVersion_data() {
     QTest::addColumn<QString>("text");
