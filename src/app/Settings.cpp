@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/Workspace.h"
+#include "common/BoundedRead.h"
 #include "common/SaveFile.h"
 #include "common/XmlReading.h"
 
@@ -25,7 +26,7 @@ void writeValue(QXmlStreamWriter& xml, const QString& name, const QString& text)
 
 } // namespace
 
-void Load_Setting(Workspace& ws) {
+QString Load_Setting(Workspace& ws) {
     ws.Project_Name.clear();
     ws.Project_Dir.clear();
     ws.Last_IP_Address = DefaultIpAddress;
@@ -33,10 +34,12 @@ void Load_Setting(Workspace& ws) {
     ws.Enable_Internet = ws.Enable_Update = ws.Enable_Jump_Field_Tables = ws.Double_Click_Auto_Size = false;
 
     if (!QFile::exists(ws.settingsFile()))
-        return;
-    const auto xml = XmlReading::loadFile(ws.settingsFile());
+        return {};
+    // A settings file that cannot be read or parsed gives the defaults.
+    QString error;
+    const auto xml = XmlReading::loadFile(ws.settingsFile(), ReadLimit::XmlFile, &error);
     if (!xml)
-        return;
+        return error;
 
     const auto flag = [&](const QString& name) {
         return xml->text({QStringLiteral("lastinternet"), name}) == QStringLiteral("1");
@@ -49,6 +52,7 @@ void Load_Setting(Workspace& ws) {
     ws.Enable_Update = flag(QStringLiteral("enable_update"));
     ws.Enable_Jump_Field_Tables = flag(QStringLiteral("enable_jump_field_tables"));
     ws.Double_Click_Auto_Size = flag(QStringLiteral("Double_Click_Auto_Size"));
+    return {};
 }
 
 QByteArray settingsDocument(const Workspace& ws) {

@@ -1,11 +1,14 @@
 #include "common/XmlReading.h"
 
-#include <QFile>
+#include "common/BoundedRead.h"
+
+#include <QDir>
+#include <QHash>
+#include <QXmlStreamReader>
 
 namespace {
 
-// QDomDocument drops the XML declaration; keep it as the first node so that a file that starts with
-// one reads as a file whose root is not an element.
+// A file that starts with an XML declaration reads as a file whose root is not an element.
 bool startsWithDeclaration(const QByteArray& bytes) {
     QByteArray head = bytes.left(64);
     if (head.startsWith("\xEF\xBB\xBF"))
@@ -19,51 +22,138 @@ bool startsWithDeclaration(const QByteArray& bytes) {
 std::optional<XmlReading> XmlReading::fromBytes(const QByteArray& bytes, QString* error) {
     XmlReading reading;
     QString message;
-    int line = 0;
-    int column = 0;
-    if (!reading.m_document.setContent(bytes, &message, &line, &column)) {
+    if (!reading.parse(bytes, message)) {
         if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+            *error = message;
         return std::nullopt;
     }
     if (startsWithDeclaration(bytes))
-        reading.m_root = reading.m_document.createProcessingInstruction(QStringLiteral("xml"), QString());
-    else
-        reading.m_root = reading.m_document.firstChild();
+        reading.m_rootIsElement = false;
     return reading;
 }
 
-std::optional<XmlReading> XmlReading::loadFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+std::optional<XmlReading> XmlReading::loadFile(const QString& path, qint64 limit, QString* error) {
+    const std::optional<QByteArray> bytes = readBoundedFile(path, limit, error);
+    if (!bytes)
         return std::nullopt;
-    }
     QString parseError;
-    auto reading = fromBytes(file.readAll(), &parseError);
+    auto reading = fromBytes(*bytes, &parseError);
     if (!reading && error)
-        *error = QStringLiteral("\"%1\" is not a valid XML file: %2").arg(path, parseError);
+        *error = QStringLiteral("\"%1\" is not a valid XML file: %2").arg(QDir::toNativeSeparators(path), parseError);
     return reading;
 }
 
-QDomElement XmlReading::childElement(const QDomNode& parent, const QString& name) {
-    return parent.isNull() ? QDomElement() : parent.firstChildElement(name);
+int XmlReading::nameIndex(QStringView name) {
+    // Names repeat (a list of equal elements), so each is kept once.
+    const QString key = name.toString();
+    const auto found = m_nameIds.constFind(key);
+    if (found != m_nameIds.constEnd())
+        return found.value();
+    m_names.append(key);
+    const int index = int(m_names.size() - 1);
+    m_nameIds.insert(key, index);
+    return index;
 }
 
-std::optional<QString> XmlReading::childText(const QDomNode& parent, const QString& name) {
-    const QDomElement element = childElement(parent, name);
+bool XmlReading::parse(const QByteArray& bytes, QString& error) {
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QList<int> open; // the elements from the root down to the current one
+    bool topLevelSeen = false;
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (open.size() >= MaxDepth) {
+                error = QStringLiteral("elements nested deeper than %1 levels (line %2, column %3)")
+                            .arg(MaxDepth)
+                            .arg(reader.lineNumber())
+                            .arg(reader.columnNumber());
+                return false;
+            }
+            Element element;
+            element.name = nameIndex(reader.qualifiedName());
+            element.textBegin = element.textEnd = m_text.size();
+            const int index = int(m_elements.size());
+            if (open.isEmpty()) {
+                if (!topLevelSeen)
+                    m_rootIsElement = index == 0;
+            } else {
+                Element& parent = m_elements[open.last()];
+                if (parent.lastChild < 0)
+                    parent.firstChild = index;
+                else
+                    m_elements[parent.lastChild].nextSibling = index;
+                parent.lastChild = index;
+            }
+            topLevelSeen = true;
+            m_elements.append(element);
+            open.append(index);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            m_elements[open.takeLast()].textEnd = m_text.size();
+            break;
+        case QXmlStreamReader::Characters:
+            // Text made only of blanks between elements is not kept, as the DOM drops it.
+            if (!open.isEmpty() && !reader.isWhitespace())
+                m_text += reader.text();
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (open.isEmpty())
+                topLevelSeen = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        error = QStringLiteral("%1 (line %2, column %3)")
+                    .arg(reader.errorString())
+                    .arg(reader.lineNumber())
+                    .arg(reader.columnNumber());
+        m_elements.clear();
+        return false;
+    }
+    return true;
+}
+
+XmlReading::Node XmlReading::childElement(const Node& parent, const QString& name) {
+    if (parent.isNull())
+        return {};
+    const XmlReading& reading = *parent.m_reading;
+    const int wanted = reading.m_nameIds.value(name, -1);
+    if (wanted < 0)
+        return {};
+    for (int child = reading.m_elements.at(parent.m_index).firstChild; child >= 0;
+         child = reading.m_elements.at(child).nextSibling) {
+        if (reading.m_elements.at(child).name == wanted)
+            return Node(&reading, child);
+    }
+    return {};
+}
+
+QString XmlReading::text(const Node& node) {
+    if (node.isNull())
+        return {};
+    const Element& element = node.m_reading->m_elements.at(node.m_index);
+    return node.m_reading->m_text.mid(element.textBegin, element.textEnd - element.textBegin);
+}
+
+std::optional<QString> XmlReading::childText(const Node& parent, const QString& name) {
+    const Node element = childElement(parent, name);
     if (element.isNull())
         return std::nullopt;
-    return element.text();
+    return text(element);
 }
 
 std::optional<QString> XmlReading::text(std::initializer_list<QString> path) const {
-    QDomNode node = m_root;
+    Node node = root();
     for (const QString& name : path) {
         node = childElement(node, name);
         if (node.isNull())
             return std::nullopt;
     }
-    return node.toElement().text();
+    return node.isNull() ? std::nullopt : std::optional<QString>(text(node));
 }

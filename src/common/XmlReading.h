@@ -1,31 +1,75 @@
 #pragma once
 
-#include <QDomDocument>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
 #include <optional>
 
 // Every XML file of the system is read the same way: the document's first top-level node is taken
 // as the root, whatever its kind or name (an XML declaration or a comment in front of the root element
 // therefore hides every value), and each value is looked up by element name on its own.
+//
+// The document is read in one pass, without recursion, into a compact tree of its elements; an
+// element's text is the text of everything inside it, as a DOM gives it. Nesting deeper than the
+// files of the system ever use is refused, so that a hostile file costs time and memory in proportion
+// to its size only.
 class XmlReading {
 public:
-    // Parses the file. On failure returns nothing and, when error is given, sets it to a text that
-    // names the file and says why.
-    static std::optional<XmlReading> loadFile(const QString& path, QString* error = nullptr);
+    static constexpr int MaxDepth = 32;
+
+    // An element of the document, or null.
+    class Node {
+    public:
+        Node() = default;
+        bool isNull() const { return m_reading == nullptr; }
+
+    private:
+        friend class XmlReading;
+        Node(const XmlReading* reading, int index)
+            : m_reading(reading)
+            , m_index(index) {}
+        const XmlReading* m_reading = nullptr;
+        int m_index = -1;
+    };
+
+    // Reads the file, which must be a regular file of at most limit bytes, and parses it. On failure
+    // returns nothing and, when error is given, sets it to a text that names the file and says why.
+    static std::optional<XmlReading> loadFile(const QString& path, qint64 limit, QString* error = nullptr);
     static std::optional<XmlReading> fromBytes(const QByteArray& bytes, QString* error = nullptr);
 
-    // The first top-level node of the document (null for an empty document).
-    QDomNode root() const { return m_root; }
+    // The first top-level node of the document when it is an element; null when that node is of
+    // another kind (a declaration, a comment, a processing instruction) or the document is empty.
+    Node root() const { return m_rootIsElement ? Node(this, 0) : Node(); }
 
     // The first child element of parent with that name; null when there is none.
-    static QDomElement childElement(const QDomNode& parent, const QString& name);
+    static Node childElement(const Node& parent, const QString& name);
     // The text of the first child element of parent with that name, or nothing when it is missing.
-    static std::optional<QString> childText(const QDomNode& parent, const QString& name);
+    static std::optional<QString> childText(const Node& parent, const QString& name);
+    // All the text inside the element, in document order.
+    static QString text(const Node& node);
 
-    // Follows names from the root down: rootText({"lastproj", "projectname"}).
+    // Follows names from the root down: text({"lastproj", "projectname"}).
     std::optional<QString> text(std::initializer_list<QString> path) const;
 
 private:
-    QDomDocument m_document;
-    QDomNode m_root;
+    struct Element {
+        int name = 0;         // index into m_names
+        int firstChild = -1;
+        int lastChild = -1;
+        int nextSibling = -1;
+        qsizetype textBegin = 0; // the element's text is m_text[textBegin, textEnd)
+        qsizetype textEnd = 0;
+    };
+
+    bool parse(const QByteArray& bytes, QString& error);
+    int nameIndex(QStringView name);
+
+    QList<Element> m_elements;
+    QList<QString> m_names;
+    QHash<QString, int> m_nameIds;
+    QString m_text;
+    bool m_rootIsElement = false;
 };

@@ -2,7 +2,8 @@
 
 #include "common/IntText.h"
 #include "common/SaveFile.h"
-#include "common/XmlReading.h"
+#include "common/AppError.h"
+#include "params/StoredParGen.h"
 #include "image/MakerDetails.h"
 
 #include <QFileInfo>
@@ -86,20 +87,18 @@ QList<Module> modules(int byteIn, int byteOut) {
 QString Read_GSD_Byte_Counts(const QString& parGenPath) {
     GSD_Byte_IN = 0;
     GSD_Byte_OUT = 0;
-    QString error;
-    const std::optional<XmlReading> xml = XmlReading::loadFile(parGenPath, &error);
-    if (!xml)
-        return error;
-    const auto count = [&](const QString& name) {
-        const std::optional<QString> text = XmlReading::childText(xml->root(), name);
-        return text ? intTextOr(*text, 0) : 0;
-    };
-    GSD_Byte_IN = count(QStringLiteral("Profi_NB_IN"));
-    GSD_Byte_OUT = count(QStringLiteral("Profi_NB_OUT"));
+    StoredParGen stored;
+    try {
+        stored = StoredParGen::read(parGenPath, StoredParGen::IfMissing::Error);
+    } catch (const AppError& error) {
+        return error.text();
+    }
+    GSD_Byte_IN = stored.intOr(ParGenElement::Profi_NB_IN, 0);
+    GSD_Byte_OUT = stored.intOr(ParGenElement::Profi_NB_OUT, 0);
     // A hand-edited file may hold any number; a description for more than a slave can exchange would
     // be useless to the master, and a huge count would take all memory for its module list.
-    for (const auto& [name, bytes] : {std::pair(QStringLiteral("Profi_NB_IN"), GSD_Byte_IN),
-                                      std::pair(QStringLiteral("Profi_NB_OUT"), GSD_Byte_OUT)}) {
+    for (const auto& [name, bytes] : {std::pair(parGenElementName(ParGenElement::Profi_NB_IN), GSD_Byte_IN),
+                                      std::pair(parGenElementName(ParGenElement::Profi_NB_OUT), GSD_Byte_OUT)}) {
         if (bytes > MaxSideBytes) {
             GSD_Byte_IN = 0;
             GSD_Byte_OUT = 0;
@@ -238,5 +237,6 @@ QByteArray gsdFileContents(int byteIn, int byteOut) {
 }
 
 QString Write_GSD_File(const QString& path) {
-    return saveFileWhole(path, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT));
+    // The user chose this file, so a link there is followed as any program would.
+    return saveFileWhole(path, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT), AtLink::ReplaceTarget);
 }

@@ -4,7 +4,7 @@
 #include "common/AppError.h"
 #include "common/IntText.h"
 #include "common/SaveFile.h"
-#include "common/XmlReading.h"
+#include "params/StoredParGen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,31 +24,24 @@ public:
     using AppError::AppError;
 };
 
-XmlReading loadParGen(const Workspace& ws) {
-    QString error;
-    std::optional<XmlReading> xml = XmlReading::loadFile(ws.File_ParGen, &error);
-    if (!xml)
-        throw AppError(error);
-    return std::move(*xml);
-}
+using E = ParGenElement;
 
-// The element's value by the integer-text rule, or the fallback when it is missing or not a number.
-int valueOr(const QDomNode& root, const char* name, int fallback) {
-    const std::optional<QString> text = XmlReading::childText(root, QLatin1String(name));
-    return text ? intTextOr(*text, fallback) : fallback;
+StoredParGen loadParGen(const Workspace& ws) {
+    return StoredParGen::read(ws.File_ParGen);
 }
 
 // The element's value by the integer-text rule; a missing element or a text that is not a number
 // stops the build.
-int requiredValue(const QDomNode& root, const char* name, const QString& path) {
-    const std::optional<QString> text = XmlReading::childText(root, QLatin1String(name));
+int requiredValue(const StoredParGen& stored, ParGenElement element, const QString& path) {
+    const QLatin1String name = parGenElementName(element);
+    const std::optional<QString>& text = stored.text(element);
     if (!text)
         throw BadBankValue(QStringLiteral("The element \"%1\" is missing in \"%2\".")
-                               .arg(QLatin1String(name), QDir::toNativeSeparators(path)));
+                               .arg(name, QDir::toNativeSeparators(path)));
     const std::optional<int> value = parseIntText(*text);
     if (!value)
         throw BadBankValue(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
-                               .arg(*text, QLatin1String(name), QDir::toNativeSeparators(path)));
+                               .arg(*text, name, QDir::toNativeSeparators(path)));
     return *value;
 }
 
@@ -106,8 +99,7 @@ private:
 bool Check_Device_Type(const Workspace& ws) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return false;
-    const XmlReading xml = loadParGen(ws);
-    return XmlReading::childText(xml.root(), QStringLiteral("Device_Type")) == QStringLiteral("1");
+    return loadParGen(ws).text(E::Device_Type) == QStringLiteral("1");
 }
 
 void Reset_Bank_Config() {
@@ -119,31 +111,30 @@ void Read_Bank_Config(const Workspace& ws) {
     Bank_Config.Fixed_80 = 32;
     if (!QFileInfo::exists(ws.File_ParGen))
         return;
-    const XmlReading xml = loadParGen(ws);
-    const QDomNode root = xml.root();
+    const StoredParGen stored = loadParGen(ws);
 
-    static const char* const ipNames[4] = {"Eth_IP1", "Eth_IP2", "Eth_IP3", "Eth_IP4"};
-    static const char* const maskNames[4] = {"Eth_SM1", "Eth_SM2", "Eth_SM3", "Eth_SM4"};
-    static const char* const gatewayNames[4] = {"Eth_GAT1", "Eth_GAT2", "Eth_GAT3", "Eth_GAT4"};
+    static const ParGenElement ipElements[4] = {E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4};
+    static const ParGenElement maskElements[4] = {E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4};
+    static const ParGenElement gatewayElements[4] = {E::Eth_GAT1, E::Eth_GAT2, E::Eth_GAT3, E::Eth_GAT4};
     static const int ipFallback[4] = {192, 168, 0, 5};
     static const int maskFallback[4] = {255, 255, 255, 0};
     static const int gatewayFallback[4] = {192, 168, 0, 1};
 
     for (int i = 0; i < 4; ++i)
-        Bank_Config.IP_Address[i] = low8(valueOr(root, ipNames[i], ipFallback[i]));
+        Bank_Config.IP_Address[i] = low8(stored.intOr(ipElements[i], ipFallback[i]));
     for (int i = 0; i < 4; ++i)
-        Bank_Config.Subnet_Mask[i] = low8(valueOr(root, maskNames[i], maskFallback[i]));
+        Bank_Config.Subnet_Mask[i] = low8(stored.intOr(maskElements[i], maskFallback[i]));
     for (int i = 0; i < 4; ++i)
-        Bank_Config.Gateway[i] = low8(valueOr(root, gatewayNames[i], gatewayFallback[i]));
+        Bank_Config.Gateway[i] = low8(stored.intOr(gatewayElements[i], gatewayFallback[i]));
     // The full bank takes the gateway only when the flag is exactly "1"; " 1" or "01" do not count.
-    if (XmlReading::childText(root, QStringLiteral("Eth_En_Gateway")) != QStringLiteral("1"))
+    if (stored.text(E::Eth_En_Gateway) != QStringLiteral("1"))
         Bank_Config.Gateway.fill(255);
 
-    Bank_Config.Modbus_Port = low16(valueOr(root, "Eth_PORT", 10001));
+    Bank_Config.Modbus_Port = low16(stored.intOr(E::Eth_PORT, 10001));
     Bank_Config.Modbus_Port_Copy = Bank_Config.Modbus_Port;
-    Bank_Config.Profi_ID = low8(valueOr(root, "Profi_ID", 1));
-    Bank_Config.Profi_NB_IN = static_cast<quint32>(valueOr(root, "Profi_NB_IN", 244));
-    Bank_Config.Profi_NB_OUT = static_cast<quint32>(valueOr(root, "Profi_NB_OUT", 244));
+    Bank_Config.Profi_ID = low8(stored.intOr(E::Profi_ID, 1));
+    Bank_Config.Profi_NB_IN = static_cast<quint32>(stored.intOr(E::Profi_NB_IN, 244));
+    Bank_Config.Profi_NB_OUT = static_cast<quint32>(stored.intOr(E::Profi_NB_OUT, 244));
 }
 
 int Pack_Bank_Config(int position) {
@@ -205,22 +196,21 @@ void Build_Short_Bank(const Workspace& ws) {
     w.word32(4);
     if (!QFileInfo::exists(ws.File_ParGen))
         return;
-    const XmlReading xml = loadParGen(ws);
-    const QDomNode root = xml.root();
+    const StoredParGen stored = loadParGen(ws);
     const QString& path = ws.File_ParGen;
 
-    for (const char* name : {"Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT", "Eth_IP1", "Eth_IP2", "Eth_IP3",
-                             "Eth_IP4", "Eth_SM1", "Eth_SM2", "Eth_SM3", "Eth_SM4"})
-        w.byte(low8(requiredValue(root, name, path)));
-    w.word16(low16(requiredValue(root, "Eth_PORT", path)));
-    w.byte(low8(requiredValue(root, "Eth_PROTO", path)));
+    for (ParGenElement element : {E::Profi_ID, E::Profi_Baud, E::Profi_NB_IN, E::Profi_NB_OUT, E::Eth_IP1, E::Eth_IP2,
+                                  E::Eth_IP3, E::Eth_IP4, E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4})
+        w.byte(low8(requiredValue(stored, element, path)));
+    w.word16(low16(requiredValue(stored, E::Eth_PORT, path)));
+    w.byte(low8(requiredValue(stored, E::Eth_PROTO, path)));
 
     std::array<quint8, 4> gateway{};
-    static const char* const gatewayNames[4] = {"Eth_GAT1", "Eth_GAT2", "Eth_GAT3", "Eth_GAT4"};
+    static const ParGenElement gatewayElements[4] = {E::Eth_GAT1, E::Eth_GAT2, E::Eth_GAT3, E::Eth_GAT4};
     for (int i = 0; i < 4; ++i)
-        gateway[i] = low8(valueOr(root, gatewayNames[i], 255));
+        gateway[i] = low8(stored.intOr(gatewayElements[i], 255));
     // Unlike the full bank, the short bank reads the flag as a number: "01" and 257 enable the gateway.
-    if (low8(valueOr(root, "Eth_En_Gateway", 0)) != 1)
+    if (low8(stored.intOr(E::Eth_En_Gateway, 0)) != 1)
         gateway.fill(255);
     w.bytes(gateway);
 

@@ -1,6 +1,7 @@
 #include "lang/TFSoftOptions.h"
 
 #include "app/Workspace.h"
+#include "common/BoundedRead.h"
 #include "common/ClickableLabel.h"
 #include "common/LinkLabel.h"
 #include "common/Look.h"
@@ -26,7 +27,8 @@ constexpr int FlagSize = 48;
 // A flag picture with its background colour, the colour of its bottom-left pixel, made transparent.
 // A null pixmap when the file cannot be read as a picture.
 QPixmap flagPicture(const QString& path) {
-    QImage image(path);
+    const std::optional<QByteArray> bytes = readBoundedFile(path, ReadLimit::Picture);
+    QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull())
         return QPixmap();
     image = image.convertToFormat(QImage::Format_ARGB32);

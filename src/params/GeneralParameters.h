@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include "params/StoredParGen.h"
+
 // The general communication parameters of the gateway, one field per element of ParGen.xml in file
 // order. Text fields hold what the user typed, unchanged; the rules check them before any write.
 struct General_Parameters {
@@ -53,6 +55,9 @@ void Write_ParGen_File(const QString& path, const General_Parameters& parameters
 // Reads the parameters; every value that cannot be found keeps its default, and a missing file gives
 // all defaults. Throws AppError when the file exists but cannot be read or parsed.
 General_Parameters Read_ParGen_File(const QString& path);
+
+// The record from the stored texts, as Read_ParGen_File gives it.
+General_Parameters fromStoredParGen(const StoredParGen& stored);
 
 // The record as the dialog's drop-downs show it: a stored index that names no entry selects none.
 General_Parameters asShownByDialog(General_Parameters parameters);

@@ -1,18 +1,8 @@
 #include "update/UpdateWorkflow.h"
 
 #include "app/Workspace.h"
-#include "common/AppError.h"
-#include "common/IntText.h"
-#include "common/XmlReading.h"
-
-#include <QFileInfo>
+#include "params/StoredParGen.h"
 
 int Select_Type_832(const Workspace& ws) {
-    if (!QFileInfo::exists(ws.File_ParGen))
-        return 0;
-    QString error;
-    const std::optional<XmlReading> document = XmlReading::loadFile(ws.File_ParGen, &error);
-    if (!document)
-        throw AppError(error);
-    return intTextOr(XmlReading::childText(document->root(), QStringLiteral("Device_Type")).value_or(QString()), 0);
+    return StoredParGen::read(ws.File_ParGen).intOr(ParGenElement::Device_Type, 0);
 }

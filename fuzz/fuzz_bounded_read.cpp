@@ -1,0 +1,19 @@
+// A file of any bytes read with a limit taken from its first byte: the reader gives back exactly the
+// file when it fits, and refuses it, naming it, when it does not.
+#include "FuzzSupport.h"
+
+#include "common/BoundedRead.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray contents = FuzzSupport::bytes(data, size);
+    const qint64 limit = size ? qint64(data[0]) * 64 : 0;
+    const QString path = FuzzSupport::scratchDir() + QStringLiteral("/input.lng");
+    FuzzSupport::writeFile(path, contents);
+    QString error;
+    const std::optional<QByteArray> bytes = readBoundedFile(path, limit, &error);
+    if (contents.size() <= limit)
+        FuzzSupport::check(bytes && *bytes == contents && error.isEmpty());
+    else
+        FuzzSupport::check(!bytes && error.contains(path));
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Size limits of the files the configurator reads: far above any real file of the kind, far below
+// what would hurt. A workspace may sit on a shared drive that other people and programs also touch.
+namespace ReadLimit {
+constexpr qint64 XmlFile = 1024 * 1024;         // Fabricator.xml, ParGen.xml
+constexpr qint64 LanguageFile = 4 * 1024 * 1024; // a .lng file
+constexpr qint64 Picture = 1024 * 1024;          // a flag picture
+} // namespace ReadLimit
+
+// Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one
+// counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, so
+// that nothing can block or stream without end. On failure returns nothing and, when error is given,
+// sets it to a text that names the file and says why.
+std::optional<QByteArray> readBoundedFile(const QString& path, qint64 limit, QString* error = nullptr);

@@ -1,0 +1,50 @@
+#include "params/StoredParGen.h"
+
+#include "common/AppError.h"
+#include "common/BoundedRead.h"
+#include "common/IntText.h"
+#include "common/XmlReading.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr const char* ElementNames[ParGenElementCount] = {
+    "Device_Type", "Eth_IP1",        "Eth_IP2",  "Eth_IP3",   "Eth_IP4",    "Eth_SM1",    "Eth_SM2",
+    "Eth_SM3",     "Eth_SM4",        "Eth_GAT1", "Eth_GAT2",  "Eth_GAT3",   "Eth_GAT4",   "Eth_En_Gateway",
+    "Eth_PORT",    "Eth_PROTO",      "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT",
+};
+
+} // namespace
+
+QLatin1String parGenElementName(ParGenElement element) {
+    return QLatin1String(ElementNames[int(element)]);
+}
+
+std::optional<ParGenElement> parGenElementNamed(QStringView name) {
+    for (int i = 0; i < ParGenElementCount; ++i) {
+        if (name == QLatin1String(ElementNames[i]))
+            return ParGenElement(i);
+    }
+    return std::nullopt;
+}
+
+int StoredParGen::intOr(ParGenElement element, int fallback) const {
+    const std::optional<QString>& value = text(element);
+    return value ? intTextOr(*value, fallback) : fallback;
+}
+
+StoredParGen StoredParGen::read(const QString& path, IfMissing ifMissing) {
+    StoredParGen stored;
+    if (ifMissing == IfMissing::NoElements && !QFileInfo::exists(path))
+        return stored;
+    QString error;
+    const std::optional<XmlReading> xml = XmlReading::loadFile(path, ReadLimit::XmlFile, &error);
+    if (!xml)
+        throw AppError(error);
+    stored.m_exists = true;
+    const XmlReading::Node root = xml->root();
+    for (int i = 0; i < ParGenElementCount; ++i)
+        stored.m_texts[std::size_t(i)] = XmlReading::childText(root, QLatin1String(ElementNames[i]));
+    return stored;
+}

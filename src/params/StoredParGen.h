@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The elements of ParGen.xml, in file order. Their names are spelled here only.
+enum class ParGenElement {
+    Device_Type,
+    Eth_IP1,
+    Eth_IP2,
+    Eth_IP3,
+    Eth_IP4,
+    Eth_SM1,
+    Eth_SM2,
+    Eth_SM3,
+    Eth_SM4,
+    Eth_GAT1,
+    Eth_GAT2,
+    Eth_GAT3,
+    Eth_GAT4,
+    Eth_En_Gateway,
+    Eth_PORT,
+    Eth_PROTO,
+    Profi_ID,
+    Profi_Baud,
+    Profi_NB_IN,
+    Profi_NB_OUT,
+};
+
+constexpr int ParGenElementCount = int(ParGenElement::Profi_NB_OUT) + 1;
+
+// The element's name in the file.
+QLatin1String parGenElementName(ParGenElement element);
+// The element of that name, or nothing.
+std::optional<ParGenElement> parGenElementNamed(QStringView name);
+
+// ParGen.xml as it is stored: each element's text exactly as the file holds it, or nothing where the
+// element is missing. Every user of the file reads it through this and applies its own value rules.
+class StoredParGen {
+public:
+    // Whether there was a file at all.
+    bool exists() const { return m_exists; }
+    // The element's text, or nothing when it is missing.
+    const std::optional<QString>& text(ParGenElement element) const { return m_texts.at(std::size_t(element)); }
+    // The element's value by the integer-text rule, or the fallback when it is missing or not a number.
+    int intOr(ParGenElement element, int fallback) const;
+
+    enum class IfMissing { NoElements, Error };
+
+    // Reads the file (bounded, XML reading convention). A missing file gives a record without any
+    // element, or is an error when asked. Throws AppError, with a text that names the file and the
+    // reason, when the file cannot be read or parsed.
+    static StoredParGen read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
+
+private:
+    bool m_exists = false;
+    std::array<std::optional<QString>, ParGenElementCount> m_texts;
+};
