@@ -1,6 +1,7 @@
 #include "app/Configurations.h"
 
 #include "app/Workspace.h"
+#include "common/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,13 +21,7 @@ QChar foldAsciiLetter(QChar c) {
 } // namespace
 
 bool isSafeName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return isPlainFileName(name);
 }
 
 std::optional<int> create(const QString& projectsDir, const QString& name) {
@@ -45,10 +40,29 @@ std::optional<int> create(const QString& projectsDir, const QString& name) {
     return std::nullopt;
 }
 
+bool isConfiguration(const QString& projectsDir, const QString& name) {
+    if (projectsDir.isEmpty() || !isSafeName(name))
+        return false;
+    const QFileInfo dir(projectsDir + QLatin1Char('/') + name);
+    if (dir.isSymLink() || !dir.isDir())
+        return false;
+    if (QFileInfo(dir.filePath() + QStringLiteral("/bin")).isSymLink())
+        return false;
+    const QString projectsReal = QFileInfo(projectsDir).canonicalFilePath();
+    const QString real = dir.canonicalFilePath();
+    return !projectsReal.isEmpty() && real.startsWith(projectsReal + QLatin1Char('/'));
+}
+
+bool isOpenConfigurationValid(const Workspace& ws) {
+    return ws.isProjectOpen() && isConfiguration(ws.Projects_Dir, openName(ws));
+}
+
 QStringList list(const QString& projectsDir) {
     if (projectsDir.isEmpty())
         return {};
-    return QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf([&projectsDir](const QString& name) { return !isConfiguration(projectsDir, name); });
+    return names;
 }
 
 int search(const QStringList& names, const QString& wanted) {

@@ -20,9 +20,18 @@ bool isSafeName(const QString& name);
 // created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
 
+// Whether name is a configuration in projectsDir: a safe name of a directory directly inside it that
+// is not a symbolic link, whose real path lies inside projectsDir's real path, and whose bin, when
+// there is one, is not a symbolic link either. So no file of a configuration is ever written outside
+// PROJECTS, whatever links other programs put there.
+bool isConfiguration(const QString& projectsDir, const QString& name);
+
+// Whether the open configuration is (still) a configuration by that rule.
+bool isOpenConfigurationValid(const Workspace& ws);
+
 // The configurations in projectsDir, in the order the file system gives them: directories one level
-// deep, without "." and "..", hidden and system entries; files are not listed. An unreadable or
-// missing directory gives an empty list.
+// deep that are configurations, without "." and "..", hidden and system entries; files are not
+// listed. An unreadable or missing directory gives an empty list.
 QStringList list(const QString& projectsDir);
 
 // Position of the first name equal to wanted when the letters A to Z are compared without regard to

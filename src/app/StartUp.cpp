@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/Configurations.h"
 #include "app/Settings.h"
 #include "app/Workspace.h"
 #include "common/Product.h"
@@ -14,12 +15,12 @@ void createWorkingDirectories(const Workspace& ws) {
     }
 }
 
-void startWorkspace(Workspace& ws, const QString& appDir) {
+QString startWorkspace(Workspace& ws, const QString& appDir) {
     ws.Lang_Texts.clear();
     ws.setAppDir(appDir);
     createWorkingDirectories(ws);
     ws.Project_Name.clear();
-    Load_Setting(ws);
+    const QString settingsProblem = Load_Setting(ws);
 
     ws.Main_Caption = Product::MainCaption;
     ws.SW_Code = Product::SoftwareCode;
@@ -27,12 +28,14 @@ void startWorkspace(Workspace& ws, const QString& appDir) {
 
     Init_Language(ws);
 
-    // A remembered configuration is reopened only when its directory still exists; otherwise its name
-    // is kept so that the next save writes it back unchanged.
-    if (!ws.Project_Name.isEmpty() && QFileInfo(ws.projectPath(ws.Project_Name)).isDir())
+    // A remembered configuration is reopened only when it is still a configuration (its name passes
+    // the name rule, its directory exists and leads nowhere else); otherwise its name is kept so that
+    // the next save writes it back unchanged.
+    if (Configurations::isConfiguration(ws.Projects_Dir, ws.Project_Name))
         ws.Project_Dir = ws.projectPath(ws.Project_Name);
     else
         ws.Project_Dir.clear();
 
     ws.Set_Files();
+    return settingsProblem;
 }

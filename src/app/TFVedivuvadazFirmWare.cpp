@@ -247,7 +247,8 @@ void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
         }
         return;
     }
-    if (!m_ws.isProjectOpen()) {
+    // Also a configuration that has since become a link, or was removed, is no configuration.
+    if (!Configurations::isOpenConfigurationValid(m_ws)) {
         m_services.prompts->error(this, m_ws.text(18));
         return;
     }

@@ -43,6 +43,8 @@ struct Workspace {
     QString settingsFile() const { return App_Dir + QStringLiteral("/Fabricator.xml"); }
     // The configuration image of the open configuration.
     QString bankFile() const { return Project_Dir + QStringLiteral("/bin/bank.bin"); }
+    // Where the updaters' output of the open configuration is kept.
+    QString updateLogFile() const { return Project_Dir + QStringLiteral("/bin/update.log"); }
 
     // Sets App_Dir and the three working directories below it.
     void setAppDir(const QString& appDir);

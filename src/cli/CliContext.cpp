@@ -2,7 +2,6 @@
 
 #include "app/Configurations.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 CliContext::CliContext() {
@@ -35,7 +34,7 @@ int CliContext::usageError(const QString& problem, const QString& usage) {
 }
 
 bool CliContext::openConfiguration(const QString& name) {
-    if (!Configurations::isSafeName(name) || !QFileInfo(ws.projectPath(name)).isDir())
+    if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return false;
     Configurations::open(ws, name);
     return true;

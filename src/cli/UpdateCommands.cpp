@@ -17,10 +17,11 @@ namespace {
 
 const QString UpdateUsage = QStringLiteral(
     "usage: fabricator-cli update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]\n"
-    "  PORT     a serial port as the port list shows it (COM3, ttyUSB0)\n"
+    "  PORT     a serial port as the port list shows it (COM3, ttyUSB0), or its device file (/dev/ttyUSB0)\n"
     "  ADDRESS  the device's address, four decimal octets (192.168.0.5)\n"
     "  LIST     a comma-separated subset of FW,FR,PW,PR; default all four, empty for none\n"
     "  --print  print the updater and its parameter string and start nothing\n"
+    "The updater's output goes to bin/update.log of the configuration.\n"
     "Exit status 1 also when the updater ends with another code than 0 or is still running after 150 s.");
 const QString PingUsage = QStringLiteral("usage: fabricator-cli ping ADDRESS");
 
@@ -51,7 +52,8 @@ QString parseUpdateArguments(const QStringList& arguments, UpdateRequest& reques
                 return QStringLiteral("%1 needs a value").arg(argument);
             const QString value = arguments.at(++i);
             if (argument == QLatin1String("--port")) {
-                request.port = value;
+                // A port may be given as its device file too.
+                request.port = value.startsWith(QLatin1String("/dev/")) ? value.mid(5) : value;
             } else if (argument == QLatin1String("--ip")) {
                 request.address = value;
             } else {
@@ -95,21 +97,14 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     if (!context.openConfiguration(request.name))
         return context.refuse(ProjectNotValidText);
 
-    // As Update Device: the image first, then the updater that fits the hardware generation.
-    if (const auto error = Build_Bank_Image(ws)) {
-        const int status = error->kind == Bank_Build_Error::Kind::BadValue ? Exit::Refused : Exit::IoError;
-        return context.fail(status, error->text);
-    }
-    if (const QString error = Write_Bank_File(ws); !error.isEmpty())
-        return context.fail(Exit::IoError, error);
+    // The generation decides which updater and which option apply. Both are checked before the
+    // image is written, so that a refused call changes nothing.
     int deviceType = 0;
     try {
         deviceType = Select_Type_832(ws);
     } catch (const AppError& error) {
         return context.fail(Exit::IoError, error.text());
     }
-
-    UpdaterCommand command;
     if (deviceType == 1) {
         if (!request.address)
             return context.usageError(
@@ -117,8 +112,6 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
         // Only an address of four decimal octets reaches the updater's arguments.
         if (!parseIPv4(*request.address))
             return context.refuse(pingOutcomeText(PingOutcome::Error));
-        command = {updaterProgramPath(ws.App_Dir, UpdaterFiles::EthernetUpdater),
-                   ethernetUpdaterLine(*request.address, request.options, ws.Master_Dir, ws.Project_Dir)};
     } else {
         if (!request.port)
             return context.usageError(
@@ -126,10 +119,23 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
                 UpdateUsage);
         if (!isSerialPortName(*request.port))
             return context.refuse(SelectComPortText);
-        command = {
-            updaterProgramPath(ws.App_Dir, UpdaterFiles::SerialUpdater),
-            serialUpdaterLine(serialPortArgument(*request.port), request.options, ws.Master_Dir, ws.Project_Dir)};
     }
+
+    // As Update Device: the image first, then the updater that fits the hardware generation.
+    if (const auto error = Build_Bank_Image(ws)) {
+        const int status = error->kind == Bank_Build_Error::Kind::BadValue ? Exit::Refused : Exit::IoError;
+        return context.fail(status, error->text);
+    }
+    if (const QString error = Write_Bank_File(ws); !error.isEmpty())
+        return context.fail(Exit::IoError, error);
+
+    const UpdaterCommand command =
+        deviceType == 1
+            ? UpdaterCommand{updaterProgramPath(ws.App_Dir, UpdaterFiles::EthernetUpdater),
+                             ethernetUpdaterLine(*request.address, request.options, ws.Master_Dir, ws.Project_Dir)}
+            : UpdaterCommand{updaterProgramPath(ws.App_Dir, UpdaterFiles::SerialUpdater),
+                             serialUpdaterLine(serialPortArgument(*request.port), request.options, ws.Master_Dir,
+                                               ws.Project_Dir)};
 
     if (request.print) {
         context.out << QDir::toNativeSeparators(command.program) << Qt::endl << command.parameter.text << Qt::endl;
@@ -145,7 +151,7 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     }
 
     QProcessLauncher launcher;
-    const LaunchResult result = launcher.Start_Program(command.program, command.parameter, 0);
+    const LaunchResult result = launcher.Start_Program(command.program, command.parameter, 0, ws.updateLogFile());
     if (result.outcome == LaunchResult::Outcome::NotStarted)
         return context.fail(Exit::IoError, launchFailureText(command.program, result));
     context.out << launchResultLine(result) << Qt::endl;

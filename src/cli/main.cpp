@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,6 +17,23 @@ QString usageText() {
         text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.usage), QLatin1String(command.summary));
     text += QStringLiteral("\nEach command accepts --help.");
     return text;
+}
+
+// A workspace named on the command line is made when it does not exist yet, so that a script can
+// start a fresh one with its first command; only its last level is made, so that a mistyped path
+// creates nothing. Returns the problem, or an empty text.
+QString prepareNamedWorkspace(const QString& dir) {
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return {};
+    const QString shown = QDir::toNativeSeparators(dir);
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("The workspace \"%1\" is not a directory.").arg(shown);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("The workspace \"%1\" cannot be made: its parent directory does not exist.").arg(shown);
+    if (!QDir().mkdir(dir))
+        return QStringLiteral("The workspace \"%1\" cannot be made.").arg(shown);
+    return {};
 }
 
 const CliCommand* findCommand(const QString& name) {
@@ -62,15 +80,21 @@ int main(int argc, char* argv[]) {
         return Exit::Done;
     }
 
+    if (!language.isEmpty() && !isLanguageName(language))
+        return context.usageError(QStringLiteral("--language takes the name of a language file in LANGUAGE, "
+                                                 "without its directory and its .lng"),
+                                  usageText());
+
     if (workspaceDir.isEmpty()) {
         const WorkspaceLocation location = locateWorkspace(QCoreApplication::applicationDirPath());
         prepareWorkspace(location);
         workspaceDir = location.dir;
+    } else if (const QString problem = prepareNamedWorkspace(workspaceDir); !problem.isEmpty()) {
+        return context.fail(Exit::IoError, problem);
     }
-    // A workspace named on the command line is made when it does not exist yet, so that a script can
-    // start a fresh one with its first command.
-    QDir().mkpath(workspaceDir);
-    startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
+    const QString settingsProblem = startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
+    if (!settingsProblem.isEmpty())
+        context.err << QStringLiteral("warning: %1; the default settings are used").arg(settingsProblem) << Qt::endl;
     if (!language.isEmpty()) {
         context.ws.Language_Name = language;
         Init_Language(context.ws);

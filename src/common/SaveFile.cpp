@@ -1,20 +1,32 @@
 #include "common/SaveFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
-QString saveFileWhole(const QString& path, const QByteArray& contents) {
+namespace {
+
+QString failure(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+QString saveFileWhole(const QString& path, const QByteArray& contents, AtLink atLink) {
+    // QSaveFile writes to the target of a link (a dangling one included), which may lie anywhere.
+    if (atLink == AtLink::Refuse && QFileInfo(path).isSymLink())
+        return failure(path, QStringLiteral("it is a symbolic link"));
     QSaveFile file(path);
     // Unbuffered, so that write() reports a short write (a full disk, a size limit) at once; through
     // the buffer, the rest of the data was dropped silently and commit() saved a truncated file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return failure(path, file.errorString());
     if (file.write(contents) != contents.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+        return failure(path, reason);
     }
     if (!file.commit())
-        return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return failure(path, file.errorString());
     return {};
 }

@@ -1,6 +1,8 @@
 #include "lang/ULanguage.h"
 
 #include "app/Workspace.h"
+#include "common/BoundedRead.h"
+#include "common/FileNames.h"
 #include "common/IntText.h"
 #include "lang/DefaultTexts.h"
 
@@ -81,10 +83,10 @@ void Load_Default_Texts(Workspace& ws) {
 }
 
 void Load_Language_File(Workspace& ws, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readBoundedFile(path, ReadLimit::LanguageFile);
+    if (!bytes)
         return;
-    const std::optional<QString> content = decodeLanguageBytes(file.readAll());
+    const std::optional<QString> content = decodeLanguageBytes(*bytes);
     if (!content)
         return;
 
@@ -102,10 +104,15 @@ void Load_Language_File(Workspace& ws, const QString& path) {
     }
 }
 
+bool isLanguageName(const QString& name) {
+    return isPlainFileName(name);
+}
+
 void Init_Language(Workspace& ws) {
     Load_Default_Texts(ws);
+    // A name from the settings file or the command line never leads out of LANGUAGE.
     const QString chosen = ws.Language_Dir + QLatin1Char('/') + ws.Language_Name + QStringLiteral(".lng");
-    if (QFile::exists(chosen)) {
+    if (isLanguageName(ws.Language_Name) && QFile::exists(chosen)) {
         Load_Language_File(ws, chosen);
         return;
     }

@@ -146,7 +146,7 @@ UpdaterCommand TFBootSer::updaterCommand() const {
 void TFBootSer::Btn_UpdateClick() {
     const UpdaterCommand command = updaterCommand();
     L_Result->clear();
-    const LaunchResult result = m_services.launcher->Start_Program(command.program, command.parameter, 0);
+    const LaunchResult result = m_services.launcher->Start_Program(command.program, command.parameter, 0, m_ws.updateLogFile());
     showResult(result, command.program);
 }
 

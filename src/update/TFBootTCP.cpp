@@ -249,7 +249,7 @@ void TFBootTCP::LbButton4Click() {
         return;
     }
     L_Result->setPalette(P_Button->palette());
-    const LaunchResult result = m_services.launcher->Start_Program(command->program, command->parameter, 0);
+    const LaunchResult result = m_services.launcher->Start_Program(command->program, command->parameter, 0, m_ws.updateLogFile());
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
         m_services.prompts->error(this, launchFailureText(command->program, result));
         return;

@@ -1,6 +1,9 @@
 #include "update/UpdaterLaunch.h"
 
+#include "update/UpdateLog.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -59,8 +62,31 @@ void QProcessLauncher::releaseFinished() {
     }
 }
 
-LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) {
+LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                                             const QString& logFile) {
     releaseFinished();
+    if (!logFile.isEmpty()) {
+        const QString commandLine = QDir::toNativeSeparators(NomeSW) + QLatin1Char(' ') + Parameter.text;
+        if (const QString problem = UpdateLog::begin(logFile, commandLine, QDateTime::currentDateTime());
+            !problem.isEmpty()) {
+            LaunchResult refused;
+            refused.errorText = problem;
+            return refused;
+        }
+    }
+    const LaunchResult result = run(NomeSW, Parameter, tipo, logFile);
+    if (!logFile.isEmpty()) {
+        const QString line = result.outcome == LaunchResult::Outcome::NotStarted
+                                 ? launchFailureText(NomeSW, result).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                 : launchResultLine(result);
+        // The run has happened; a log that cannot take its last line does not change its result.
+        (void)UpdateLog::end(logFile, line, result.outcome != LaunchResult::Outcome::StillRunning);
+    }
+    return result;
+}
+
+LaunchResult QProcessLauncher::run(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                                   const QString& logFile) {
     LaunchResult result;
 
     auto* process = new QProcess;
@@ -75,9 +101,11 @@ LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const Parame
     Q_UNUSED(tipo); // there is no window to hide here
     process->setArguments(Parameter.arguments);
 #endif
-    // No pipes to the configurator: the updater must be able to outlive it.
+    // No pipes or terminals of the configurator's: the updater must be able to outlive it.
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString output = logFile.isEmpty() ? QProcess::nullDevice() : logFile;
+    process->setStandardOutputFile(output, QIODevice::Append);
+    process->setStandardErrorFile(output, QIODevice::Append);
 
     process->start();
     if (!process->waitForStarted(-1)) {

@@ -37,7 +37,10 @@ public:
     virtual ~ProgramLauncher() = default;
     // Starts the program NomeSW with the parameters and waits for it to end, for at most the wait
     // limit. tipo 0 shows the program's window, any other value hides it where the platform can.
-    virtual LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) = 0;
+    // The program's output and errors are appended to the update log logFile (see UpdateLog), or
+    // discarded when it is empty; they never reach the configurator's own streams.
+    virtual LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                                       const QString& logFile) = 0;
 };
 
 // Starts the program without waiting on it and polls its exit state every 10 ms. While it waits, the
@@ -52,12 +55,14 @@ public:
     explicit QProcessLauncher(int waitLimitMs = DefaultWaitLimitMs);
     ~QProcessLauncher() override;
 
-    LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) override;
+    LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                               const QString& logFile) override;
 
     int waitLimitMs() const { return m_waitLimitMs; }
 
 private:
     void releaseFinished();
+    LaunchResult run(const QString& NomeSW, const ParameterLine& Parameter, int tipo, const QString& logFile);
 
     int m_waitLimitMs;
     // Programs the wait gave up on. A QProcess kills its program when it is destroyed, so these are

@@ -32,6 +32,8 @@ private slots:
     void storedLanguageIsTheDefault();
     void neverWritesSettings();
     void createsMissingWorkspace();
+    void refusesUnusableWorkspace_data();
+    void refusesUnusableWorkspace();
     void usage_data();
     void usage();
 
@@ -104,11 +106,33 @@ void TestCliTexts::neverWritesSettings() {
 }
 
 void TestCliTexts::createsMissingWorkspace() {
-    const QString fresh = m_dir->filePath(QStringLiteral("new/workspace"));
+    const QString fresh = m_dir->filePath(QStringLiteral("workspace"));
     const Run run = runCli({QStringLiteral("--workspace"), fresh, QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(fresh + QLatin1Char('/') + QLatin1String(dir)).isDir());
+}
+
+// A workspace that names a file, or below a missing directory (a mistyped path), is refused and
+// nothing is created.
+void TestCliTexts::refusesUnusableWorkspace_data() {
+    QTest::addColumn<QString>("workspace");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("a file") << "file.txt" << "is not a directory";
+    QTest::addRow("parent missing") << "a/b/c" << "its parent directory does not exist";
+}
+
+void TestCliTexts::refusesUnusableWorkspace() {
+    QFETCH(QString, workspace);
+    QFETCH(QString, message);
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("file.txt")), "x"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->filePath(workspace), QStringLiteral("list")});
+    QCOMPARE(run.status, 3);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestCliTexts::usage_data() {

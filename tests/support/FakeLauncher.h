@@ -12,10 +12,12 @@ public:
         QString program;
         ParameterLine parameter;
         int tipo;
+        QString logFile;
     };
 
-    LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo) override {
-        calls.append({NomeSW, Parameter, tipo});
+    LaunchResult Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                               const QString& logFile) override {
+        calls.append({NomeSW, Parameter, tipo, logFile});
         return result;
     }
 

@@ -3,7 +3,10 @@
 //                         "exit <ms since the epoch>" just before it exits
 //   FAKE_UPDATER_SLEEP_MS how long to run; a negative value runs until killed
 //   FAKE_UPDATER_EXIT     the exit code
+// It also says what it got on its standard output and how it ends on its standard error, as a real
+// updater reports its progress.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -32,6 +35,8 @@ int main(int argc, char* argv[]) {
         for (int i = 1; i < argc; ++i)
             out << "arg " << argv[i] << '\n';
     }
+    std::printf("fake updater: %d arguments\n", argc - 1);
+    std::fflush(stdout);
     const long long sleepMs = envNumber("FAKE_UPDATER_SLEEP_MS", 0);
     if (sleepMs < 0) {
         for (;;)
@@ -42,6 +47,8 @@ int main(int argc, char* argv[]) {
         std::ofstream out(record, std::ios::app);
         out << "exit " << nowMs() << '\n';
     }
+    std::fprintf(stderr, "fake updater: exit code %lld\n", envNumber("FAKE_UPDATER_EXIT", 0));
+    std::fflush(stderr);
     // Ends at once, without exit-time work (a sanitizer's leak check) between the time noted and the end.
     std::_Exit(int(envNumber("FAKE_UPDATER_EXIT", 0)));
 }

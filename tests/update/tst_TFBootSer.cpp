@@ -56,6 +56,7 @@ void tst_TFBootSer::init() {
     m_ws.Project_Name = QStringLiteral("Plant 1");
     m_ws.Project_Dir = m_ws.projectPath(m_ws.Project_Name);
     m_ws.Set_Files();
+    QVERIFY(QDir().mkpath(m_ws.Project_Dir + QStringLiteral("/bin")));
     m_prompts = FakePrompts();
     m_launcher = FakeLauncher();
     m_ports.ports = QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS10"), QStringLiteral("ttyS2")};

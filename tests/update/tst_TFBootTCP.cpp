@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "FakeEcho.h"
 #include "FakeLauncher.h"
 #include "FakePrompts.h"
@@ -75,6 +76,7 @@ void tst_TFBootTCP::init() {
     m_ws.Project_Name = QStringLiteral("Plant1");
     m_ws.Project_Dir = m_ws.projectPath(m_ws.Project_Name);
     m_ws.Set_Files();
+    QVERIFY(QDir().mkpath(m_ws.Project_Dir + QStringLiteral("/bin")));
     m_ws.Last_IP_Address = QStringLiteral("127.0.0.1");
     m_prompts = FakePrompts();
     m_launcher = FakeLauncher();
@@ -383,6 +385,17 @@ void tst_TFBootTCP::realUpdaterGetsTheLine() {
                                            QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
                                            m_ws.Master_Dir + QStringLiteral("/sim41830K.sim"),
                                            m_ws.Project_Dir + QStringLiteral("/bin/bank.bin")}));
+    // What the updater said is in the configuration's log, between the command line and the result.
+    const QStringList log = QString::fromUtf8(TestFiles::read(m_ws.updateLogFile())).split(QLatin1Char('\n'));
+    QCOMPARE(log.size(), 5);
+    QVERIFY2(log.at(0).startsWith(QStringLiteral("==== ")) &&
+                 log.at(0).endsWith(QStringLiteral(" %1/TCP_41830_Update 127.0.0.1 2007 FW FR PW PR \"%2/sim41830K.sim\" "
+                                                   "\"%3/bin/bank.bin\"")
+                                        .arg(m_ws.App_Dir, m_ws.Master_Dir, m_ws.Project_Dir)),
+             qPrintable(log.at(0)));
+    QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 8 arguments"),
+                                      QStringLiteral("fake updater: exit code 0"),
+                                      QStringLiteral("==== Updater finished, exit code 0"), QString()}));
 }
 
 void tst_TFBootTCP::missingUpdaterShowsItsPath() {

@@ -1,9 +1,11 @@
 #include "UpdaterProcess.h"
 #include "update/UpdateCommand.h"
+#include "update/UpdateLog.h"
 #include "update/UpdaterLaunch.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,9 @@ private slots:
     void leavesAnUpdaterThatOutlastsTheWaitRunning();
     void timersRunWhileItWaits();
     void missingUpdaterIsNotStarted();
+    void logFramesEachRun();
+    void logKeepsItsLatestMegabyte();
+    void logThatIsALinkRefusesTheStart();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -49,7 +54,7 @@ void tst_UpdaterLaunch::returnsSoonAfterTheUpdaterEnds() {
     QCOMPARE(launcher.waitLimitMs(), 150000);
     QElapsedTimer timer;
     timer.start();
-    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0);
+    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, QString());
     const qint64 returnedAt = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(result.outcome, LaunchResult::Outcome::Finished);
     QVERIFY(timer.elapsed() >= 600);
@@ -65,7 +70,7 @@ void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
         serialUpdaterLine(QStringLiteral("/dev/ttyUSB0"), UpdateOptions{true, false, true, false},
                           QStringLiteral("/opt/a b/MASTER"), QStringLiteral("/opt/a b/PROJECTS/x;echo \"$HOME\""));
     QProcessLauncher launcher;
-    QCOMPARE(launcher.Start_Program(m_program, line, 0).outcome, LaunchResult::Outcome::Finished);
+    QCOMPARE(launcher.Start_Program(m_program, line, 0, QString()).outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(m_run.arguments(),
              QStringList({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("NO"),
                           QStringLiteral("PW"), QStringLiteral("NO"), QStringLiteral("/opt/a b/MASTER/sim41830.sim"),
@@ -75,7 +80,7 @@ void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
 void tst_UpdaterLaunch::reportsTheExitCode() {
     m_run.arm(0, 3);
     QProcessLauncher launcher;
-    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 1);
+    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 1, QString());
     QCOMPARE(result.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(result.exitCode, 3);
     QVERIFY(!result.crashed);
@@ -88,7 +93,7 @@ void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
         QProcessLauncher launcher(300);
         QElapsedTimer timer;
         timer.start();
-        const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0);
+        const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, QString());
         const qint64 waited = timer.elapsed();
         QTRY_VERIFY(m_run.pid() > 0);
         pid = m_run.pid();
@@ -111,7 +116,7 @@ void tst_UpdaterLaunch::timersRunWhileItWaits() {
     connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
     timer.start();
     QProcessLauncher launcher;
-    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0).outcome, LaunchResult::Outcome::Finished);
+    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, QString()).outcome, LaunchResult::Outcome::Finished);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
@@ -120,10 +125,71 @@ void tst_UpdaterLaunch::missingUpdaterIsNotStarted() {
     QElapsedTimer timer;
     timer.start();
     const LaunchResult result =
-        launcher.Start_Program(m_dir->filePath(QStringLiteral("TCP_41830_Update")), ParameterLine{}, 0);
+        launcher.Start_Program(m_dir->filePath(QStringLiteral("TCP_41830_Update")), ParameterLine{}, 0, QString());
     QCOMPARE(result.outcome, LaunchResult::Outcome::NotStarted);
     QVERIFY(!result.errorText.isEmpty());
     QVERIFY(timer.elapsed() < 1000);
+}
+
+void tst_UpdaterLaunch::logFramesEachRun() {
+    const QString log = m_dir->filePath(QStringLiteral("update.log"));
+    QProcessLauncher launcher(300);
+    m_run.arm(0, 2);
+    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{QStringLiteral("COM1 FW"), {}}, 0, log).exitCode, 2);
+    m_run.arm(-1);
+    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, log).outcome, LaunchResult::Outcome::StillRunning);
+    QTRY_VERIFY(m_run.pid() > 0);
+    m_toKill.append(m_run.pid());
+    QVERIFY(launcher.Start_Program(m_dir->filePath(QStringLiteral("missing")), ParameterLine{}, 0, log).outcome ==
+            LaunchResult::Outcome::NotStarted);
+
+    const QStringList lines = QString::fromUtf8(TestFiles::read(log)).split(QLatin1Char('\n'));
+    const QRegularExpression opening(QStringLiteral("^==== \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d (.*)$"));
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(opening.match(lines.at(0)).captured(1), m_program + QStringLiteral(" COM1 FW"));
+    QCOMPARE(lines.mid(1, 3), QStringList({QStringLiteral("fake updater: 0 arguments"),
+                                           QStringLiteral("fake updater: exit code 2"),
+                                           QStringLiteral("==== Updater finished, exit code 2")}));
+    QCOMPARE(opening.match(lines.at(4)).captured(1), m_program + QLatin1Char(' '));
+    QCOMPARE(lines.mid(5, 2), QStringList({QStringLiteral("fake updater: 0 arguments"),
+                                           QStringLiteral("==== Updater still running after 150 s")}));
+    QVERIFY(opening.match(lines.at(7)).hasMatch());
+    QVERIFY2(lines.at(8).startsWith(QStringLiteral("==== Cannot start the updater %1 ").arg(m_dir->filePath(QStringLiteral("missing")))),
+             qPrintable(lines.at(8)));
+    QCOMPARE(lines.at(9), QString());
+}
+
+void tst_UpdaterLaunch::logKeepsItsLatestMegabyte() {
+    const QString log = m_dir->filePath(QStringLiteral("update.log"));
+    QByteArray earlier;
+    for (int i = 0; earlier.size() < 2 * UpdateLog::KeptBytes; ++i)
+        earlier += "earlier line " + QByteArray::number(i) + '\n';
+    QVERIFY(TestFiles::write(log, earlier));
+    m_run.arm(0);
+    QProcessLauncher launcher;
+    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, log).outcome, LaunchResult::Outcome::Finished);
+
+    const QByteArray kept = TestFiles::read(log);
+    QVERIFY(kept.size() <= UpdateLog::KeptBytes);
+    QVERIFY(kept.size() > UpdateLog::KeptBytes - 200);
+    // Whole lines only, the latest ones, then this run.
+    QVERIFY(kept.startsWith("earlier line "));
+    QVERIFY(earlier.contains(kept.left(kept.indexOf("====")) ));
+    QVERIFY(kept.endsWith("==== Updater finished, exit code 0\n"));
+}
+
+void tst_UpdaterLaunch::logThatIsALinkRefusesTheStart() {
+    const QString outside = m_dir->filePath(QStringLiteral("outside.txt"));
+    QVERIFY(TestFiles::write(outside, "kept\n"));
+    const QString log = m_dir->filePath(QStringLiteral("update.log"));
+    QVERIFY(QFile::link(outside, log));
+    m_run.arm(0);
+    QProcessLauncher launcher;
+    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, log);
+    QCOMPARE(result.outcome, LaunchResult::Outcome::NotStarted);
+    QCOMPARE(result.errorText, QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(log));
+    QCOMPARE(m_run.pid(), pid_t(-1));
+    QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_UpdaterLaunch)

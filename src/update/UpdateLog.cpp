@@ -1,0 +1,69 @@
+#include "update/UpdateLog.h"
+
+#include "common/SaveFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace UpdateLog {
+
+namespace {
+
+QString failure(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// The log must be a plain file of the configuration, or not there yet.
+QString checkPlace(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return failure(path, QStringLiteral("it is a symbolic link"));
+    if (info.exists() && !info.isFile())
+        return failure(path, QStringLiteral("it is not a regular file"));
+    return {};
+}
+
+// Cuts the log to its latest KeptBytes, from the first line that starts within them.
+QString keepLatest(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.size() <= KeptBytes)
+        return {};
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(file.size() - KeptBytes))
+        return failure(path, file.errorString());
+    QByteArray tail = file.read(KeptBytes);
+    file.close();
+    const qsizetype lineEnd = tail.indexOf('\n');
+    tail.remove(0, lineEnd < 0 ? 0 : lineEnd + 1);
+    return saveFileWhole(path, tail);
+}
+
+QString append(const QString& path, const QString& line) {
+    if (const QString problem = checkPlace(path); !problem.isEmpty())
+        return problem;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return failure(path, file.errorString());
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return failure(path, file.errorString());
+    return {};
+}
+
+} // namespace
+
+QString begin(const QString& path, const QString& commandLine, const QDateTime& startedAt) {
+    if (const QString problem = checkPlace(path); !problem.isEmpty())
+        return problem;
+    if (const QString problem = keepLatest(path); !problem.isEmpty())
+        return problem;
+    return append(path, QStringLiteral("==== %1 %2").arg(startedAt.toString(Qt::ISODate), commandLine));
+}
+
+QString end(const QString& path, const QString& resultLine, bool updaterEnded) {
+    if (const QString problem = append(path, QStringLiteral("==== %1").arg(resultLine)); !problem.isEmpty())
+        return problem;
+    return updaterEnded ? keepLatest(path) : QString();
+}
+
+} // namespace UpdateLog
