@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QTest>
 
 namespace {
@@ -43,6 +45,10 @@ private slots:
     void textsFollowTheLanguage();
     void stepsRefuseWithoutConfiguration_data();
     void stepsRefuseWithoutConfiguration();
+    void stepsRefuseALinkedConfiguration();
+    void reopensOnlyAConfiguration_data();
+    void reopensOnlyAConfiguration();
+    void hostileParametersFileIsReported();
     void makerLinksOpenHomePage();
     void aboutBoxShowsProductData();
     void failedSaveStillCloses();
@@ -201,6 +207,62 @@ void TestMainWindow::stepsRefuseWithoutConfiguration() {
     QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error! Project not Valid")});
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("PROJECTS"))).isEmpty());
+}
+
+// A configuration that became a link since it was opened leads out of PROJECTS: no step uses it.
+void TestMainWindow::stepsRefuseALinkedConfiguration() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
+    start();
+    QVERIFY(m_ws.isProjectOpen());
+    QTemporaryDir outside;
+    QVERIFY(QDir(m_ws.Project_Dir).removeRecursively());
+    QVERIFY(QFile::link(outside.path(), m_ws.Project_Dir));
+    m_window->show();
+    for (const char* button : {"Btn_Prm_Gen", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(m_prompts.errors, QStringList(3, QStringLiteral("Error! Project not Valid")));
+    QVERIFY(QDir(outside.path()).isEmpty());
+}
+
+void TestMainWindow::reopensOnlyAConfiguration_data() {
+    QTest::addColumn<QByteArray>("remembered");
+    QTest::addColumn<QString>("linkedDirectory"); // made a link to a directory outside, if not empty
+    QTest::addRow("a name with a path") << QByteArray("../outside") << QString();
+    QTest::addRow("a linked directory") << QByteArray("Linked") << "PROJECTS/Linked";
+}
+
+void TestMainWindow::reopensOnlyAConfiguration() {
+    QFETCH(QByteArray, remembered);
+    QFETCH(QString, linkedDirectory);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("outside/bin"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS"))));
+    if (!linkedDirectory.isEmpty())
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside")), m_dir->filePath(linkedDirectory)));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming(remembered)));
+    start();
+    QVERIFY(!m_ws.isProjectOpen());
+    QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+}
+
+// A parameters file that is no file, or far too deep, is reported when a step reads it; the
+// configurator goes on.
+void TestMainWindow::hostileParametersFileIsReported() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
+    const QString parGen = m_dir->filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
+    QVERIFY(::mkfifo(QFile::encodeName(parGen).constData(), 0600) == 0);
+    start();
+    m_window->show();
+    QElapsedTimer timer;
+    timer.start();
+    for (const char* button : {"Btn_PROFIBUS_GSD", "Btn_CreateBin"})
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    const QString message = QStringLiteral("Cannot read \"%1\": it is not a regular file").arg(parGen);
+    QCOMPARE(m_prompts.errors, QStringList(2, message));
+    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
+    QVERIFY(m_window->close());
 }
 
 void TestMainWindow::makerLinksOpenHomePage() {

@@ -38,6 +38,7 @@ private slots:
     void roundTripKeepsTextsVerbatim();
     void saveReplacesHandEditedContent();
     void failedSaveIsReported();
+    void saveNeverWritesThroughALink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -166,6 +167,21 @@ void TestSettings::failedSaveIsReported() {
     m_ws.setAppDir(m_dir->path() + QStringLiteral("/blocked"));
     QVERIFY(Save_Setting(m_ws).contains(QLatin1String("Fabricator.xml")));
     QVERIFY(QFileInfo(m_ws.settingsFile() + QStringLiteral("/inside")).isDir());
+}
+
+// A settings file that is a link (perhaps left dangling) stays one, and its target stays as it was.
+void TestSettings::saveNeverWritesThroughALink() {
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("kept.xml"));
+    QVERIFY(TestFiles::write(target, "<kept/>"));
+    for (const QString& to : {target, outside.filePath(QStringLiteral("new.xml"))}) {
+        QFile::remove(m_ws.settingsFile());
+        QVERIFY(QFile::link(to, m_ws.settingsFile()));
+        QCOMPARE(Save_Setting(m_ws), QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(m_ws.settingsFile()));
+        QCOMPARE(QFileInfo(m_ws.settingsFile()).symLinkTarget(), to);
+    }
+    QCOMPARE(TestFiles::read(target), QByteArray("<kept/>"));
+    QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("new.xml"))));
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

@@ -5,6 +5,7 @@
 #include "update/EchoClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,7 @@ private slots:
     void refusals_data();
     void refusals();
     void updatesOverEthernet();
+    void pipeEndsWithTheCommand();
     void missingUpdaterNamesItsPath();
     void ping_data();
     void ping();
@@ -128,6 +130,10 @@ void tst_CliUpdate::printsTheLine_data() {
         << QStringList{QStringLiteral("--options"), QString(), QStringLiteral("--port"), QStringLiteral("ttyS1")}
         << QStringLiteral("Ser_41830_Update")
         << QStringLiteral("/dev/ttyS1 NO NO NO NO \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"") << 23;
+    QTest::addRow("serial port given as its device file")
+        << QByteArray("0") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/ttyS0")}
+        << QStringLiteral("Ser_41830_Update")
+        << QStringLiteral("/dev/ttyS0 FW FR PW PR \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"") << 23;
 }
 
 void tst_CliUpdate::printsTheLine() {
@@ -178,6 +184,8 @@ void tst_CliUpdate::refusals_data() {
         << QByteArray("1") << args("Cfg|--ip|127.0.0.1 NO") << QStringLiteral("Error!!! Check the Ip Address");
     QTest::addRow("port that is a path") << QByteArray("0") << args("Cfg|--port|../sda")
                                          << QStringLiteral("Error! Select the COM port to use for the Update");
+    QTest::addRow("port below /dev") << QByteArray("0") << args("Cfg|--port|/dev/../sda")
+                                     << QStringLiteral("Error! Select the COM port to use for the Update");
     QTest::addRow("no such configuration") << QByteArray("0") << args("Other|--port|ttyS0") << QString();
 }
 
@@ -191,6 +199,8 @@ void tst_CliUpdate::refusals() {
     QVERIFY(run.out.isEmpty());
     if (!message.isEmpty())
         QCOMPARE(run.err, message + QLatin1Char('\n'));
+    // A refused call changes nothing.
+    QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
 }
 
 void tst_CliUpdate::updatesOverEthernet() {
@@ -215,6 +225,42 @@ void tst_CliUpdate::updatesOverEthernet() {
                           m_dir->path() + QStringLiteral("/MASTER/sim41830K.sim"),
                           m_dir->path() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
     QCOMPARE(TestFiles::read(m_ws.bankFile()).size(), 2048);
+}
+
+// The updater's output goes to the configuration's log, so a pipe from the command line ends when
+// the command does, even while something the updater left behind still runs.
+void tst_CliUpdate::pipeEndsWithTheCommand() {
+    writeParGen("0");
+    QVERIFY(!installFakeUpdater(m_dir->path(), QStringLiteral("Ser_41830_Update")).isEmpty());
+    FakeUpdaterRun updater{m_dir->filePath(QStringLiteral("record.txt"))};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FAKE_UPDATER_RECORD"), updater.recordFile);
+    environment.insert(QStringLiteral("FAKE_UPDATER_SLEEP_MS"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("FAKE_UPDATER_EXIT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("FAKE_UPDATER_LINGER_MS"), QStringLiteral("30000"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 | cat")
+                                                                  .arg(QStringLiteral(FABRICATOR_CLI), m_dir->path())});
+    const bool ended = shell.waitForFinished(20000);
+    const pid_t lingering = pid_t(updater.value("linger"));
+    if (lingering > 0)
+        ::kill(lingering, SIGKILL);
+    QVERIFY(lingering > 0);
+    QVERIFY2(ended && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("Updater finished, exit code 0\n"));
+
+    const QStringList log = QString::fromUtf8(TestFiles::read(m_ws.updateLogFile())).split(QLatin1Char('\n'));
+    QCOMPARE(log.size(), 5);
+    QVERIFY2(log.at(0).endsWith(QStringLiteral("/Ser_41830_Update /dev/ttyS0 FW FR PW PR \"%1/MASTER/sim41830.sim\" "
+                                               "\"%1/PROJECTS/Cfg/bin/\"")
+                                    .arg(m_dir->path())),
+             qPrintable(log.at(0)));
+    QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 7 arguments"),
+                                      QStringLiteral("fake updater: exit code 0"),
+                                      QStringLiteral("==== Updater finished, exit code 0"), QString()}));
 }
 
 void tst_CliUpdate::missingUpdaterNamesItsPath() {

@@ -3,6 +3,9 @@
 //                         "exit <ms since the epoch>" just before it exits
 //   FAKE_UPDATER_SLEEP_MS how long to run; a negative value runs until killed
 //   FAKE_UPDATER_EXIT     the exit code
+//   FAKE_UPDATER_LINGER_MS leaves a child of this many milliseconds behind, which keeps the standard
+//                         output and error it inherited (as an updater's helper might); its pid is
+//                         recorded as "linger <n>"
 // It also says what it got on its standard output and how it ends on its standard error, as a real
 // updater reports its progress.
 #include <chrono>
@@ -37,6 +40,17 @@ int main(int argc, char* argv[]) {
     }
     std::printf("fake updater: %d arguments\n", argc - 1);
     std::fflush(stdout);
+    if (const long long lingerMs = envNumber("FAKE_UPDATER_LINGER_MS", 0); lingerMs > 0) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
+            std::_Exit(0);
+        }
+        if (record) {
+            std::ofstream out(record, std::ios::app);
+            out << "linger " << child << '\n';
+        }
+    }
     const long long sleepMs = envNumber("FAKE_UPDATER_SLEEP_MS", 0);
     if (sleepMs < 0) {
         for (;;)

@@ -1,0 +1,232 @@
+// The command line in a workspace that other people and programs also touch: files that are huge,
+// endless, deeply nested or not files at all, and links that lead out of the workspace. Each command
+// must end quickly with a clear message, in little memory, and never change anything outside.
+#include "TestFiles.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+    long peakKiB = 0; // the command's peak resident memory
+};
+
+// What is put in place of a file.
+enum class Hostile { DeepNesting, Huge, LinkToZero, Fifo };
+
+bool makeHostile(Hostile kind, const QString& path) {
+    QFile::remove(path);
+    switch (kind) {
+    case Hostile::DeepNesting:
+        return TestFiles::write(path, QByteArray("<a>").repeated(1024 * 1024 / 3));
+    case Hostile::Huge: {
+        // 50 MB, sparse so that the test costs no disk.
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(50 * 1000 * 1000);
+    }
+    case Hostile::LinkToZero:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Hostile::Fifo:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Hostile)
+
+class TestCliHostileFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void hostileParametersFile_data();
+    void hostileParametersFile();
+    void hostileSettingsFile_data();
+    void hostileSettingsFile();
+    void noWriteThroughLinks_data();
+    void noWriteThroughLinks();
+    void linkedConfigurationIsNoConfiguration_data();
+    void linkedConfigurationIsNoConfiguration();
+    void languageNameStaysInLanguage();
+
+private:
+    Run run(const QStringList& arguments);
+    QString workspace(const QString& relative) const { return m_dir->filePath(QStringLiteral("ws/") + relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliHostileFiles::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(workspace(QStringLiteral("PROJECTS/Plant/bin"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("outside"))));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/file")), "<outside/>\n"));
+}
+
+// Runs the real program and measures its peak memory, which only the waiting parent can see.
+Run TestCliHostileFiles::run(const QStringList& arguments) {
+    const QString out = m_dir->filePath(QStringLiteral("stdout"));
+    const QString err = m_dir->filePath(QStringLiteral("stderr"));
+    QList<QByteArray> words{QByteArray(FABRICATOR_CLI), "--workspace", QFile::encodeName(workspace(QString()))};
+    for (const QString& argument : arguments)
+        words.append(argument.toUtf8());
+    QList<char*> argv;
+    for (QByteArray& word : words)
+        argv.append(word.data());
+    argv.append(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(out).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(err).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    Run result;
+    if (posix_spawn(&pid, argv.first(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        result.peakKiB = usage.ru_maxrss;
+    }
+    result.elapsedMs = timer.elapsed();
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = QString::fromUtf8(TestFiles::read(out));
+    result.err = QString::fromUtf8(TestFiles::read(err));
+    return result;
+}
+
+void TestCliHostileFiles::hostileParametersFile_data() {
+    QTest::addColumn<Hostile>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("1 MiB of nesting") << Hostile::DeepNesting << "elements nested deeper than 32 levels";
+    QTest::addRow("50 MB") << Hostile::Huge << "the file is larger than 1 MiB";
+    QTest::addRow("link to /dev/zero") << Hostile::LinkToZero << "it is not a regular file";
+    QTest::addRow("FIFO") << Hostile::Fifo << "it is not a regular file";
+}
+
+void TestCliHostileFiles::hostileParametersFile() {
+    QFETCH(Hostile, kind);
+    QFETCH(QString, reason);
+    const QString parGen = workspace(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
+    QVERIFY(makeHostile(kind, parGen));
+
+    for (const char* command : {"show", "image"}) {
+        const Run result = run({QLatin1String(command), QStringLiteral("Plant")});
+        QCOMPARE(result.status, 3);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.contains(parGen) && result.err.contains(reason), qPrintable(result.err));
+        QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
+        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+    }
+    QVERIFY(!QFileInfo::exists(workspace(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
+}
+
+void TestCliHostileFiles::hostileSettingsFile_data() {
+    hostileParametersFile_data();
+}
+
+// The settings then have their defaults, as for any unreadable settings file; the command says so and
+// goes on.
+void TestCliHostileFiles::hostileSettingsFile() {
+    QFETCH(Hostile, kind);
+    QFETCH(QString, reason);
+    const QString settings = workspace(QStringLiteral("Fabricator.xml"));
+    QVERIFY(makeHostile(kind, settings));
+
+    const Run result = run({QStringLiteral("list")});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QStringLiteral("Plant\n"));
+    QVERIFY2(result.err.startsWith(QStringLiteral("warning: ")) && result.err.contains(settings) &&
+                 result.err.contains(reason) && result.err.endsWith(QStringLiteral("; the default settings are used\n")),
+             qPrintable(result.err));
+    QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
+    QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+}
+
+void TestCliHostileFiles::noWriteThroughLinks_data() {
+    QTest::addColumn<QString>("file"); // below the configuration
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("command");
+    const QStringList set{QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Eth_IP1=10")};
+    const QStringList image{QStringLiteral("image"), QStringLiteral("Plant")};
+    QTest::addRow("ParGen.xml to a file") << "ParGen.xml" << "outside/file" << set;
+    QTest::addRow("ParGen.xml dangling") << "ParGen.xml" << "outside/new" << set;
+    QTest::addRow("bank.bin to a file") << "bin/bank.bin" << "outside/file" << image;
+    QTest::addRow("bank.bin dangling") << "bin/bank.bin" << "outside/new" << image;
+}
+
+void TestCliHostileFiles::noWriteThroughLinks() {
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QFETCH(QStringList, command);
+    const QString link = workspace(QStringLiteral("PROJECTS/Plant/") + file);
+    QVERIFY(QFile::link(m_dir->filePath(target), link));
+
+    const Run result = run(command);
+    QCOMPARE(result.status, 3);
+    QCOMPARE(result.err, QStringLiteral("Cannot write \"%1\": it is a symbolic link\n").arg(link));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), m_dir->filePath(target));
+    QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("outside/file"))), QByteArray("<outside/>\n"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("outside/new"))));
+}
+
+void TestCliHostileFiles::linkedConfigurationIsNoConfiguration_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("configuration directory") << "PROJECTS/Elsewhere" << "Elsewhere";
+    QTest::addRow("its bin") << "PROJECTS/Plant/bin" << "Plant";
+}
+
+void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
+    QFETCH(QString, link);
+    QFETCH(QString, name);
+    QVERIFY(QDir(workspace(link)).removeRecursively());
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside")), workspace(link)));
+
+    QCOMPARE(run({QStringLiteral("list")}).out, name == QLatin1String("Plant") ? QString() : QStringLiteral("Plant\n"));
+    for (const QStringList& command : {QStringList{QStringLiteral("show"), name},
+                                       QStringList{QStringLiteral("image"), name},
+                                       QStringList{QStringLiteral("set"), name, QStringLiteral("Eth_IP1=10")}}) {
+        const Run result = run(command);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, QStringLiteral("Error! Project not Valid\n"));
+    }
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("outside"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("file")});
+}
+
+// A language name from the command line or the settings never loads a file outside LANGUAGE.
+void TestCliHostileFiles::languageNameStaysInLanguage() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/x.lng")), "STR0 = Outside\r\n"));
+    const Run typed = run({QStringLiteral("--language"), QStringLiteral("../../outside/x"), QStringLiteral("texts")});
+    QCOMPARE(typed.status, 2);
+    QVERIFY(typed.out.isEmpty());
+
+    QVERIFY(TestFiles::write(workspace(QStringLiteral("Fabricator.xml")),
+                             "<Conf_Settings><lastlang><language>../../outside/x</language></lastlang></Conf_Settings>"));
+    const Run stored = run({QStringLiteral("texts")});
+    QCOMPARE(stored.status, 0);
+    QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
+}
+
+QTEST_APPLESS_MAIN(TestCliHostileFiles)
+#include "tst_CliHostileFiles.moc"
