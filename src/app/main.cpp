@@ -23,10 +23,8 @@ int main(int argc, char* argv[]) {
     mainWindow.createDialogs();
     mainWindow.show();
     if (location.perUser && location.firstUse) {
-        services.prompts->information(
-            &mainWindow, QStringLiteral("The configurator's own directory cannot hold your configurations, "
-                                        "so they are kept in\n%1")
-                             .arg(QDir::toNativeSeparators(location.dir)));
+        services.prompts->information(&mainWindow,
+                                      workspace.text(1004) + QLatin1Char('\n') + QDir::toNativeSeparators(location.dir));
     }
     return QApplication::exec();
 }

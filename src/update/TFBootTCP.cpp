@@ -207,8 +207,8 @@ void TFBootTCP::LbButton4Click() {
     L_Result->setPalette(P_Button->palette());
     const LaunchResult result = m_services.launcher->Start_Program(command->program, command->parameter, 0);
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
-        m_services.prompts->error(this, launchFailureText(command->program, result));
+        m_services.prompts->error(this, UpdateDialogParts::notStartedText(m_ws, command->program, result));
         return;
     }
-    L_Result->setText(launchResultLine(result));
+    L_Result->setText(UpdateDialogParts::resultText(m_ws, result));
 }

@@ -51,20 +51,23 @@ QStringList TestCliTexts::loadBack(const QByteArray& file) {
     Load_Default_Texts(ws);
     for (QString& text : ws.Lang_Texts)
         text = QStringLiteral("-");
+    for (QString& text : ws.Added_Texts)
+        text = QStringLiteral("-");
     Load_Language_File(ws, path);
-    return ws.Lang_Texts;
+    return ws.Lang_Texts + ws.Added_Texts;
 }
 
 void TestCliTexts::englishTableLoadsBackExactly() {
     const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
-    QCOMPARE(run.out.count("\r\n"), 368);
-    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
-
     Workspace english;
     Load_Default_Texts(english);
-    QCOMPARE(loadBack(run.out), english.Lang_Texts);
+    QCOMPARE(run.out.count("\r\n"), 368 + english.Added_Texts.size());
+    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+    // The texts of additions follow text 367, numbered from 1000.
+    QVERIFY(run.out.contains("\r\nSTR367 = Read with Input Register\r\nSTR1000 = "));
+    QCOMPARE(loadBack(run.out), english.Lang_Texts + english.Added_Texts);
     for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(m_dir->filePath(QLatin1String(dir))).isDir());
 }

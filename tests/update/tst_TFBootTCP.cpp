@@ -305,7 +305,7 @@ void tst_TFBootTCP::updateStartsTheEthernetUpdater() {
     QCOMPARE(call.parameter.text,
              QStringLiteral("127.0.0.1 2007 %1 \"%2/MASTER/sim41830K.sim\" \"%2/PROJECTS/Plant1/bin/bank.bin\"")
                  .arg(options, m_dir->path()));
-    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Updater finished, exit code 0"));
+    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
 }
 
 void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
