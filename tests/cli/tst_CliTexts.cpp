@@ -34,6 +34,9 @@ private slots:
     void createsMissingWorkspace();
     void usage_data();
     void usage();
+    void commandHelpIsWhole_data();
+    void commandHelpIsWhole();
+    void usageErrorRepeatsTheWholeHelp();
 
 private:
     QStringList loadBack(const QByteArray& file);
@@ -133,6 +136,49 @@ void TestCliTexts::usage() {
     const Run run = runCli(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
     QCOMPARE(run.status, status);
     QVERIFY((status == 0 ? run.out : run.err).contains("usage: fabricator-cli"));
+}
+
+void TestCliTexts::commandHelpIsWhole_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("mentions"); // what the command's own help must explain
+    const QStringList none;
+    QTest::addRow("texts") << "texts" << none;
+    QTest::addRow("list") << "list" << none;
+    QTest::addRow("new") << "new" << QStringList{QStringLiteral("NAME")};
+    QTest::addRow("show") << "show" << QStringList{QStringLiteral("NAME")};
+    QTest::addRow("set") << "set"
+                         << QStringList{QStringLiteral("Element"), QStringLiteral("Device_Type"),
+                                        QStringLiteral("Eth_En_Gateway")};
+    QTest::addRow("image") << "image" << QStringList{QStringLiteral("checksum")};
+    QTest::addRow("gsd") << "gsd" << QStringList{QStringLiteral("FILE"), QStringLiteral("--force")};
+    QTest::addRow("update") << "update"
+                            << QStringList{QStringLiteral("PORT"), QStringLiteral("ADDRESS"), QStringLiteral("LIST"),
+                                           QStringLiteral("--print"), QStringLiteral("150 s")};
+    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("Status 1 unless")};
+    QTest::addRow("check-version") << "check-version" << QStringList{QStringLiteral("--server URL")};
+}
+
+void TestCliTexts::commandHelpIsWhole() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, mentions);
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), command, QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY2(help.startsWith(QStringLiteral("usage: fabricator-cli ") + command), qPrintable(help));
+    for (const QString& mention : mentions)
+        QVERIFY2(help.contains(mention), qPrintable(mention));
+    // Every exit status, with what it means.
+    for (const char* status : {"  0  done", "  1  refused", "  2  wrong usage", "  3  a file"})
+        QVERIFY2(help.contains(QLatin1String(status)), status);
+}
+
+void TestCliTexts::usageErrorRepeatsTheWholeHelp() {
+    const Run help =
+        runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("--help")});
+    const Run wrong = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update")});
+    QCOMPARE(wrong.status, 2);
+    QVERIFY2(wrong.err.endsWith(help.out), wrong.err.constData());
+    QVERIFY(wrong.err.size() > help.out.size());
 }
 
 QTEST_APPLESS_MAIN(TestCliTexts)

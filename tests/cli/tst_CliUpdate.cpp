@@ -190,7 +190,7 @@ void tst_CliUpdate::refusals() {
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     if (!message.isEmpty())
-        QCOMPARE(run.err, message + QLatin1Char('\n'));
+        QCOMPARE(run.err, arguments.first() + QStringLiteral(": ") + message + QLatin1Char('\n'));
 }
 
 void tst_CliUpdate::updatesOverEthernet() {
@@ -258,7 +258,7 @@ void tst_CliUpdate::silentDevice() {
     if (!run)
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(run->status, 1);
-    QCOMPARE(run->err, QStringLiteral("Device not found in network\n"));
+    QCOMPARE(run->err, QStringLiteral("Cfg: Device not found in network\n"));
     QVERIFY(!QFile::exists(record)); // the updater never started
 
     const std::optional<Run> ping =
