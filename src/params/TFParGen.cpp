@@ -127,7 +127,8 @@ TFParGen::TFParGen(Workspace& ws, Services services, QWidget* parent)
 void TFParGen::buildControls() {
     GB_select_Device = box(this, "GB_select_Device", SelectDeviceHeight);
     CB_Select_Device = Look::named<QComboBox>(GB_select_Device, "CB_Select_Device");
-    CB_Select_Device->setGeometry(16, 24, 264, 22);
+    // The whole width below the collapse button, for the longer names of the hardware generations.
+    CB_Select_Device->setGeometry(16, 24, BoxWidth - 16 - 8, 22);
     CB_Select_Device->addItems({QStringLiteral("Device till April 2014 (with Jumper)"),
                                 QStringLiteral("Device from May 2014 (with Dip-Switch)")});
     Btn_Select_Device_Collapse = boxButton(GB_select_Device, "Btn_Select_Device_Collapse", QStringLiteral("-"));
