@@ -30,12 +30,19 @@ struct Workspace {
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
 
-    // The user-interface texts, always complete once the language is initialised.
+    // The user-interface texts, always complete once the language is initialised: the numbered
+    // texts 0 to Lang_Count - 1, and the texts of additions numbered from First_Added_Text upward.
     QStringList Lang_Texts;
     int Lang_Count = 0;
+    static constexpr int First_Added_Text = 1000;
+    QStringList Added_Texts;
+    // The locale the language file names in its LOCALE line ("de"); empty when it names none.
+    QString Language_Locale;
 
     // Text i of the table.
-    const QString& text(int i) const { return Lang_Texts.at(i); }
+    const QString& text(int i) const {
+        return i >= First_Added_Text ? Added_Texts.at(i - First_Added_Text) : Lang_Texts.at(i);
+    }
 
     bool isProjectOpen() const { return !Project_Dir.isEmpty(); }
     // The configuration's directory for a name, below Projects_Dir.

@@ -8,8 +8,9 @@
 
 int main(int argc, char* argv[]) {
     FabricatorApplication app(argc, argv);
+    // The name captions message boxes. No display name: the window system would append it to every
+    // window's caption.
     QApplication::setApplicationName(QStringLiteral("Fabricator"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Fabricator"));
 
     RealServices realServices;
     const Services services = realServices.services();
@@ -23,10 +24,8 @@ int main(int argc, char* argv[]) {
     mainWindow.createDialogs();
     mainWindow.show();
     if (location.perUser && location.firstUse) {
-        services.prompts->information(
-            &mainWindow, QStringLiteral("The configurator's own directory cannot hold your configurations, "
-                                        "so they are kept in\n%1")
-                             .arg(QDir::toNativeSeparators(location.dir)));
+        services.prompts->information(&mainWindow, workspace.text(1004) + QLatin1Char('\n') +
+                                                       QDir::toNativeSeparators(location.dir));
     }
     return QApplication::exec();
 }

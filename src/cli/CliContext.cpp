@@ -24,16 +24,19 @@ int CliContext::refuse(int textIndex) {
 }
 
 int CliContext::fail(int status, const QString& text) {
+    if (!configuration.isEmpty())
+        err << configuration << QStringLiteral(": ");
     err << text << Qt::endl;
     return status;
 }
 
 int CliContext::usageError(const QString& problem, const QString& usage) {
-    err << problem << Qt::endl << usage << Qt::endl;
+    err << problem << Qt::endl << (help.isEmpty() ? usage : help) << Qt::endl;
     return Exit::Usage;
 }
 
 bool CliContext::openConfiguration(const QString& name) {
+    configuration = name;
     if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return false;
     Configurations::open(ws, name);

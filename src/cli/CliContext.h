@@ -23,19 +23,26 @@ public:
     Workspace ws;
     QTextStream out;
     QTextStream err;
+    // The whole usage of the command that runs; a usage error repeats it.
+    QString help;
+    // The configuration the command works on, once it has named one; refusals and errors name it.
+    QString configuration;
 
     // Writes bytes to standard output unchanged.
     void writeRaw(const QByteArray& bytes);
 
     // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
     // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).
+    // Either way the name becomes the configuration that refusals name.
     bool openConfiguration(const QString& name);
 
     // Prints text i of the table on standard error and returns Exit::Refused.
     int refuse(int textIndex);
-    // Prints the text on standard error and returns the status.
+    // Prints the text on standard error, after the configuration's name when a command has named one
+    // ("Plant: Error! Project not Valid"), and returns the status.
     int fail(int status, const QString& text);
-    // Prints the problem and the command's usage on standard error; returns Exit::Usage.
+    // Prints the problem and the command's whole usage (or the given usage outside a command) on
+    // standard error; returns Exit::Usage.
     int usageError(const QString& problem, const QString& usage);
 
 private:

@@ -6,16 +6,22 @@
 class CliContext;
 
 // One command of the command-line companion: its name, its usage line, what it does, and the function
-// that runs it with the arguments that follow the command's name.
+// that runs it with the arguments that follow the command's name; details explain the arguments and
+// the command's own meaning of the exit statuses.
 struct CliCommand {
     const char* name;
     const char* usage;
     const char* summary;
     int (*run)(CliContext& context, const QStringList& arguments);
+    const char* details = "";
 };
 
 // The commands in the order the usage lists them.
 const QList<CliCommand>& cliCommands();
+
+// The whole usage of a command, as its --help prints it and as a usage error repeats it: the usage
+// line, what it does, its arguments and the exit statuses.
+QString commandHelp(const CliCommand& command);
 
 int runTexts(CliContext& context, const QStringList& arguments);
 int runList(CliContext& context, const QStringList& arguments);

@@ -20,6 +20,7 @@ int runNew(CliContext& context, const QStringList& arguments) {
                                                       : QStringLiteral("new takes one name"),
                                   QStringLiteral("usage: fabricator-cli new NAME"));
     const QString& name = arguments.first();
+    context.configuration = name;
     if (const std::optional<int> refusal = Configurations::create(context.ws.Projects_Dir, name))
         return context.refuse(*refusal);
     context.out << QDir::toNativeSeparators(context.ws.projectPath(name)) << Qt::endl;

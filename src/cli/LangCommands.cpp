@@ -8,7 +8,7 @@ int runTexts(CliContext& context, const QStringList& arguments) {
     if (!arguments.isEmpty())
         return context.usageError(QStringLiteral("texts takes no arguments"),
                                   QStringLiteral("usage: fabricator-cli texts"));
-    context.writeRaw(LanguageFile::write(context.ws.Lang_Texts));
+    context.writeRaw(LanguageFile::write(context.ws.Lang_Texts, context.ws.Added_Texts));
     return Exit::Done;
 }
 

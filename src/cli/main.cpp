@@ -74,11 +74,10 @@ int main(int argc, char* argv[]) {
     if (!command)
         return context.usageError(QStringLiteral("unknown command %1").arg(name), usageText());
     if (arguments.contains(QLatin1String("--help"))) {
-        context.out << QStringLiteral("usage: fabricator-cli %1\n%2")
-                           .arg(QLatin1String(command->usage), QLatin1String(command->summary))
-                    << Qt::endl;
+        context.out << commandHelp(*command) << Qt::endl;
         return Exit::Done;
     }
+    context.help = commandHelp(*command);
 
     if (!language.isEmpty() && !isLanguageName(language))
         return context.usageError(QStringLiteral("--language takes the name of a language file in LANGUAGE, "

@@ -22,8 +22,7 @@ void Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) {
     if (const QString error = Read_GSD_Byte_Counts(ws.File_ParGen); !error.isEmpty())
         throw AppError(error);
 
-    const QString chosen =
-        prompts.saveFileName(parent, ws.Project_Dir, QStringLiteral("Generic Station Description (*.gsd)"));
+    const QString chosen = prompts.saveFileName(parent, ws.Project_Dir, ws.text(1005) + QStringLiteral(" (*.gsd)"));
     if (chosen.isEmpty())
         return;
     const QString path = gsdFileName(chosen);

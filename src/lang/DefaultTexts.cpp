@@ -371,3 +371,13 @@ const std::array<const char16_t*, DefaultTextCount> DefaultTexts = {
     /* 366 */ u"Error Modbus TCP Master!! Cyclic Delay must be between 0 and 10000ms",
     /* 367 */ u"Read with Input Register",
 };
+
+// The English texts of additions, index 1000 upward.
+const std::array<const char16_t*, AddedTextCount> AddedTexts = {
+    /* 1000 */ u"Finished, exit code ",
+    /* 1001 */ u"Stopped abnormally",
+    /* 1002 */ u"Still running after 150 s",
+    /* 1003 */ u"Cannot start the updater ",
+    /* 1004 */ u"The configurator's own directory cannot hold your configurations, so they are kept in",
+    /* 1005 */ u"Generic Station Description",
+};

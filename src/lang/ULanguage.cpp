@@ -5,6 +5,7 @@
 #include "common/FileNames.h"
 #include "common/IntText.h"
 #include "lang/DefaultTexts.h"
+#include "lang/QtTranslations.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -80,6 +81,10 @@ void Load_Default_Texts(Workspace& ws) {
     for (const char16_t* text : DefaultTexts)
         ws.Lang_Texts.append(QString::fromUtf16(text));
     ws.Lang_Count = DefaultTextCount;
+    ws.Added_Texts.clear();
+    for (const char16_t* text : AddedTexts)
+        ws.Added_Texts.append(QString::fromUtf16(text));
+    ws.Language_Locale.clear();
 }
 
 void Load_Language_File(Workspace& ws, const QString& path) {
@@ -97,7 +102,7 @@ void Load_Language_File(Workspace& ws, const QString& path) {
         qsizetype end = start;
         while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
             ++end;
-        LanguageFile::applyLine(ws.Lang_Texts, ws.Lang_Count, all.mid(start, end - start));
+        LanguageFile::applyLine(ws, all.mid(start, end - start));
         if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n')
             ++end;
         start = end + 1;
@@ -114,17 +119,22 @@ void Init_Language(Workspace& ws) {
     const QString chosen = ws.Language_Dir + QLatin1Char('/') + ws.Language_Name + QStringLiteral(".lng");
     if (isLanguageName(ws.Language_Name) && QFile::exists(chosen)) {
         Load_Language_File(ws, chosen);
-        return;
+    } else {
+        ws.Language_Name = QStringLiteral("English");
+        const QString english = ws.Language_Dir + QStringLiteral("/English.lng");
+        if (QFile::exists(english))
+            Load_Language_File(ws, english);
     }
-    ws.Language_Name = QStringLiteral("English");
-    const QString english = ws.Language_Dir + QStringLiteral("/English.lng");
-    if (QFile::exists(english))
-        Load_Language_File(ws, english);
+    // Qt's own texts (the buttons of message boxes, the file dialog) follow the chosen language.
+    installQtTranslations(ws.Language_Locale);
 }
 
 namespace LanguageFile {
 
-bool applyLine(QStringList& texts, int count, QStringView rawLine) {
+namespace {
+
+// Applies a line to the texts numbered first to first + count - 1, held in texts from position 0.
+bool applyLineFrom(QStringList& texts, int first, int count, QStringView rawLine) {
     const QStringView line = trimBlanks(rawLine);
     if (!line.startsWith(u"STR"))
         return false;
@@ -134,9 +144,10 @@ bool applyLine(QStringList& texts, int count, QStringView rawLine) {
     if (equals < 0)
         return false;
     const QStringView indexText = equals > 4 ? trimBlanks(line.mid(3, equals - 4)) : QStringView();
-    const int index = intTextOr(indexText, -1);
-    if (index < 0 || index >= count || index >= texts.size())
+    const int number = intTextOr(indexText, -1);
+    if (number < first || number - first >= count || number - first >= texts.size())
         return false;
+    const int index = number - first;
 
     QStringView value = trimBlanks(line.mid(equals + 1));
     if (value.isEmpty())
@@ -155,14 +166,50 @@ bool applyLine(QStringList& texts, int count, QStringView rawLine) {
     return true;
 }
 
-QByteArray write(const QStringList& texts) {
+} // namespace
+
+bool applyLine(QStringList& texts, int count, QStringView line) {
+    return applyLineFrom(texts, 0, count, line);
+}
+
+bool applyLine(Workspace& ws, QStringView line) {
+    if (const std::optional<QString> locale = localeOf(line)) {
+        ws.Language_Locale = *locale;
+        return true;
+    }
+    return applyLineFrom(ws.Lang_Texts, 0, ws.Lang_Count, line) ||
+           applyLineFrom(ws.Added_Texts, Workspace::First_Added_Text, int(ws.Added_Texts.size()), line);
+}
+
+std::optional<QString> localeOf(QStringView rawLine) {
+    const QStringView line = trimBlanks(rawLine);
+    if (!line.startsWith(u"LOCALE"))
+        return std::nullopt;
+    const QStringView rest = trimBlanks(line.mid(6));
+    if (!rest.startsWith(u'='))
+        return std::nullopt;
+    // A language code with an optional territory: "de", "pt_BR", "zh-Hant".
+    const QStringView name = trimBlanks(rest.mid(1));
+    if (name.isEmpty() || name.size() > 16)
+        return std::nullopt;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'_' && c != u'-')
+            return std::nullopt;
+    }
+    return name.toString();
+}
+
+QByteArray write(const QStringList& texts, const QStringList& addedTexts) {
     QString out;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString& text = texts.at(i);
-        out += QStringLiteral("STR%1 = ").arg(i);
+    const auto writeText = [&out](qsizetype number, const QString& text) {
+        out += QStringLiteral("STR%1 = ").arg(number);
         out += needsFrame(text) ? Pilcrow + text + Pilcrow : text;
         out += QStringLiteral("\r\n");
-    }
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        writeText(i, texts.at(i));
+    for (qsizetype i = 0; i < addedTexts.size(); ++i)
+        writeText(Workspace::First_Added_Text + i, addedTexts.at(i));
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 

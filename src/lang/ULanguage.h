@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 struct Workspace;
 
@@ -21,11 +24,18 @@ void Init_Language(Workspace& ws);
 
 namespace LanguageFile {
 
-// Applies one line by the line rules; returns false when the line is ignored.
+// Applies one line by the line rules to the texts 0 to count - 1; returns false when the line is ignored.
 bool applyLine(QStringList& texts, int count, QStringView line);
+// Applies one line of a language file to the workspace: a numbered text, a text of additions
+// (from Workspace::First_Added_Text upward) or the LOCALE line; false when the line is ignored.
+bool applyLine(Workspace& ws, QStringView line);
+
+// The locale that a line "LOCALE = de" names; nothing for any other line. Such lines do not begin
+// with "STR", so loaders that know only the numbered texts ignore them.
+std::optional<QString> localeOf(QStringView line);
 
 // The table as a language file that loads back to exactly the same texts: "STR<i> = <text>" lines,
-// CR LF line ends, UTF-8 with a byte-order mark.
-QByteArray write(const QStringList& texts);
+// then the texts of additions from 1000 upward, CR LF line ends, UTF-8 with a byte-order mark.
+QByteArray write(const QStringList& texts, const QStringList& addedTexts = {});
 
 } // namespace LanguageFile

@@ -2,6 +2,7 @@
 
 #include "app/FabricatorApplication.h"
 #include "app/Workspace.h"
+#include "common/AddressBoxes.h"
 #include "common/Look.h"
 #include "common/Prompts.h"
 #include "params/ParGenRules.h"
@@ -64,12 +65,14 @@ QToolButton* boxButton(QWidget* parent, const char* name, const QString& symbol)
 }
 
 // A row of four octet edits 60 pixels wide, with "." labels between them.
-void octetRow(QWidget* parent, QLineEdit* (&edits)[4], const char* const (&names)[4], int top) {
+AddressBoxes* octetRow(QWidget* parent, QLineEdit* (&edits)[4], const std::array<const char*, 4>& names, int top) {
+    auto* row = new AddressBoxes(parent, names, 16, top, 60, 68);
     for (int i = 0; i < 4; ++i) {
-        edits[i] = edit(parent, names[i], 16 + 68 * i, top);
+        edits[i] = row->box(i);
         if (i > 0)
             Look::setCaption(caption(parent, "", 16 + 68 * i - 6, top + 3), QStringLiteral("."));
     }
+    return row;
 }
 
 void selectEntry(QComboBox* combo, int index) {
@@ -124,7 +127,8 @@ TFParGen::TFParGen(Workspace& ws, Services services, QWidget* parent)
 void TFParGen::buildControls() {
     GB_select_Device = box(this, "GB_select_Device", SelectDeviceHeight);
     CB_Select_Device = Look::named<QComboBox>(GB_select_Device, "CB_Select_Device");
-    CB_Select_Device->setGeometry(16, 24, 264, 22);
+    // The whole width below the collapse button, for the longer names of the hardware generations.
+    CB_Select_Device->setGeometry(16, 24, BoxWidth - 16 - 8, 22);
     CB_Select_Device->addItems({QStringLiteral("Device till April 2014 (with Jumper)"),
                                 QStringLiteral("Device from May 2014 (with Dip-Switch)")});
     Btn_Select_Device_Collapse = boxButton(GB_select_Device, "Btn_Select_Device_Collapse", QStringLiteral("-"));
@@ -147,12 +151,15 @@ void TFParGen::buildControls() {
 
     GB_Modbus_TCP_Slave = box(this, "GB_Modbus_TCP_Slave", EthernetDesignHeight);
     L_ModTCPs_IP = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_IP", 16, 24);
-    octetRow(GB_Modbus_TCP_Slave, E_IP, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 43);
+    AddressBoxes* ipRow = octetRow(GB_Modbus_TCP_Slave, E_IP, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 43);
     L_ModTCPs_SM = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_SM", 16, 79);
-    octetRow(GB_Modbus_TCP_Slave, E_SM, {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}, 98);
+    AddressBoxes* maskRow = octetRow(GB_Modbus_TCP_Slave, E_SM, {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}, 98);
     CB_ModTCPs_EN_GAT = Look::named<QCheckBox>(GB_Modbus_TCP_Slave, "CB_ModTCPs_EN_GAT");
     CB_ModTCPs_EN_GAT->setGeometry(16, 134, 200, 17);
-    octetRow(GB_Modbus_TCP_Slave, E_GAT, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}, 154);
+    AddressBoxes* gatewayRow = octetRow(GB_Modbus_TCP_Slave, E_GAT, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}, 154);
+    // A typed "." walks on from one row into the next.
+    maskRow->follow(ipRow);
+    gatewayRow->follow(maskRow);
     L_ModTCPs_Port = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_Port", 16, 191);
     E_PORT = edit(GB_Modbus_TCP_Slave, "E_PORT", 120, 188);
     L_Eth_Protocol = caption(GB_Modbus_TCP_Slave, "L_Eth_Protocol", 16, 225);
@@ -170,13 +177,8 @@ void TFParGen::buildControls() {
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 
-    m_octets = {E_IP[0], E_IP[1], E_IP[2],  E_IP[3],  E_SM[0],  E_SM[1],
-                E_SM[2], E_SM[3], E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3]};
-    for (QLineEdit* octet : m_octets)
-        octet->installEventFilter(this);
-
-    for (QLineEdit* field :
-         m_octets + QList<QLineEdit*>{E_ID_DEV_PROFI_Slave, E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave, E_PORT})
+    for (QLineEdit* field : {E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3], E_GAT[0], E_GAT[1],
+                             E_GAT[2], E_GAT[3], E_ID_DEV_PROFI_Slave, E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave, E_PORT})
         connect(field, &QLineEdit::textChanged, this, &TFParGen::On_Change);
     for (QComboBox* combo : {CB_Select_Device, CB_Baud_PROFI_Slave, CB_Eth_Protocol})
         connect(combo, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
@@ -384,28 +386,6 @@ void TFParGen::On_Change() {
 
 void TFParGen::On_Click() {
     Is_Change = true;
-}
-
-bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        if (auto* octet = qobject_cast<QLineEdit*>(watched); octet && m_octets.contains(octet))
-            return KeyPress(octet, static_cast<QKeyEvent*>(event));
-    }
-    return FabDialog::eventFilter(watched, event);
-}
-
-bool TFParGen::KeyPress(QLineEdit* edit, QKeyEvent* event) {
-    if (event->text() != QLatin1String("."))
-        return false;
-    const qsizetype next = m_octets.indexOf(edit) + 1;
-    if (next < m_octets.size()) {
-        QLineEdit* target = m_octets.at(next);
-        if (target->isVisible() && target->isEnabled()) {
-            target->setFocus(Qt::OtherFocusReason);
-            target->selectAll();
-        }
-    }
-    return true;
 }
 
 bool TFParGen::Controllo_Dati() {

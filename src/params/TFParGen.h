@@ -28,7 +28,6 @@ public:
 protected:
     void FormShow() override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
@@ -51,8 +50,6 @@ private:
     bool Controllo_Dati();
     void FormActivate();
     void fill(const General_Parameters& parameters);
-    // Typed "." in an octet edit: moves on to the next octet instead of being inserted.
-    bool KeyPress(QLineEdit* edit, QKeyEvent* event);
     void setBoxExpanded(QGroupBox* box, bool expanded);
 
     Services m_services;
@@ -97,7 +94,4 @@ private:
 
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-
-    // The twelve octet edits in the order a typed "." walks through them.
-    QList<QLineEdit*> m_octets;
 };

@@ -152,8 +152,8 @@ void TFBootSer::Btn_UpdateClick() {
 
 void TFBootSer::showResult(const LaunchResult& result, const QString& program) {
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
-        m_services.prompts->error(this, launchFailureText(program, result));
+        m_services.prompts->error(this, UpdateDialogParts::notStartedText(m_ws, program, result));
         return;
     }
-    L_Result->setText(launchResultLine(result));
+    L_Result->setText(UpdateDialogParts::resultText(m_ws, result));
 }

@@ -1,6 +1,7 @@
 #include "update/TFBootTCP.h"
 
 #include "app/Workspace.h"
+#include "common/AddressBoxes.h"
 #include "common/Look.h"
 #include "common/Prompts.h"
 #include "update/IpAddress.h"
@@ -8,7 +9,6 @@
 #include "update/UpdateDialogParts.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -20,13 +20,6 @@ namespace {
 const QColor ResultGreen(0, 128, 0);
 const QColor ResultRed(255, 0, 0);
 
-QLineEdit* addressBox(QWidget* parent, const char* name, int left) {
-    auto* box = Look::named<QLineEdit>(parent, name);
-    box->setGeometry(left, 97, 41, 21);
-    box->setText(QStringLiteral("0"));
-    return box;
-}
-
 } // namespace
 
 TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
@@ -37,10 +30,12 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
                    Qt::WindowCloseButtonHint);
 
     L_IP_Address = Look::label(this, "L_IP_Address", 16, 75, true);
-    E_IP1 = addressBox(this, "E_IP1", 35);
-    E_IP2 = addressBox(this, "E_IP2", 91);
-    E_IP3 = addressBox(this, "E_IP3", 147);
-    E_IP4 = addressBox(this, "E_IP4", 203);
+    m_address = new AddressBoxes(this, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 35, 97, 41, 56);
+    m_address->setParts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    E_IP1 = m_address->box(0);
+    E_IP2 = m_address->box(1);
+    E_IP3 = m_address->box(2);
+    E_IP4 = m_address->box(3);
     Label2 = Look::label(this, "Label2", 83, 105, true, Qt::black);
     Label3 = Look::label(this, "Label3", 139, 105, true, Qt::black);
     Label4 = Look::label(this, "Label4", 195, 105, true, Qt::black);
@@ -64,8 +59,6 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     Btn_Update = Look::pictureButton(P_Button, "Btn_Update", QStyle::SP_ArrowUp, QRect(252, 6, 228, 28));
     L_Result = UpdateDialogParts::resultLabel(P_Button);
 
-    for (QLineEdit* box : {E_IP1, E_IP2, E_IP3})
-        box->installEventFilter(this);
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
@@ -109,7 +102,7 @@ bool TFBootTCP::Valid_IP(const QString& IP, QString& ip1, QString& ip2, QString&
 }
 
 QString TFBootTCP::typedAddress() const {
-    return QStringList{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()}.join(QLatin1Char('.'));
+    return m_address->parts().join(QLatin1Char('.'));
 }
 
 void TFBootTCP::FormShow() {
@@ -134,48 +127,11 @@ void TFBootTCP::FormShow() {
     L_Result->clear();
 
     QString ip1, ip2, ip3, ip4;
-    if (!m_ws.Last_IP_Address.isEmpty() && Valid_IP(m_ws.Last_IP_Address, ip1, ip2, ip3, ip4)) {
-        E_IP1->setText(ip1);
-        E_IP2->setText(ip2);
-        E_IP3->setText(ip3);
-        E_IP4->setText(ip4);
-    }
+    if (!m_ws.Last_IP_Address.isEmpty() && Valid_IP(m_ws.Last_IP_Address, ip1, ip2, ip3, ip4))
+        m_address->setParts({ip1, ip2, ip3, ip4});
     Look::setCaption(L_IP_Address, m_ws.text(58) + QStringLiteral(" RO41830"));
     Esegui_Ping = false;
     m_checkedAddress.clear();
-}
-
-bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == E_IP1)
-            return E_IP1KeyPress(key);
-        if (watched == E_IP2)
-            return E_IP2KeyPress(key);
-        if (watched == E_IP3)
-            return E_IP3KeyPress(key);
-    }
-    return FabDialog::eventFilter(watched, event);
-}
-
-bool TFBootTCP::E_IP1KeyPress(QKeyEvent* key) {
-    return dotMovesTo(key, E_IP2);
-}
-
-bool TFBootTCP::E_IP2KeyPress(QKeyEvent* key) {
-    return dotMovesTo(key, E_IP3);
-}
-
-bool TFBootTCP::E_IP3KeyPress(QKeyEvent* key) {
-    return dotMovesTo(key, E_IP4);
-}
-
-bool TFBootTCP::dotMovesTo(QKeyEvent* key, QLineEdit* next) {
-    if (key->text() != QLatin1String("."))
-        return false;
-    if (next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::OtherFocusReason);
-    return true;
 }
 
 void TFBootTCP::showPingResult(int textIndex, const QColor& color) {
@@ -251,8 +207,8 @@ void TFBootTCP::LbButton4Click() {
     L_Result->setPalette(P_Button->palette());
     const LaunchResult result = m_services.launcher->Start_Program(command->program, command->parameter, 0, m_ws.updateLogFile());
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
-        m_services.prompts->error(this, launchFailureText(command->program, result));
+        m_services.prompts->error(this, UpdateDialogParts::notStartedText(m_ws, command->program, result));
         return;
     }
-    L_Result->setText(launchResultLine(result));
+    L_Result->setText(UpdateDialogParts::resultText(m_ws, result));
 }

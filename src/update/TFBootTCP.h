@@ -6,7 +6,7 @@
 #include "update/UpdateCommand.h"
 
 class QCheckBox;
-class QKeyEvent;
+class AddressBoxes;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,7 +41,6 @@ public slots:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void LbButton1Click(); // Btn_Ping: the ping check
@@ -49,11 +48,6 @@ private slots:
     void LbButton4Click(); // Btn_Update
 
 private:
-    // The "." key moves on to the next box instead of reaching the box; true when it was swallowed.
-    bool E_IP1KeyPress(QKeyEvent* key);
-    bool E_IP2KeyPress(QKeyEvent* key);
-    bool E_IP3KeyPress(QKeyEvent* key);
-    bool dotMovesTo(QKeyEvent* key, QLineEdit* next);
     void showPingResult(int textIndex, const QColor& color);
 
     Services m_services;
@@ -62,6 +56,8 @@ private:
     bool m_checking = false;
 
     QLabel* L_IP_Address;
+    // The four address boxes E_IP1 to E_IP4 and their keys.
+    AddressBoxes* m_address;
     QLineEdit* E_IP1;
     QLineEdit* E_IP2;
     QLineEdit* E_IP3;

@@ -1,5 +1,6 @@
 #include "update/UpdateDialogParts.h"
 
+#include "app/Workspace.h"
 #include "common/Look.h"
 
 #include <QCheckBox>
@@ -18,9 +19,28 @@ void setCaption(QCheckBox* box, const QString& text) {
     box->adjustSize();
 }
 
+QString resultText(const Workspace& ws, const LaunchResult& result) {
+    switch (result.outcome) {
+    case LaunchResult::Outcome::Finished:
+        if (result.crashed)
+            return ws.text(1001);
+        return ws.text(1000) + QString::number(result.exitCode);
+    case LaunchResult::Outcome::StillRunning:
+        return ws.text(1002);
+    case LaunchResult::Outcome::NotStarted:
+        break;
+    }
+    return QString();
+}
+
+QString notStartedText(const Workspace& ws, const QString& program, const LaunchResult& result) {
+    return ws.text(1003) + QDir::toNativeSeparators(program) + QLatin1Char('\n') + result.errorText;
+}
+
 QLabel* resultLabel(QWidget* panel) {
+    // The room right of the update button, the whole height of the panel: two lines.
     auto* label = Look::named<QLabel>(panel, "L_Result");
-    label->setGeometry(252, 4, 94, 32);
+    label->setGeometry(252, 2, 94, 36);
     label->setWordWrap(true);
     return label;
 }

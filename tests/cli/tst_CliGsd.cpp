@@ -114,7 +114,7 @@ void TestCliGsd::existingFileNeedsForce() {
 
     Run run = gsd({QStringLiteral("Cfg"), out("Gateway")});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QByteArray("File already exists! Do you want to overwrite the file?\n"));
+    QCOMPARE(run.err, QByteArray("Cfg: File already exists! Do you want to overwrite the file?\n"));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(TestFiles::read(out("Gateway.gsd")), QByteArray("earlier"));
 
@@ -126,7 +126,8 @@ void TestCliGsd::existingFileNeedsForce() {
 void TestCliGsd::refusedWithoutParameters() {
     const Run run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QByteArray("Error! Please set the Set Communication Parameter before to create the GSD file\n"));
+    QCOMPARE(run.err,
+             QByteArray("Cfg: Error! Please set the Set Communication Parameter before to create the GSD file\n"));
     QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
 }
 
@@ -150,7 +151,7 @@ void TestCliGsd::configurationMustExist() {
     for (const char* name : {"Other", "../PROJECTS/Cfg", ".."}) {
         const Run run = gsd({QLatin1String(name), out("Gateway.gsd")});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, QByteArray("Error! Project not Valid\n"));
+        QCOMPARE(run.err, QByteArray(name) + ": Error! Project not Valid\n");
     }
     QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
 }

@@ -183,7 +183,7 @@ void TestCliHostileFiles::noWriteThroughLinks() {
 
     const Run result = run(command);
     QCOMPARE(result.status, 3);
-    QCOMPARE(result.err, QStringLiteral("Cannot write \"%1\": it is a symbolic link\n").arg(link));
+    QCOMPARE(result.err, QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n").arg(link));
     QCOMPARE(QFileInfo(link).symLinkTarget(), m_dir->filePath(target));
     QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("outside/file"))), QByteArray("<outside/>\n"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("outside/new"))));
@@ -208,7 +208,7 @@ void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
                                        QStringList{QStringLiteral("set"), name, QStringLiteral("Eth_IP1=10")}}) {
         const Run result = run(command);
         QCOMPARE(result.status, 1);
-        QCOMPARE(result.err, QStringLiteral("Error! Project not Valid\n"));
+        QCOMPARE(result.err, name + QStringLiteral(": Error! Project not Valid\n"));
     }
     QCOMPARE(QDir(m_dir->filePath(QStringLiteral("outside"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("file")});

@@ -134,7 +134,7 @@ void TestCliImage::configurationMustExist() {
     QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(savedValues("1"))));
     const Run run = image({name});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QByteArray("Error! Project not Valid\n"));
+    QCOMPARE(run.err, name.toUtf8() + ": Error! Project not Valid\n");
     QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
 }
 

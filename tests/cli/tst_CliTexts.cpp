@@ -36,6 +36,9 @@ private slots:
     void refusesUnusableWorkspace();
     void usage_data();
     void usage();
+    void commandHelpIsWhole_data();
+    void commandHelpIsWhole();
+    void usageErrorRepeatsTheWholeHelp();
 
 private:
     QStringList loadBack(const QByteArray& file);
@@ -53,20 +56,23 @@ QStringList TestCliTexts::loadBack(const QByteArray& file) {
     Load_Default_Texts(ws);
     for (QString& text : ws.Lang_Texts)
         text = QStringLiteral("-");
+    for (QString& text : ws.Added_Texts)
+        text = QStringLiteral("-");
     Load_Language_File(ws, path);
-    return ws.Lang_Texts;
+    return ws.Lang_Texts + ws.Added_Texts;
 }
 
 void TestCliTexts::englishTableLoadsBackExactly() {
     const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
-    QCOMPARE(run.out.count("\r\n"), 368);
-    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
-
     Workspace english;
     Load_Default_Texts(english);
-    QCOMPARE(loadBack(run.out), english.Lang_Texts);
+    QCOMPARE(run.out.count("\r\n"), 368 + english.Added_Texts.size());
+    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+    // The texts of additions follow text 367, numbered from 1000.
+    QVERIFY(run.out.contains("\r\nSTR367 = Read with Input Register\r\nSTR1000 = "));
+    QCOMPARE(loadBack(run.out), english.Lang_Texts + english.Added_Texts);
     for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(m_dir->filePath(QLatin1String(dir))).isDir());
 }
@@ -154,6 +160,49 @@ void TestCliTexts::usage() {
     const Run run = runCli(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
     QCOMPARE(run.status, status);
     QVERIFY((status == 0 ? run.out : run.err).contains("usage: fabricator-cli"));
+}
+
+void TestCliTexts::commandHelpIsWhole_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("mentions"); // what the command's own help must explain
+    const QStringList none;
+    QTest::addRow("texts") << "texts" << none;
+    QTest::addRow("list") << "list" << none;
+    QTest::addRow("new") << "new" << QStringList{QStringLiteral("NAME")};
+    QTest::addRow("show") << "show" << QStringList{QStringLiteral("NAME")};
+    QTest::addRow("set") << "set"
+                         << QStringList{QStringLiteral("Element"), QStringLiteral("Device_Type"),
+                                        QStringLiteral("Eth_En_Gateway")};
+    QTest::addRow("image") << "image" << QStringList{QStringLiteral("checksum")};
+    QTest::addRow("gsd") << "gsd" << QStringList{QStringLiteral("FILE"), QStringLiteral("--force")};
+    QTest::addRow("update") << "update"
+                            << QStringList{QStringLiteral("PORT"), QStringLiteral("ADDRESS"), QStringLiteral("LIST"),
+                                           QStringLiteral("--print"), QStringLiteral("150 s")};
+    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("Status 1 unless")};
+    QTest::addRow("check-version") << "check-version" << QStringList{QStringLiteral("--server URL")};
+}
+
+void TestCliTexts::commandHelpIsWhole() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, mentions);
+    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), command, QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY2(help.startsWith(QStringLiteral("usage: fabricator-cli ") + command), qPrintable(help));
+    for (const QString& mention : mentions)
+        QVERIFY2(help.contains(mention), qPrintable(mention));
+    // Every exit status, with what it means.
+    for (const char* status : {"  0  done", "  1  refused", "  2  wrong usage", "  3  a file"})
+        QVERIFY2(help.contains(QLatin1String(status)), status);
+}
+
+void TestCliTexts::usageErrorRepeatsTheWholeHelp() {
+    const Run help =
+        runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("--help")});
+    const Run wrong = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update")});
+    QCOMPARE(wrong.status, 2);
+    QVERIFY2(wrong.err.endsWith(help.out), wrong.err.constData());
+    QVERIFY(wrong.err.size() > help.out.size());
 }
 
 QTEST_APPLESS_MAIN(TestCliTexts)

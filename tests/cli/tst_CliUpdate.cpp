@@ -198,7 +198,7 @@ void tst_CliUpdate::refusals() {
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     if (!message.isEmpty())
-        QCOMPARE(run.err, message + QLatin1Char('\n'));
+        QCOMPARE(run.err, arguments.first() + QStringLiteral(": ") + message + QLatin1Char('\n'));
     // A refused call changes nothing.
     QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
 }
@@ -304,7 +304,7 @@ void tst_CliUpdate::silentDevice() {
     if (!run)
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(run->status, 1);
-    QCOMPARE(run->err, QStringLiteral("Device not found in network\n"));
+    QCOMPARE(run->err, QStringLiteral("Cfg: Device not found in network\n"));
     QVERIFY(!QFile::exists(record)); // the updater never started
 
     const std::optional<Run> ping =

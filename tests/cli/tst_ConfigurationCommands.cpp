@@ -91,7 +91,8 @@ void TestConfigurationCommands::newRefuses() {
     const Run result = run({u"new"_s, name});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, message);
+    // The refusal names the configuration.
+    QCOMPARE(result.err, name.isEmpty() ? message : name + u": "_s + message);
     QCOMPARE(everything(), before);
 }
 

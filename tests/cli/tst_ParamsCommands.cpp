@@ -102,7 +102,9 @@ void TestParamsCommands::showRefusesWhatIsNoConfiguration() {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("outside")));
     const Result result = run({QStringLiteral("show"), name});
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.err, QStringLiteral("Error! Project not Valid\n"));
+    // The refusal names the configuration, when a name was given.
+    QCOMPARE(result.err,
+             (name.isEmpty() ? QString() : name + QStringLiteral(": ")) + QStringLiteral("Error! Project not Valid\n"));
     QCOMPARE(result.out, QString());
 }
 
@@ -162,7 +164,7 @@ void TestParamsCommands::setRefusesAFailedRule() {
 
     const Result result = run(QStringList{QStringLiteral("set"), QStringLiteral("Alpha")} + assignments);
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.err, message + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("Alpha: ") + message + QLatin1Char('\n'));
     QCOMPARE(TestFiles::read(parGen()), before);
 }
 

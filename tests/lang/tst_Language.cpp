@@ -16,6 +16,10 @@ QString changes(const Workspace& ws) {
         if (ws.Lang_Texts.at(i) != defaults.Lang_Texts.at(i))
             result.append(QStringLiteral("%1=%2").arg(i).arg(ws.Lang_Texts.at(i)));
     }
+    for (int i = 0; i < ws.Added_Texts.size(); ++i) {
+        if (ws.Added_Texts.at(i) != defaults.Added_Texts.at(i))
+            result.append(QStringLiteral("%1=%2").arg(Workspace::First_Added_Text + i).arg(ws.Added_Texts.at(i)));
+    }
     return result.join(QLatin1Char('|'));
 }
 
@@ -46,6 +50,8 @@ private slots:
     void initLanguage();
     void switchingBackRestoresEnglish();
     void writtenTableLoadsBackExactly();
+    void localeLine_data();
+    void localeLine();
 
 private:
     void loadFile(const QByteArray& bytes);
@@ -80,6 +86,10 @@ void TestLanguage::builtInTexts() {
     QCOMPARE(m_ws.text(212),
              QStringLiteral("Insert the communication Port to use with the Modbus TCP protocol (defaul = 502)"));
     QCOMPARE(m_ws.text(367), QStringLiteral("Read with Input Register"));
+    QVERIFY(!m_ws.Added_Texts.isEmpty());
+    QCOMPARE(m_ws.text(1000), QStringLiteral("Finished, exit code "));
+    QCOMPARE(m_ws.text(999 + int(m_ws.Added_Texts.size())), m_ws.Added_Texts.last());
+    QCOMPARE(m_ws.Language_Locale, QString());
 }
 
 void TestLanguage::lineRules_data() {
@@ -93,6 +103,12 @@ void TestLanguage::lineRules_data() {
     QTest::addRow("index 368") << QByteArray("STR368 = Word") << "";
     QTest::addRow("index 367") << QByteArray("STR367 = Last") << "367=Last";
     QTest::addRow("negative index") << QByteArray("STR-1 = Word") << "";
+    QTest::addRow("text of additions") << QByteArray("STR1000 = Word") << "1000=Word";
+    QTest::addRow("text of additions, no blank before =") << QByteArray("STR10001= Word") << "1000=Word";
+    QTest::addRow("between the tables") << QByteArray("STR999 = Word") << "";
+    QTest::addRow("past the texts of additions") << QByteArray("STR1999 = Word") << "";
+    QTest::addRow("both tables") << QByteArray("STR1001 = B\r\nSTR1 = A\r\n") << "1=A|1001=B";
+    QTest::addRow("locale line sets no text") << QByteArray("LOCALE = de\r\nSTR0 = Start") << "0=Start";
     QTest::addRow("index not a number") << QByteArray("STRab = Word") << "";
     QTest::addRow("hex index") << QByteArray("STR$C = Word") << "12=Word";
     QTest::addRow("blanks around line") << QByteArray("   STR12 = Word   ") << "12=Word";
@@ -219,14 +235,47 @@ void TestLanguage::writtenTableLoadsBackExactly() {
     texts[6] = QStringLiteral("  two blanks  ");
     texts[7] = QStringLiteral("tab\tinside");
     texts[8] = QStringLiteral("Größe = 5 €");
-    const QByteArray file = LanguageFile::write(texts);
+    QStringList added = m_ws.Added_Texts;
+    added[0] = QStringLiteral(" framed ");
+    const QByteArray file = LanguageFile::write(texts, added);
     QVERIFY(file.startsWith("\xEF\xBB\xBF"
                             "STR0 = Begin\r\n"));
     QVERIFY(file.contains("\r\nSTR23 = \xC2\xB6 \xC2\xB6\r\n"));
-    QVERIFY(file.endsWith("STR367 = Read with Input Register\r\n"));
+    QVERIFY(file.contains("STR367 = Read with Input Register\r\nSTR1000 = \xC2\xB6 framed \xC2\xB6\r\n"));
+    QVERIFY(file.endsWith(QStringLiteral("STR%1 = %2\r\n").arg(999 + added.size()).arg(added.last()).toUtf8()));
 
     loadFile(file);
     QCOMPARE(m_ws.Lang_Texts, texts);
+    QCOMPARE(m_ws.Added_Texts, added);
+}
+
+void TestLanguage::localeLine_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("locale");
+
+    QTest::addRow("language") << QByteArray("LOCALE = de\r\nSTR0 = Anfang\r\n") << "de";
+    QTest::addRow("language and territory, anywhere in the file")
+        << QByteArray("STR0 = A\r\n  LOCALE=pt_BR  \r\n") << "pt_BR";
+    QTest::addRow("later line wins") << QByteArray("LOCALE = de\r\nLOCALE = it\r\n") << "it";
+    QTest::addRow("none") << QByteArray("STR0 = Anfang\r\n") << "";
+    QTest::addRow("lower case") << QByteArray("locale = de\r\n") << "";
+    QTest::addRow("no =") << QByteArray("LOCALE de\r\n") << "";
+    QTest::addRow("empty") << QByteArray("LOCALE = \r\n") << "";
+    QTest::addRow("not a locale name") << QByteArray("LOCALE = ../de\r\n") << "";
+}
+
+void TestLanguage::localeLine() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, locale);
+    QVERIFY(TestFiles::write(m_ws.Language_Dir + QStringLiteral("/Deutsch.lng"), file));
+    m_ws.Language_Name = QStringLiteral("Deutsch");
+    Init_Language(m_ws);
+    QCOMPARE(m_ws.Language_Locale, locale);
+
+    // Every load starts again from the built-in table, which names no locale.
+    m_ws.Language_Name = QStringLiteral("Nowhere");
+    Init_Language(m_ws);
+    QCOMPARE(m_ws.Language_Locale, QString());
 }
 
 QTEST_APPLESS_MAIN(TestLanguage)

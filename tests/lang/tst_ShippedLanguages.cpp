@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QStringDecoder>
@@ -40,6 +41,20 @@ QStringList builtInTexts() {
     Load_Default_Texts(ws);
     return ws.Lang_Texts;
 }
+
+QStringList builtInAddedTexts() {
+    Workspace ws;
+    Load_Default_Texts(ws);
+    return ws.Added_Texts;
+}
+
+// The locale each shipped language names, so that Qt's own texts follow it.
+const QHash<QString, QString> ShippedLocales = {
+    {QStringLiteral("English.lng"), QStringLiteral("en")},
+    {QStringLiteral("Italiano.lng"), QStringLiteral("it")},
+    {QStringLiteral("Deutsch.lng"), QStringLiteral("de")},
+    {QStringLiteral("Español.lng"), QStringLiteral("es")},
+};
 
 QStringList filesIn(const QString& pattern) {
     return QDir(DataDir).entryList({pattern}, QDir::Files, QDir::Name);
@@ -116,29 +131,41 @@ void TestShippedLanguages::languageFile() {
     QStringList lines = content.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
 
-    // One line per text, in index order; each is applied and sets exactly its own text.
-    const QStringList english = builtInTexts();
+    // The locale first, then one line per text in index order: the numbered texts, then the texts
+    // of additions from 1000 upward. Each is applied and sets exactly its own text.
+    QVERIFY(ShippedLocales.contains(file));
+    QCOMPARE(lines.takeFirst(), QStringLiteral("LOCALE = ") + ShippedLocales.value(file));
+    const QStringList english = builtInTexts() + builtInAddedTexts();
+    const int numbered = int(builtInTexts().size());
     QCOMPARE(lines.size(), english.size());
     QStringList texts(english.size(), Unset);
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        QVERIFY2(line.startsWith(QStringLiteral("STR%1 = ").arg(i)), qPrintable(line));
-        const QStringList before = texts;
-        QVERIFY2(LanguageFile::applyLine(texts, english.size(), line), qPrintable(line));
-        QCOMPARE(before.at(i), Unset);
-        QVERIFY2(texts.at(i) != Unset, qPrintable(line));
+        const int number = i < numbered ? i : Workspace::First_Added_Text + i - numbered;
+        QVERIFY2(line.startsWith(QStringLiteral("STR%1 = ").arg(number)), qPrintable(line));
+        Workspace ws;
+        Load_Default_Texts(ws);
+        ws.Lang_Texts = texts.mid(0, numbered);
+        ws.Added_Texts = texts.mid(numbered);
+        QVERIFY2(LanguageFile::applyLine(ws, line), qPrintable(line));
+        const QStringList after = ws.Lang_Texts + ws.Added_Texts;
+        QCOMPARE(texts.at(i), Unset);
+        QVERIFY2(after.at(i) != Unset, qPrintable(line));
         for (int j = 0; j < texts.size(); ++j) {
             if (j != i)
-                QCOMPARE(texts.at(j), before.at(j));
+                QCOMPARE(after.at(j), texts.at(j));
         }
+        texts = after;
     }
 
-    // The loader itself, over a table in which no text is set, gives the same table.
+    // The loader itself, over a table in which no text is set, gives the same table and the locale.
     Workspace ws;
     Load_Default_Texts(ws);
     ws.Lang_Texts.fill(Unset);
+    ws.Added_Texts.fill(Unset);
     Load_Language_File(ws, path);
-    QCOMPARE(ws.Lang_Texts, texts);
+    QCOMPARE(ws.Lang_Texts + ws.Added_Texts, texts);
+    QCOMPARE(ws.Language_Locale, ShippedLocales.value(file));
 
     if (file == QStringLiteral("English.lng")) {
         QCOMPARE(texts, english);
@@ -147,7 +174,8 @@ void TestShippedLanguages::languageFile() {
     for (int i = 0; i < english.size(); ++i) {
         const QString& source = english.at(i);
         const QString& text = texts.at(i);
-        const QByteArray where = QStringLiteral("text %1: \"%2\"").arg(i).arg(text).toUtf8();
+        const int number = i < numbered ? i : Workspace::First_Added_Text + i - numbered;
+        const QByteArray where = QStringLiteral("text %1: \"%2\"").arg(number).arg(text).toUtf8();
         // Texts are joined with names and numbers into messages, so their blanks must stay.
         QVERIFY2(leadingBlanks(text) == leadingBlanks(source), where.constData());
         QVERIFY2(trailingBlanks(text) == trailingBlanks(source), where.constData());

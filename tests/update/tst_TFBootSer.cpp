@@ -163,7 +163,7 @@ void tst_TFBootSer::updateStartsTheSerialUpdater() {
              QStringLiteral("/dev/ttyS2 %1 \"%2/MASTER/sim41830.sim\" \"%2/PROJECTS/Plant 1/bin/\"")
                  .arg(options, m_dir->path()));
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Updater finished, exit code 0"));
+    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
 }
 
 void tst_TFBootSer::refreshingAddsAPortAndSelectsTheFirst() {
@@ -251,8 +251,7 @@ void tst_TFBootSer::realUpdaterGetsTheLine() {
              QStringList({QStringLiteral("/dev/ttyS2"), QStringLiteral("FW"), QStringLiteral("FR"),
                           QStringLiteral("PW"), QStringLiteral("PR"), m_ws.Master_Dir + QStringLiteral("/sim41830.sim"),
                           m_ws.Project_Dir + QStringLiteral("/bin/")}));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("L_Result"))->text(),
-             QStringLiteral("Updater finished, exit code 4"));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("L_Result"))->text(), QStringLiteral("Finished, exit code 4"));
 }
 
 void tst_TFBootSer::missingUpdaterShowsItsPath() {

@@ -25,6 +25,7 @@ private slots:
     void prefillsTheRememberedAddress_data();
     void prefillsTheRememberedAddress();
     void dotMovesToTheNextBox();
+    void typingReplacesTheRememberedAddress();
     void pingCheck_data();
     void pingCheck();
     void nextNeedsASuccessfulCheckOfThatAddress();
@@ -174,11 +175,24 @@ void tst_TFBootTCP::dotMovesToTheNextBox() {
     QCOMPARE(third->text(), QStringLiteral("0"));
     QCOMPARE(m_dialog->focusWidget(), child<QLineEdit>("E_IP4"));
 
-    // The last box has no key handler, and letters are not filtered.
+    // The boxes behave as those of Set Communication: the last one swallows a dot too, and letters
+    // are not filtered.
     auto* fourth = child<QLineEdit>("E_IP4");
     fourth->clear();
     QTest::keyClicks(fourth, QStringLiteral("5.x"));
-    QCOMPARE(fourth->text(), QStringLiteral("5.x"));
+    QCOMPARE(fourth->text(), QStringLiteral("5x"));
+}
+
+void tst_TFBootTCP::typingReplacesTheRememberedAddress() {
+    m_ws.Last_IP_Address = QStringLiteral("192.168.2.205");
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog);
+    auto* first = child<QLineEdit>("E_IP1");
+    first->setFocus(Qt::TabFocusReason);
+    first->selectAll();
+    for (const QChar c : QStringLiteral("127.0.0.1"))
+        QTest::keyClick(m_dialog->focusWidget(), c.toLatin1());
+    QCOMPARE(m_dialog->typedAddress(), QStringLiteral("127.0.0.1"));
 }
 
 using Answer = FakeEchoClient::Answer;
@@ -293,7 +307,7 @@ void tst_TFBootTCP::updateStartsTheEthernetUpdater() {
     QCOMPARE(call.parameter.text,
              QStringLiteral("127.0.0.1 2007 %1 \"%2/MASTER/sim41830K.sim\" \"%2/PROJECTS/Plant1/bin/bank.bin\"")
                  .arg(options, m_dir->path()));
-    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Updater finished, exit code 0"));
+    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
 }
 
 void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {

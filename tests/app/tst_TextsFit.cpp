@@ -1,0 +1,335 @@
+#include "FakeEcho.h"
+#include "FakeLauncher.h"
+#include "FakePrompts.h"
+#include "FakeSerialPorts.h"
+#include "FakeUrlOpener.h"
+#include "TestFiles.h"
+#include "app/TFAbout.h"
+#include "app/TFNew_Project.h"
+#include "app/TFOpenConf.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+#include "common/LeftAlignedButton.h"
+#include "common/LinkLabel.h"
+#include "lang/TFSoftOptions.h"
+#include "params/TFParGen.h"
+#include "update/TFBootSer.h"
+#include "update/TFBootTCP.h"
+#include "update/UpdateDialogParts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every window in every shipped language, in each of its states: each label, button, check box and
+// drop-down entry shows its whole text in the room it has, and no control reaches past the edge of
+// the window or box that holds it.
+
+namespace {
+
+const QString DataDir = QStringLiteral(FABRICATOR_LANGUAGE_DATA);
+
+QString withoutMnemonics(QString text) {
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString describe(const QWidget* widget) {
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// The room a push button's caption has, and where its caption starts.
+QRect buttonCaptionRoom(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    if (qobject_cast<const LeftAlignedButton*>(button)) {
+        room.setLeft(LeftAlignedButton::LeftPadding);
+        if (!option.icon.isNull())
+            room.setLeft(room.left() + option.iconSize.width() + LeftAlignedButton::PictureSpacing);
+    }
+    return room;
+}
+
+int buttonCaptionNeeds(const QPushButton* button) {
+    const int text = button->fontMetrics().horizontalAdvance(withoutMnemonics(button->text()));
+    if (qobject_cast<const LeftAlignedButton*>(button) || button->icon().isNull())
+        return text;
+    // A centred caption with its picture: the picture, a small gap and the text.
+    return text + button->iconSize().width() + 4;
+}
+
+QRect comboTextRoom(const QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    // The drawn label keeps one pixel free at either side.
+    return combo->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+        .adjusted(1, 0, -1, 0);
+}
+
+// The problems of one control, each a line.
+QStringList problemsOf(QWidget* control) {
+    QStringList problems;
+    const QString name = describe(control);
+    const auto report = [&](const QString& text, int needs, int has) {
+        problems.append(QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needs).arg(has));
+    };
+
+    if (QWidget* parent = control->parentWidget(); parent && !parent->rect().contains(control->geometry()))
+        problems.append(QStringLiteral("%1 at %2,%3 %4x%5 reaches past the edge of %6 (%7x%8)")
+                            .arg(name)
+                            .arg(control->x())
+                            .arg(control->y())
+                            .arg(control->width())
+                            .arg(control->height())
+                            .arg(describe(parent))
+                            .arg(parent->width())
+                            .arg(parent->height()));
+
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        const QString text = label->text();
+        if (text.isEmpty())
+            return problems;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            const int needs = label->heightForWidth(label->width());
+            if (needs > label->height())
+                report(text, needs, label->height());
+        } else if (Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) {
+            if (label->sizeHint().width() > label->width())
+                report(text, label->sizeHint().width(), label->width());
+        } else {
+            const QSize needs = label->fontMetrics().size(0, text);
+            if (needs.width() > room.width())
+                report(text, needs.width(), room.width());
+            else if (needs.height() > room.height())
+                report(text + QStringLiteral(" (height)"), needs.height(), room.height());
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        if (!box->text().isEmpty() && box->sizeHint().width() > box->width())
+            report(box->text(), box->sizeHint().width(), box->width());
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (!button->text().isEmpty()) {
+            const QRect room = buttonCaptionRoom(button);
+            if (buttonCaptionNeeds(button) > room.width())
+                report(button->text(), buttonCaptionNeeds(button), room.width());
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const int room = comboTextRoom(combo).width();
+        for (int i = 0; i < combo->count(); ++i) {
+            const int needs = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+            if (needs > room)
+                report(combo->itemText(i), needs, room);
+        }
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        // The title runs from the frame's left, leaving room for the collapse button at 280.
+        const int needs = group->fontMetrics().horizontalAdvance(group->title());
+        if (needs > 280 - 8)
+            report(group->title(), needs, 280 - 8);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const int needs = tabs->fontMetrics().horizontalAdvance(withoutMnemonics(tabs->tabText(i)));
+            const QRect tab = tabs->tabBar()->tabRect(i);
+            if (needs > tab.width())
+                report(tabs->tabText(i), needs, tab.width());
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+class tst_TextsFit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyWindow_data();
+    void everyWindow();
+
+private:
+    // Checks every shown control of the window in its present state.
+    void check(QWidget* window, const QString& state);
+    template <class T>
+    T* child(QWidget* window, const char* name) {
+        auto* found = window->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Workspace m_ws;
+    FakePrompts m_prompts;
+    FakeUrlOpener m_urls;
+    FakeLauncher m_launcher;
+    FakeClock m_clock;
+    std::unique_ptr<FakeEchoClient> m_echo;
+    FakeSerialPorts m_ports;
+    QStringList m_problems;
+};
+
+void tst_TextsFit::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = Workspace();
+    m_problems.clear();
+    m_echo = std::make_unique<FakeEchoClient>(m_clock);
+    m_echo->script = {FakeEchoClient::reply()};
+    m_ports.ports = {QStringLiteral("COM1"), QStringLiteral("COM12")};
+}
+
+void tst_TextsFit::cleanup() {
+    m_echo.reset();
+}
+
+void tst_TextsFit::check(QWidget* window, const QString& state) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window))
+            continue;
+        for (const QString& problem : problemsOf(control))
+            m_problems.append(state + QStringLiteral(": ") + problem);
+    }
+}
+
+void tst_TextsFit::everyWindow_data() {
+    QTest::addColumn<QString>("language");
+    const QStringList files = QDir(DataDir).entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 4);
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file.chopped(4))) << file.chopped(4);
+}
+
+void tst_TextsFit::everyWindow() {
+    QFETCH(QString, language);
+
+    // A workspace with the shipped languages, the language chosen and a configuration open.
+    const QString app = m_dir->path();
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/LANGUAGE")));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/PROJECTS/Plant/bin")));
+    for (const QString& file : QDir(DataDir).entryList(QDir::Files))
+        QVERIFY(QFile::copy(DataDir + QLatin1Char('/') + file, app + QStringLiteral("/LANGUAGE/") + file));
+    QVERIFY(TestFiles::write(app + QStringLiteral("/Fabricator.xml"),
+                             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>"
+                             "<lastlang><language>" +
+                                 language.toUtf8() + "</language></lastlang></Conf_Settings>"));
+
+    Services services;
+    services.prompts = &m_prompts;
+    services.urlOpener = &m_urls;
+    services.launcher = &m_launcher;
+    services.echoClient = m_echo.get();
+    services.clock = &m_clock;
+    services.serialPorts = &m_ports;
+    TFVedivuvadazFirmWare main(m_ws, services, app);
+    main.createDialogs();
+    QCOMPARE(m_ws.Language_Name, language);
+
+    // The main window, with and without a configuration open, and with the new-version link.
+    main.show();
+    check(&main, QStringLiteral("main window"));
+    auto* link = child<LinkLabel>(&main, "LL_Update");
+    link->setLink(m_ws.text(19), QUrl(QStringLiteral("http://127.0.0.1/")));
+    link->show();
+    check(&main, QStringLiteral("main window, new version"));
+
+    auto* newProject = main.findChild<TFNew_Project*>();
+    newProject->show();
+    check(newProject, QStringLiteral("New Configuration"));
+    newProject->hide();
+
+    auto* openConf = main.findChild<TFOpenConf*>();
+    openConf->show();
+    check(openConf, QStringLiteral("Open Configuration"));
+    openConf->hide();
+
+    auto* about = main.findChild<TFAbout*>();
+    about->show();
+    check(about, QStringLiteral("About"));
+    about->hide();
+
+    auto* options = main.findChild<TFSoftOptions*>();
+    options->show();
+    check(options, QStringLiteral("Software Options, Language"));
+    child<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
+    auto* result = child<LinkLabel>(options, "LL_Check_Update");
+    for (const int text : {52, 53}) {
+        result->setLink(m_ws.text(text), QUrl(QStringLiteral("http://127.0.0.1/")));
+        result->show();
+        check(options, QStringLiteral("Software Options, Connection Options, text %1").arg(text));
+    }
+    options->hide();
+
+    auto* parGen = main.findChild<TFParGen*>();
+    parGen->show();
+    auto* device = child<QComboBox>(parGen, "CB_Select_Device");
+    for (int generation : {0, 1}) {
+        device->setCurrentIndex(generation);
+        check(parGen, QStringLiteral("Set Communication, device %1").arg(generation));
+    }
+    parGen->hide();
+
+    // The update dialogs in both steps, with every result line.
+    const QList<LaunchResult> results = {
+        {LaunchResult::Outcome::Finished, 0, false, QString()},
+        {LaunchResult::Outcome::Finished, 255, false, QString()},
+        {LaunchResult::Outcome::Finished, 0, true, QString()},
+        {LaunchResult::Outcome::StillRunning, 0, false, QString()},
+    };
+    auto* serial = main.findChild<TFBootSer*>();
+    serial->show();
+    check(serial, QStringLiteral("Update Device by Serial, step 1"));
+    child<QPushButton>(serial, "Btn_Next")->click();
+    QVERIFY(child<QPushButton>(serial, "Btn_Update")->isVisible());
+    for (const LaunchResult& launch : results) {
+        m_launcher.result = launch;
+        child<QPushButton>(serial, "Btn_Update")->click();
+        check(serial, QStringLiteral("Update Device by Serial, step 2, ") + child<QLabel>(serial, "L_Result")->text());
+    }
+    serial->hide();
+
+    m_ws.Last_IP_Address = QStringLiteral("127.0.0.1");
+    auto* ethernet = main.findChild<TFBootTCP*>();
+    ethernet->show();
+    check(ethernet, QStringLiteral("Update over Ethernet, step 1"));
+    for (const int text : {69, 70, 71}) {
+        auto* ping = child<QLabel>(ethernet, "LPing");
+        ping->setText(m_ws.text(text));
+        ping->adjustSize();
+        check(ethernet, QStringLiteral("Update over Ethernet, step 1, text %1").arg(text));
+    }
+    child<QPushButton>(ethernet, "Btn_Ping")->click();
+    QVERIFY(ethernet->Esegui_Ping);
+    child<QPushButton>(ethernet, "Btn_Next")->click();
+    QVERIFY(child<QPushButton>(ethernet, "Btn_Update")->isVisible());
+    for (const LaunchResult& launch : results) {
+        m_launcher.result = launch;
+        child<QPushButton>(ethernet, "Btn_Update")->click();
+        check(ethernet, QStringLiteral("Update over Ethernet, step 2, ") + child<QLabel>(ethernet, "L_Result")->text());
+    }
+    ethernet->hide();
+
+    for (const QString& problem : std::as_const(m_problems))
+        qWarning().noquote() << problem;
+    QVERIFY2(m_problems.isEmpty(), qPrintable(QStringLiteral("%1 texts do not fit").arg(m_problems.size())));
+}
+
+QTEST_MAIN(tst_TextsFit)
+#include "tst_TextsFit.moc"
