@@ -1,20 +1,19 @@
 // The configurator's real start-up in the workspace given as the argument: settings read, texts
 // loaded, every window created with its texts and the main window shown; it ends after the first
 // turn of the event loop.
-#include "app/FabricatorApplication.h"
 #include "app/RealServices.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
 
+#include <QApplication>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
-    FabricatorApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc != 2)
         return 2;
     RealServices realServices;
     const Services services = realServices.services();
-    app.setErrorPrompts(services.prompts);
 
     Workspace workspace;
     TFVedivuvadazFirmWare mainWindow(workspace, services, QString::fromLocal8Bit(argv[1]));

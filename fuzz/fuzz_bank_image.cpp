@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ws.Set_Files();
     FuzzSupport::writeFile(ws.File_ParGen, FuzzSupport::bytes(data, size));
 
-    if (const auto error = Build_Bank_Image(ws)) {
-        FuzzSupport::check(Bank_Length == 0 && !error->text.isEmpty());
+    if (const Result<void> built = Build_Bank_Image(ws); !built) {
+        FuzzSupport::check(Bank_Length == 0 && !built.error().isEmpty());
     } else {
         FuzzSupport::check(Bank_Length == Full_Bank_Length || Bank_Length == Short_Bank_Length);
         FuzzSupport::check(bankImageBytes().size() == Bank_Length);

@@ -9,11 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qint64 limit = size ? qint64(data[0]) * 64 : 0;
     const QString path = FuzzSupport::scratchDir() + QStringLiteral("/input.lng");
     FuzzSupport::writeFile(path, contents);
-    QString error;
-    const std::optional<QByteArray> bytes = readBoundedFile(path, limit, &error);
+    const Result<QByteArray> bytes = readBoundedFile(path, limit);
     if (contents.size() <= limit)
-        FuzzSupport::check(bytes && *bytes == contents && error.isEmpty());
+        FuzzSupport::check(bytes && *bytes == contents);
     else
-        FuzzSupport::check(!bytes && error.contains(path));
+        FuzzSupport::check(!bytes && bytes.error().contains(path));
     return 0;
 }

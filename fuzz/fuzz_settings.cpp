@@ -8,12 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Workspace ws;
     ws.setAppDir(FuzzSupport::scratchDir());
     FuzzSupport::writeFile(ws.settingsFile(), FuzzSupport::bytes(data, size));
-    Load_Setting(ws);
+    (void)Load_Setting(ws); // an unusable file gives the defaults
 
-    FuzzSupport::check(Save_Setting(ws).isEmpty());
+    FuzzSupport::check(Save_Setting(ws).ok());
     Workspace again;
     again.setAppDir(ws.App_Dir);
-    Load_Setting(again);
+    FuzzSupport::check(Load_Setting(again).ok());
     FuzzSupport::check(again.Project_Name == ws.Project_Name && again.Last_IP_Address == ws.Last_IP_Address &&
                        again.Language_Name == ws.Language_Name && again.Enable_Internet == ws.Enable_Internet &&
                        again.Enable_Update == ws.Enable_Update &&

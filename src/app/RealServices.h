@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "common/Services.h"
 #include "common/DesktopUrlOpener.h"
 #include "common/NetworkHttpGet.h"
 #include "common/Prompts.h"

@@ -26,7 +26,7 @@ void writeValue(QXmlStreamWriter& xml, const QString& name, const QString& text)
 
 } // namespace
 
-QString Load_Setting(Workspace& ws) {
+Result<void> Load_Setting(Workspace& ws) {
     ws.Project_Name.clear();
     ws.Project_Dir.clear();
     ws.Last_IP_Address = DefaultIpAddress;
@@ -34,12 +34,11 @@ QString Load_Setting(Workspace& ws) {
     ws.Enable_Internet = ws.Enable_Update = ws.Enable_Jump_Field_Tables = ws.Double_Click_Auto_Size = false;
 
     if (!QFile::exists(ws.settingsFile()))
-        return {};
+        return succeeded();
     // A settings file that cannot be read or parsed gives the defaults.
-    QString error;
-    const auto xml = XmlReading::loadFile(ws.settingsFile(), ReadLimit::XmlFile, &error);
+    const Result<XmlReading> xml = XmlReading::loadFile(ws.settingsFile(), ReadLimit::XmlFile);
     if (!xml)
-        return error;
+        return xml.failure();
 
     const auto flag = [&](const QString& name) {
         return xml->text({QStringLiteral("lastinternet"), name}) == QStringLiteral("1");
@@ -52,7 +51,7 @@ QString Load_Setting(Workspace& ws) {
     ws.Enable_Update = flag(QStringLiteral("enable_update"));
     ws.Enable_Jump_Field_Tables = flag(QStringLiteral("enable_jump_field_tables"));
     ws.Double_Click_Auto_Size = flag(QStringLiteral("Double_Click_Auto_Size"));
-    return {};
+    return succeeded();
 }
 
 QByteArray settingsDocument(const Workspace& ws) {
@@ -83,6 +82,6 @@ QByteArray settingsDocument(const Workspace& ws) {
     return bytes;
 }
 
-QString Save_Setting(const Workspace& ws) {
+Result<void> Save_Setting(const Workspace& ws) {
     return saveFileWhole(ws.settingsFile(), settingsDocument(ws));
 }

@@ -15,12 +15,12 @@ void createWorkingDirectories(const Workspace& ws) {
     }
 }
 
-QString startWorkspace(Workspace& ws, const QString& appDir) {
+Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
     ws.Lang_Texts.clear();
     ws.setAppDir(appDir);
     createWorkingDirectories(ws);
     ws.Project_Name.clear();
-    const QString settingsProblem = Load_Setting(ws);
+    const Result<void> settings = Load_Setting(ws);
 
     ws.Main_Caption = Product::MainCaption;
     ws.SW_Code = Product::SoftwareCode;
@@ -37,5 +37,5 @@ QString startWorkspace(Workspace& ws, const QString& appDir) {
         ws.Project_Dir.clear();
 
     ws.Set_Files();
-    return settingsProblem;
+    return settings;
 }

@@ -1,5 +1,6 @@
 #include "app/TFAbout.h"
 
+#include "common/Handlers.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
 #include "common/Look.h"
@@ -50,9 +51,9 @@ TFAbout::TFAbout(const Workspace& ws, Services services, QWidget* parent)
     LbButton1->setGeometry(32, 115, 81, 22);
     LbButton1->setText(QStringLiteral("OK"));
 
-    connect(Image2, &ClickableLabel::clicked, this, &TFAbout::openHomePage);
-    connect(Label4, &ClickableLabel::clicked, this, &TFAbout::openHomePage);
-    connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    Handlers::connect(Image2, &ClickableLabel::clicked, this, m_services.prompts, &TFAbout::openHomePage);
+    Handlers::connect(Label4, &ClickableLabel::clicked, this, m_services.prompts, &TFAbout::openHomePage);
+    Handlers::connect(LbButton1, &QPushButton::clicked, this, m_services.prompts, &QDialog::accept);
 }
 
 void TFAbout::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "app/TFNew_Project.h"
 
+#include "common/Handlers.h"
 #include "app/Configurations.h"
 #include "app/Workspace.h"
 #include "common/Look.h"
@@ -28,8 +29,8 @@ TFNew_Project::TFNew_Project(Workspace& ws, Services services, QWidget* parent)
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 
-    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Handlers::connect(Btn_OK, &QPushButton::clicked, this, m_services.prompts, &TFNew_Project::Btn_OKClick);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
 
     Set_Lang();
 }

@@ -1,5 +1,6 @@
 #include "app/TFOpenConf.h"
 
+#include "common/Handlers.h"
 #include "app/Configurations.h"
 #include "app/Workspace.h"
 #include "common/Look.h"
@@ -32,9 +33,9 @@ TFOpenConf::TFOpenConf(Workspace& ws, QWidget* parent)
     Btn_OK = Look::pictureButton(panel, "Btn_OK", QStyle::SP_DialogOkButton, QRect(0, 6, 110, 28));
     Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(0, 6, 110, 28));
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
+    Handlers::connect(Btn_OK, &QPushButton::clicked, this, nullptr, &QDialog::accept);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, nullptr, &QDialog::reject);
 
     placeControls();
     Set_Lang();

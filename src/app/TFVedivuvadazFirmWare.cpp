@@ -1,7 +1,8 @@
 #include "app/TFVedivuvadazFirmWare.h"
 
+#include "common/Handlers.h"
+#include "lang/TextIndex.h"
 #include "app/Configurations.h"
-#include "app/FabricatorApplication.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "app/TFAbout.h"
@@ -58,7 +59,8 @@ TFVedivuvadazFirmWare::TFVedivuvadazFirmWare(Workspace& ws, Services services, c
     , m_services(services) {
     setObjectName(QStringLiteral("TFVedivuvadazFirmWare"));
     layoutControls();
-    startWorkspace(m_ws, appDir);
+    // A settings file that cannot be used gives the defaults, silently, as it always has here.
+    (void)startWorkspace(m_ws, appDir);
 
     enableVersionCheckTimer();
 
@@ -110,22 +112,22 @@ void TFVedivuvadazFirmWare::layoutControls() {
     L_Korvex->setPalette(gray);
     L_Korvex->setCursor(Qt::PointingHandCursor);
     Look::setCaption(L_Korvex, Product::MakerHost);
-    connect(L_Korvex, &ClickableLabel::clicked, this, &TFVedivuvadazFirmWare::L_KorvexClick);
+    Handlers::connect(L_Korvex, &ClickableLabel::clicked, this, m_services.prompts, &TFVedivuvadazFirmWare::L_KorvexClick);
 
     LL_Update = Look::named<LinkLabel>(this, "LL_Update");
     LL_Update->setGeometry(208, 19, 294, 17);
     LL_Update->hide();
-    connect(LL_Update, &ClickableLabel::clicked, this, &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
+    Handlers::connect(LL_Update, &ClickableLabel::clicked, this, m_services.prompts, &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
 
     Timer_Update = Look::named<QTimer>(this, "Timer_Update");
     Timer_Update->setInterval(VersionCheckFirstTickMs);
-    connect(Timer_Update, &QTimer::timeout, this, &TFVedivuvadazFirmWare::Timer_UpdateTimer);
+    Handlers::connect(Timer_Update, &QTimer::timeout, this, m_services.prompts, &TFVedivuvadazFirmWare::Timer_UpdateTimer);
 
     for (QPushButton* button :
          {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
         // Errors end at the slot, not inside Qt's event delivery.
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { runReportingErrors(m_services.prompts, [this, button] { Btn_Click(button); }); });
+        Handlers::connect(button, &QPushButton::clicked, this, m_services.prompts,
+                          [this, button] { return Btn_Click(button); });
     }
 
     setFixedSize(694, bottomOfSteps + 152);
@@ -136,11 +138,11 @@ void TFVedivuvadazFirmWare::layoutControls() {
 void TFVedivuvadazFirmWare::createDialogs() {
     m_newProject = new TFNew_Project(m_ws, m_services, this);
     m_openConf = new TFOpenConf(m_ws, this);
-    connect(m_newProject, &QDialog::finished, this, &TFVedivuvadazFirmWare::newProjectClosed);
-    connect(m_openConf, &QDialog::finished, this, &TFVedivuvadazFirmWare::openConfClosed);
+    Handlers::connect(m_newProject, &QDialog::finished, this, m_services.prompts, &TFVedivuvadazFirmWare::newProjectClosed);
+    Handlers::connect(m_openConf, &QDialog::finished, this, m_services.prompts, &TFVedivuvadazFirmWare::openConfClosed);
     m_about = new TFAbout(m_ws, m_services, this);
     m_softOptions = new TFSoftOptions(m_ws, m_services, this);
-    connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, &TFVedivuvadazFirmWare::Change_Language);
+    Handlers::connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, m_services.prompts, &TFVedivuvadazFirmWare::Change_Language);
     m_parGen = new TFParGen(m_ws, m_services, this);
     m_bootSer = new TFBootSer(m_ws, m_services, this);
     m_bootTCP = new TFBootTCP(m_ws, m_services, this);
@@ -161,7 +163,7 @@ void TFVedivuvadazFirmWare::Timer_UpdateTimer() {
     const bool newer = m_services.httpGet && VersionCheck::Check_Version(*m_services.httpGet);
     if (newer) {
         // The link keeps the language it was built in until the next tick.
-        LL_Update->setLink(m_ws.text(19), VersionCheck::downloadUrl());
+        LL_Update->setLink(m_ws.text(TextIndex::NewVersionLink), VersionCheck::downloadUrl());
         LL_Update->show();
     } else {
         LL_Update->hide();
@@ -221,70 +223,53 @@ void TFVedivuvadazFirmWare::showOpenConfiguration() {
     }
 }
 
-void TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
+Result<void> TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
     if (button == Btn_New) {
         Create_New_Project();
-        return;
+        return succeeded();
     }
     if (button == Btn_Open) {
         Open_Project();
-        return;
+        return succeeded();
     }
     if (button == Btn_Close) {
         close();
-        return;
+        return succeeded();
     }
     if (button == Btn_Info) {
         m_about->exec();
-        return;
+        return succeeded();
     }
     if (button == Btn_Opz) {
-        if (m_softOptions->exec() == QDialog::Accepted) {
-            const QString error = Save_Setting(m_ws);
-            if (!error.isEmpty())
-                m_services.prompts->error(this, error);
-            enableVersionCheckTimer();
-        }
-        return;
+        if (m_softOptions->exec() != QDialog::Accepted)
+            return succeeded();
+        const Result<void> saved = Save_Setting(m_ws);
+        enableVersionCheckTimer();
+        return saved;
     }
     // Also a configuration that has since become a link, or was removed, is no configuration.
-    if (!Configurations::isOpenConfigurationValid(m_ws)) {
-        m_services.prompts->error(this, m_ws.text(18));
-        return;
-    }
+    if (!Configurations::isOpenConfigurationValid(m_ws))
+        return refusal(m_ws.text(TextIndex::ProjectNotValid));
     if (button == Btn_Prm_Gen) {
         m_parGen->exec();
-        return;
+        return succeeded();
     }
-    if (button == Btn_PROFIBUS_GSD) {
-        Create_GSD(m_ws, *m_services.prompts, this);
-        return;
-    }
-    if (button == Btn_CreateBin) {
-        Update_Device();
-        return;
-    }
+    if (button == Btn_PROFIBUS_GSD)
+        return Create_GSD(m_ws, *m_services.prompts, this);
+    if (button == Btn_CreateBin)
+        return Update_Device();
+    return succeeded();
 }
 
-void TFVedivuvadazFirmWare::Update_Device() {
-    if (const auto error = Build_Bank_Image(m_ws)) {
-        m_services.prompts->error(this, error->text);
-        return;
-    }
-    // Going on after a failed write would hand the updater an earlier image, maybe of another
-    // configuration.
-    if (const QString error = Write_Bank_File(m_ws); !error.isEmpty()) {
-        m_services.prompts->error(this, error);
-        return;
-    }
-    if (Select_Type_832() == 1)
+Result<void> TFVedivuvadazFirmWare::Update_Device() {
+    const Result<UpdatePath> path = Prepare_Update(m_ws);
+    if (!path)
+        return path.failure();
+    if (*path == UpdatePath::Ethernet)
         m_bootTCP->exec();
     else
         m_bootSer->exec();
-}
-
-int TFVedivuvadazFirmWare::Select_Type_832() {
-    return ::Select_Type_832(m_ws);
+    return succeeded();
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {
@@ -315,9 +300,8 @@ void TFVedivuvadazFirmWare::closeEvent(QCloseEvent* event) {
 
 void TFVedivuvadazFirmWare::FormClose() {
     // A failed save is reported but never keeps the configurator from closing.
-    const QString error = Save_Setting(m_ws);
-    if (!error.isEmpty())
-        m_services.prompts->error(this, error);
+    if (const Result<void> saved = Save_Setting(m_ws); !saved)
+        m_services.prompts->error(this, saved.error());
 }
 
 void TFVedivuvadazFirmWare::L_KorvexClick() {

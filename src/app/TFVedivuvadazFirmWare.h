@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/Services.h"
+#include "common/Result.h"
+#include "common/Services.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -35,9 +36,7 @@ public:
 
     // The Update Device step: builds and writes bank.bin, then opens the update dialog that fits the
     // hardware generation.
-    void Update_Device();
-    // The hardware generation of the open configuration as a number (update/UpdateWorkflow.h).
-    int Select_Type_832();
+    Result<void> Update_Device();
     void Set_Lang();
 
     // Shows which configuration is open in the two configuration labels.
@@ -55,7 +54,7 @@ public:
 
 public slots:
     // The one click handler of the eight buttons.
-    void Btn_Click(QObject* button);
+    Result<void> Btn_Click(QObject* button);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

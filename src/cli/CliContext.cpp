@@ -30,6 +30,10 @@ int CliContext::fail(int status, const QString& text) {
     return status;
 }
 
+int CliContext::fail(const Failure& failure) {
+    return fail(failure.kind == Failure::Kind::Refused ? Exit::Refused : Exit::IoError, failure.text);
+}
+
 int CliContext::usageError(const QString& problem, const QString& usage) {
     err << problem << Qt::endl << (help.isEmpty() ? usage : help) << Qt::endl;
     return Exit::Usage;

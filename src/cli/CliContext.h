@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Workspace.h"
+#include "common/Result.h"
 
 #include <QFile>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     // Prints the text on standard error, after the configuration's name when a command has named one
     // ("Plant: Error! Project not Valid"), and returns the status.
     int fail(int status, const QString& text);
+    // Prints the failure as fail does, with the status of its kind: 1 for a refusal, 3 for a file.
+    int fail(const Failure& failure);
     // Prints the problem and the command's whole usage (or the given usage outside a command) on
     // standard error; returns Exit::Usage.
     int usageError(const QString& problem, const QString& usage);

@@ -1,33 +1,24 @@
 #include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
-#include "image/UProfibus_GSD.h"
+#include "image/GsdStep.h"
 #include "image/USaveBincc.h"
+#include "lang/TextIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-constexpr int ProjectNotValidText = 18;
-constexpr int FileExistsText = 154;
-constexpr int NoParametersText = 155;
-
-} // namespace
 
 int runImage(CliContext& context, const QStringList& arguments) {
     const QString usage = QStringLiteral("usage: fabricator-cli image NAME");
     if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
         return context.usageError(QStringLiteral("image takes the name of a configuration"), usage);
     if (!context.openConfiguration(arguments.first()))
-        return context.refuse(ProjectNotValidText);
+        return context.refuse(TextIndex::ProjectNotValid);
 
-    if (const auto error = Build_Bank_Image(context.ws)) {
-        const int status = error->kind == Bank_Build_Error::Kind::BadValue ? Exit::Refused : Exit::IoError;
-        return context.fail(status, error->text);
-    }
-    if (const QString error = Write_Bank_File(context.ws); !error.isEmpty())
-        return context.fail(Exit::IoError, error);
+    if (const Result<void> built = Build_Bank_Image(context.ws); !built)
+        return context.fail(built.failure());
+    if (const Result<void> written = Write_Bank_File(context.ws); !written)
+        return context.fail(written.failure());
 
     context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << Bank_Length << Qt::endl;
     if (const auto checksum = bankChecksum())
@@ -50,19 +41,17 @@ int runGsd(CliContext& context, const QStringList& arguments) {
     if (positional.size() != 2 || positional.at(1).isEmpty())
         return context.usageError(QStringLiteral("gsd takes the name of a configuration and a file"), usage);
     if (!context.openConfiguration(positional.at(0)))
-        return context.refuse(ProjectNotValidText);
+        return context.refuse(TextIndex::ProjectNotValid);
 
-    if (!QFileInfo::exists(context.ws.File_ParGen))
-        return context.refuse(NoParametersText);
-    if (const QString error = Read_GSD_Byte_Counts(context.ws.File_ParGen); !error.isEmpty())
-        return context.fail(Exit::IoError, error);
-
-    const QString path = gsdFileName(QDir::fromNativeSeparators(positional.at(1)));
-    if (gsdNeedsOverwriteQuestion(path) && !force)
-        return context.refuse(FileExistsText);
-    if (const QString error = Write_GSD_File(path); !error.isEmpty())
-        return context.fail(Exit::IoError, error);
-
+    // The same step as in the window: the file named here, replaced only when forced.
+    const Result<GsdStepOutcome> outcome = Run_GSD_Step(
+        context.ws, [&positional] { return QDir::fromNativeSeparators(positional.at(1)); },
+        [force](const QString&) { return force; });
+    if (!outcome)
+        return context.fail(outcome.failure());
+    if (outcome->ended == GsdStepOutcome::Ended::NotReplaced)
+        return context.refuse(TextIndex::GsdFileExists);
+    const QString& path = outcome->path;
     context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
     return Exit::Done;
 }

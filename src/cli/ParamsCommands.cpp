@@ -1,7 +1,7 @@
 #include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
-#include "common/AppError.h"
+#include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "params/ParGenRules.h"
 
@@ -12,14 +12,12 @@ namespace {
 const QString ShowUsage = QStringLiteral("usage: fabricator-cli show NAME");
 const QString SetUsage = QStringLiteral("usage: fabricator-cli set NAME Element=value ...");
 
-// The parameters as the Set Communication dialog loads them, or the read error.
-std::optional<General_Parameters> loadParameters(CliContext& context, QString* error) {
-    try {
-        return asShownByDialog(Read_ParGen_File(context.ws.File_ParGen));
-    } catch (const AppError& e) {
-        *error = e.text();
-        return std::nullopt;
-    }
+// The parameters as the Set Communication dialog loads them.
+Result<General_Parameters> loadParameters(const CliContext& context) {
+    Result<General_Parameters> stored = Read_ParGen_File(context.ws.File_ParGen);
+    if (!stored)
+        return stored;
+    return asShownByDialog(*stored);
 }
 
 } // namespace
@@ -28,11 +26,10 @@ int runShow(CliContext& context, const QStringList& arguments) {
     if (arguments.size() != 1)
         return context.usageError(QStringLiteral("show needs the name of one configuration"), ShowUsage);
     if (!context.openConfiguration(arguments.first()))
-        return context.refuse(18);
-    QString error;
-    const auto parameters = loadParameters(context, &error);
+        return context.refuse(TextIndex::ProjectNotValid);
+    const Result<General_Parameters> parameters = loadParameters(context);
     if (!parameters)
-        return context.fail(Exit::IoError, error);
+        return context.fail(Exit::IoError, parameters.error());
     for (const auto& [name, value] : parGenElements(*parameters))
         context.out << name << QLatin1Char('=') << value << Qt::endl;
     return Exit::Done;
@@ -57,19 +54,16 @@ int runSet(CliContext& context, const QStringList& arguments) {
     }
 
     if (!context.openConfiguration(arguments.first()))
-        return context.refuse(18);
-    QString error;
-    auto parameters = loadParameters(context, &error);
-    if (!parameters)
-        return context.fail(Exit::IoError, error);
+        return context.refuse(TextIndex::ProjectNotValid);
+    const Result<General_Parameters> loaded = loadParameters(context);
+    if (!loaded)
+        return context.fail(Exit::IoError, loaded.error());
+    General_Parameters parameters = *loaded;
     for (const auto& [name, value] : assignments)
-        setParGenElement(*parameters, name, value);
-    if (const std::optional<int> failed = firstFailingRule(*parameters))
+        setParGenElement(parameters, name, value);
+    if (const std::optional<int> failed = firstFailingRule(parameters))
         return context.refuse(*failed);
-    try {
-        Write_ParGen_File(context.ws.File_ParGen, *parameters);
-    } catch (const AppError& e) {
-        return context.fail(Exit::IoError, e.text());
-    }
+    if (const Result<void> saved = Write_ParGen_File(context.ws.File_ParGen, parameters); !saved)
+        return context.fail(Exit::IoError, saved.error());
     return Exit::Done;
 }

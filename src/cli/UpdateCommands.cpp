@@ -1,7 +1,7 @@
 #include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
-#include "common/AppError.h"
+#include "lang/TextIndex.h"
 #include "image/USaveBincc.h"
 #include "update/Clock.h"
 #include "update/EchoClient.h"
@@ -24,10 +24,6 @@ const QString UpdateUsage = QStringLiteral(
     "The updater's output goes to bin/update.log of the configuration.\n"
     "Exit status 1 also when the updater ends with another code than 0 or is still running after 150 s.");
 const QString PingUsage = QStringLiteral("usage: fabricator-cli ping ADDRESS");
-
-constexpr int ProjectNotValidText = 18;
-constexpr int DeviceNotInNetworkText = 72;
-constexpr int SelectComPortText = 89;
 
 struct UpdateRequest {
     QString name;
@@ -95,17 +91,15 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
         return context.usageError(problem, UpdateUsage);
     Workspace& ws = context.ws;
     if (!context.openConfiguration(request.name))
-        return context.refuse(ProjectNotValidText);
+        return context.refuse(TextIndex::ProjectNotValid);
 
     // The generation decides which updater and which option apply. Both are checked before the
     // image is written, so that a refused call changes nothing.
-    int deviceType = 0;
-    try {
-        deviceType = Select_Type_832(ws);
-    } catch (const AppError& error) {
-        return context.fail(Exit::IoError, error.text());
-    }
-    if (deviceType == 1) {
+    const Result<UpdatePath> path = updatePathOf(ws);
+    if (!path)
+        return context.fail(Exit::IoError, path.error());
+    const bool ethernet = *path == UpdatePath::Ethernet;
+    if (ethernet) {
         if (!request.address)
             return context.usageError(
                 QStringLiteral("configuration %1 is updated over Ethernet: give --ip").arg(request.name), UpdateUsage);
@@ -118,40 +112,30 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
                 QStringLiteral("configuration %1 is updated over a serial port: give --port").arg(request.name),
                 UpdateUsage);
         if (!isSerialPortName(*request.port))
-            return context.refuse(SelectComPortText);
+            return context.refuse(TextIndex::SelectComPort);
     }
 
-    // As Update Device: the image first, then the updater that fits the hardware generation.
-    if (const auto error = Build_Bank_Image(ws)) {
-        const int status = error->kind == Bank_Build_Error::Kind::BadValue ? Exit::Refused : Exit::IoError;
-        return context.fail(status, error->text);
-    }
-    if (const QString error = Write_Bank_File(ws); !error.isEmpty())
-        return context.fail(Exit::IoError, error);
-
-    const UpdaterCommand command =
-        deviceType == 1
-            ? UpdaterCommand{updaterProgramPath(ws.App_Dir, UpdaterFiles::EthernetUpdater),
-                             ethernetUpdaterLine(*request.address, request.options, ws.Master_Dir, ws.Project_Dir)}
-            : UpdaterCommand{updaterProgramPath(ws.App_Dir, UpdaterFiles::SerialUpdater),
-                             serialUpdaterLine(serialPortArgument(*request.port), request.options, ws.Master_Dir,
-                                               ws.Project_Dir)};
+    // As Update Device: the image, then the updater that fits the hardware generation.
+    if (const Result<UpdatePath> prepared = Prepare_Update(ws); !prepared)
+        return context.fail(prepared.failure());
+    const UpdaterCommand command = ethernet ? ethernetUpdaterCommand(ws, *request.address, request.options)
+                                            : serialUpdaterCommand(ws, *request.port, request.options);
 
     if (request.print) {
         context.out << QDir::toNativeSeparators(command.program) << Qt::endl << command.parameter.text << Qt::endl;
         return Exit::Done;
     }
 
-    if (deviceType == 1) {
+    if (ethernet) {
         const PingOutcome outcome = pingDevice(*request.address);
         if (outcome == PingOutcome::Error)
             context.err << ws.text(pingOutcomeText(outcome)) << Qt::endl;
         if (outcome != PingOutcome::Found)
-            return context.refuse(DeviceNotInNetworkText);
+            return context.refuse(TextIndex::DeviceNotInNetwork);
     }
 
     QProcessLauncher launcher;
-    const LaunchResult result = launcher.Start_Program(command.program, command.parameter, 0, ws.updateLogFile());
+    const LaunchResult result = startUpdater(launcher, ws, command);
     if (result.outcome == LaunchResult::Outcome::NotStarted)
         return context.fail(Exit::IoError, launchFailureText(command.program, result));
     context.out << launchResultLine(result) << Qt::endl;

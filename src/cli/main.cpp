@@ -91,9 +91,8 @@ int main(int argc, char* argv[]) {
     } else if (const QString problem = prepareNamedWorkspace(workspaceDir); !problem.isEmpty()) {
         return context.fail(Exit::IoError, problem);
     }
-    const QString settingsProblem = startWorkspace(context.ws, QDir(workspaceDir).absolutePath());
-    if (!settingsProblem.isEmpty())
-        context.err << QStringLiteral("warning: %1; the default settings are used").arg(settingsProblem) << Qt::endl;
+    if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
+        context.err << QStringLiteral("warning: %1; the default settings are used").arg(started.error()) << Qt::endl;
     if (!language.isEmpty()) {
         context.ws.Language_Name = language;
         Init_Language(context.ws);

@@ -61,12 +61,8 @@ std::optional<QByteArray> readDescriptor(int fd, qint64 expected, qint64 limit, 
 
 } // namespace
 
-std::optional<QByteArray> readBoundedFile(const QString& path, qint64 limit, QString* error) {
-    const auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
-        if (error)
-            *error = failure(path, why);
-        return std::nullopt;
-    };
+Result<QByteArray> readBoundedFile(const QString& path, qint64 limit) {
+    const auto refuse = [&](const QString& why) -> Result<QByteArray> { return ioFailure(failure(path, why)); };
 
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(path);
@@ -98,7 +94,7 @@ std::optional<QByteArray> readBoundedFile(const QString& path, qint64 limit, QSt
     ::close(fd);
     if (!bytes)
         return refuse(reason);
-    return bytes;
+    return std::move(*bytes);
 #else
     const QFileInfo info(path);
     if (!info.exists())

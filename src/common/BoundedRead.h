@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
+#include "common/Result.h"
 
 // Size limits of the files the configurator reads: far above any real file of the kind, far below
 // what would hurt. A workspace may sit on a shared drive that other people and programs also touch.
@@ -15,6 +15,5 @@ constexpr qint64 Picture = 1024 * 1024;          // a flag picture
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one
 // counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, so
-// that nothing can block or stream without end. On failure returns nothing and, when error is given,
-// sets it to a text that names the file and says why.
-std::optional<QByteArray> readBoundedFile(const QString& path, qint64 limit, QString* error = nullptr);
+// that nothing can block or stream without end. A failure names the file and says why.
+Result<QByteArray> readBoundedFile(const QString& path, qint64 limit);

@@ -6,13 +6,13 @@
 
 namespace {
 
-QString failure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+Failure failure(const QString& path, const QString& reason) {
+    return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
 
-QString saveFileWhole(const QString& path, const QByteArray& contents, AtLink atLink) {
+Result<void> saveFileWhole(const QString& path, const QByteArray& contents, AtLink atLink) {
     // QSaveFile writes to the target of a link (a dangling one included), which may lie anywhere.
     if (atLink == AtLink::Refuse && QFileInfo(path).isSymLink())
         return failure(path, QStringLiteral("it is a symbolic link"));
@@ -28,5 +28,5 @@ QString saveFileWhole(const QString& path, const QByteArray& contents, AtLink at
     }
     if (!file.commit())
         return failure(path, file.errorString());
-    return {};
+    return succeeded();
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/Result.h"
+
 // What a save does when its destination is a symbolic link.
 enum class AtLink {
     Refuse,     // the files of a workspace: never written through a link that someone else put there
@@ -11,5 +13,5 @@ enum class AtLink {
 
 // Writes the file whole or not at all: the bytes go to a temporary file beside the target, which
 // replaces the target only when everything was written. An earlier file stays intact on failure.
-// Returns an empty text on success, otherwise a text that names the file and the reason.
-QString saveFileWhole(const QString& path, const QByteArray& contents, AtLink atLink = AtLink::Refuse);
+// A failure names the file and the reason.
+Result<void> saveFileWhole(const QString& path, const QByteArray& contents, AtLink atLink = AtLink::Refuse);

@@ -19,27 +19,24 @@ bool startsWithDeclaration(const QByteArray& bytes) {
 
 } // namespace
 
-std::optional<XmlReading> XmlReading::fromBytes(const QByteArray& bytes, QString* error) {
+Result<XmlReading> XmlReading::fromBytes(const QByteArray& bytes) {
     XmlReading reading;
     QString message;
-    if (!reading.parse(bytes, message)) {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    }
+    if (!reading.parse(bytes, message))
+        return ioFailure(message);
     if (startsWithDeclaration(bytes))
         reading.m_rootIsElement = false;
     return reading;
 }
 
-std::optional<XmlReading> XmlReading::loadFile(const QString& path, qint64 limit, QString* error) {
-    const std::optional<QByteArray> bytes = readBoundedFile(path, limit, error);
+Result<XmlReading> XmlReading::loadFile(const QString& path, qint64 limit) {
+    Result<QByteArray> bytes = readBoundedFile(path, limit);
     if (!bytes)
-        return std::nullopt;
-    QString parseError;
-    auto reading = fromBytes(*bytes, &parseError);
-    if (!reading && error)
-        *error = QStringLiteral("\"%1\" is not a valid XML file: %2").arg(QDir::toNativeSeparators(path), parseError);
+        return bytes.failure();
+    Result<XmlReading> reading = fromBytes(*bytes);
+    if (!reading)
+        return ioFailure(
+            QStringLiteral("\"%1\" is not a valid XML file: %2").arg(QDir::toNativeSeparators(path), reading.error()));
     return reading;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "common/Result.h"
+
 #include <initializer_list>
 #include <optional>
 
@@ -35,10 +37,11 @@ public:
         int m_index = -1;
     };
 
-    // Reads the file, which must be a regular file of at most limit bytes, and parses it. On failure
-    // returns nothing and, when error is given, sets it to a text that names the file and says why.
-    static std::optional<XmlReading> loadFile(const QString& path, qint64 limit, QString* error = nullptr);
-    static std::optional<XmlReading> fromBytes(const QByteArray& bytes, QString* error = nullptr);
+    // Reads the file, which must be a regular file of at most limit bytes, and parses it. A failure
+    // names the file and says why.
+    static Result<XmlReading> loadFile(const QString& path, qint64 limit);
+    // Parses the bytes; a failure says why and where.
+    static Result<XmlReading> fromBytes(const QByteArray& bytes);
 
     // The first top-level node of the document when it is an element; null when that node is of
     // another kind (a declaration, a comment, a processing instruction) or the document is empty.

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/Result.h"
+
 class Prompts;
 class QWidget;
 struct Workspace;
 
-// The PROFIBUS GSD step: takes the byte counts from the open configuration's ParGen.xml, asks where to
-// save the file (and whether to replace an existing one) and writes it. Refusals and questions go
-// through prompts; a ParGen.xml that cannot be read or a file that cannot be written is thrown as
-// AppError for the general error report.
-void Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent);
+// The PROFIBUS GSD step in the window: asks where to save the file, and whether to replace an
+// existing one, through prompts. A refusal (no ParGen.xml yet), a ParGen.xml that cannot be read or
+// a file that cannot be written is the failure, for the general error report.
+Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent);

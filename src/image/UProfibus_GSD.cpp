@@ -2,7 +2,6 @@
 
 #include "common/IntText.h"
 #include "common/SaveFile.h"
-#include "common/AppError.h"
 #include "params/StoredParGen.h"
 #include "image/MakerDetails.h"
 
@@ -84,17 +83,14 @@ QList<Module> modules(int byteIn, int byteOut) {
 
 } // namespace
 
-QString Read_GSD_Byte_Counts(const QString& parGenPath) {
+Result<void> Read_GSD_Byte_Counts(const QString& parGenPath) {
     GSD_Byte_IN = 0;
     GSD_Byte_OUT = 0;
-    StoredParGen stored;
-    try {
-        stored = StoredParGen::read(parGenPath, StoredParGen::IfMissing::Error);
-    } catch (const AppError& error) {
-        return error.text();
-    }
-    GSD_Byte_IN = stored.intOr(ParGenElement::Profi_NB_IN, 0);
-    GSD_Byte_OUT = stored.intOr(ParGenElement::Profi_NB_OUT, 0);
+    const Result<StoredParGen> stored = StoredParGen::read(parGenPath, StoredParGen::IfMissing::Error);
+    if (!stored)
+        return stored.failure();
+    GSD_Byte_IN = stored->intOr(ParGenElement::Profi_NB_IN, 0);
+    GSD_Byte_OUT = stored->intOr(ParGenElement::Profi_NB_OUT, 0);
     // A hand-edited file may hold any number; a description for more than a slave can exchange would
     // be useless to the master, and a huge count would take all memory for its module list.
     for (const auto& [name, bytes] : {std::pair(parGenElementName(ParGenElement::Profi_NB_IN), GSD_Byte_IN),
@@ -102,13 +98,15 @@ QString Read_GSD_Byte_Counts(const QString& parGenPath) {
         if (bytes > MaxSideBytes) {
             GSD_Byte_IN = 0;
             GSD_Byte_OUT = 0;
-            return QStringLiteral("\"%1\": %2 of %3 bytes is more than the %4 bytes a PROFIBUS DP slave can exchange")
-                .arg(parGenPath, name)
-                .arg(bytes)
-                .arg(MaxSideBytes);
+            // Reported like a file that cannot be read: the file holds what no description can offer.
+            return ioFailure(
+                QStringLiteral("\"%1\": %2 of %3 bytes is more than the %4 bytes a PROFIBUS DP slave can exchange")
+                    .arg(parGenPath, name)
+                    .arg(bytes)
+                    .arg(MaxSideBytes));
         }
     }
-    return {};
+    return succeeded();
 }
 
 QString gsdFileName(const QString& chosen) {
@@ -236,7 +234,7 @@ QByteArray gsdFileContents(int byteIn, int byteOut) {
     return contents;
 }
 
-QString Write_GSD_File(const QString& path) {
+Result<void> Write_GSD_File(const QString& path) {
     // The user chose this file, so a link there is followed as any program would.
     return saveFileWhole(path, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT), AtLink::ReplaceTarget);
 }

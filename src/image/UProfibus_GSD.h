@@ -14,15 +14,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/Result.h"
+
 // The PROFIBUS input and output byte counts of the file being written.
 extern int GSD_Byte_IN;
 extern int GSD_Byte_OUT;
 
 // Sets GSD_Byte_IN and GSD_Byte_OUT from Profi_NB_IN and Profi_NB_OUT of the parameters file; a
-// missing element or a text that is not an integer gives 0. Returns an empty text when the file was
-// read, otherwise the reason (the file cannot be read or parsed, or a count is above the 244 bytes of
-// a PROFIBUS DP slave); the counts are then 0.
-[[nodiscard]] QString Read_GSD_Byte_Counts(const QString& parGenPath);
+// missing element or a text that is not an integer gives 0. A failure says why (the file cannot be
+// read or parsed, or a count is above the 244 bytes of a PROFIBUS DP slave); the counts are then 0.
+Result<void> Read_GSD_Byte_Counts(const QString& parGenPath);
 
 // The name the file is written to: the chosen name when it ends in ".gsd" in any letter case,
 // otherwise the chosen name with ".gsd" appended.
@@ -40,5 +41,5 @@ QStringList gsdLines(int byteIn, int byteOut);
 QByteArray gsdFileContents(int byteIn, int byteOut);
 
 // Writes the file for GSD_Byte_IN and GSD_Byte_OUT to path, replacing it only when everything was
-// written. Returns an empty text on success, otherwise the reason.
-[[nodiscard]] QString Write_GSD_File(const QString& path);
+// written.
+Result<void> Write_GSD_File(const QString& path);

@@ -1,7 +1,6 @@
 #include "image/USaveBincc.h"
 
 #include "app/Workspace.h"
-#include "common/AppError.h"
 #include "common/IntText.h"
 #include "common/SaveFile.h"
 #include "params/StoredParGen.h"
@@ -18,30 +17,24 @@ namespace {
 constexpr int ChecksumOffset = 2044;
 constexpr int ZeroGapLength = 324;
 
-// A value of the short bank that is missing or not an integer: the image cannot be built.
-class BadBankValue : public AppError {
-public:
-    using AppError::AppError;
-};
-
 using E = ParGenElement;
 
-StoredParGen loadParGen(const Workspace& ws) {
+Result<StoredParGen> loadParGen(const Workspace& ws) {
     return StoredParGen::read(ws.File_ParGen);
 }
 
 // The element's value by the integer-text rule; a missing element or a text that is not a number
 // stops the build.
-int requiredValue(const StoredParGen& stored, ParGenElement element, const QString& path) {
+Result<int> requiredValue(const StoredParGen& stored, ParGenElement element, const QString& path) {
     const QLatin1String name = parGenElementName(element);
     const std::optional<QString>& text = stored.text(element);
     if (!text)
-        throw BadBankValue(QStringLiteral("The element \"%1\" is missing in \"%2\".")
-                               .arg(name, QDir::toNativeSeparators(path)));
+        return refusal(QStringLiteral("The element \"%1\" is missing in \"%2\".")
+                           .arg(name, QDir::toNativeSeparators(path)));
     const std::optional<int> value = parseIntText(*text);
     if (!value)
-        throw BadBankValue(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
-                               .arg(*text, name, QDir::toNativeSeparators(path)));
+        return refusal(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
+                           .arg(*text, name, QDir::toNativeSeparators(path)));
     return *value;
 }
 
@@ -96,22 +89,28 @@ private:
 
 } // namespace
 
-bool Check_Device_Type(const Workspace& ws) {
+Result<bool> Check_Device_Type(const Workspace& ws) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return false;
-    return loadParGen(ws).text(E::Device_Type) == QStringLiteral("1");
+    const Result<StoredParGen> stored = loadParGen(ws);
+    if (!stored)
+        return stored.failure();
+    return stored->text(E::Device_Type) == QStringLiteral("1");
 }
 
 void Reset_Bank_Config() {
     Bank_Config = Bank_Config_Record{};
 }
 
-void Read_Bank_Config(const Workspace& ws) {
+Result<void> Read_Bank_Config(const Workspace& ws) {
     Bank_Config.Fixed_59 = 64;
     Bank_Config.Fixed_80 = 32;
     if (!QFileInfo::exists(ws.File_ParGen))
-        return;
-    const StoredParGen stored = loadParGen(ws);
+        return succeeded();
+    const Result<StoredParGen> read = loadParGen(ws);
+    if (!read)
+        return read.failure();
+    const StoredParGen& stored = *read;
 
     static const ParGenElement ipElements[4] = {E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4};
     static const ParGenElement maskElements[4] = {E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4};
@@ -135,11 +134,12 @@ void Read_Bank_Config(const Workspace& ws) {
     Bank_Config.Profi_ID = low8(stored.intOr(E::Profi_ID, 1));
     Bank_Config.Profi_NB_IN = static_cast<quint32>(stored.intOr(E::Profi_NB_IN, 244));
     Bank_Config.Profi_NB_OUT = static_cast<quint32>(stored.intOr(E::Profi_NB_OUT, 244));
+    return succeeded();
 }
 
-int Pack_Bank_Config(int position) {
+Result<int> Pack_Bank_Config(int position) {
     if (position < 0 || position > Bank_Image_Size - Full_Bank_Length)
-        throw AppError(QStringLiteral("The configuration image does not fit at position %1.").arg(position));
+        return refusal(QStringLiteral("The configuration image does not fit at position %1.").arg(position));
 
     const Bank_Config_Record& c = Bank_Config;
     BankWriter w(position);
@@ -190,20 +190,29 @@ int Pack_Bank_Config(int position) {
     return position + Full_Bank_Length;
 }
 
-void Build_Short_Bank(const Workspace& ws) {
+Result<void> Build_Short_Bank(const Workspace& ws) {
     Bank_Length = 4;
     BankWriter w(0);
     w.word32(4);
     if (!QFileInfo::exists(ws.File_ParGen))
-        return;
-    const StoredParGen stored = loadParGen(ws);
+        return succeeded();
+    const Result<StoredParGen> read = loadParGen(ws);
+    if (!read)
+        return read.failure();
+    const StoredParGen& stored = *read;
     const QString& path = ws.File_ParGen;
 
     for (ParGenElement element : {E::Profi_ID, E::Profi_Baud, E::Profi_NB_IN, E::Profi_NB_OUT, E::Eth_IP1, E::Eth_IP2,
-                                  E::Eth_IP3, E::Eth_IP4, E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4})
-        w.byte(low8(requiredValue(stored, element, path)));
-    w.word16(low16(requiredValue(stored, E::Eth_PORT, path)));
-    w.byte(low8(requiredValue(stored, E::Eth_PROTO, path)));
+                                  E::Eth_IP3, E::Eth_IP4, E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4,
+                                  E::Eth_PORT, E::Eth_PROTO}) {
+        const Result<int> value = requiredValue(stored, element, path);
+        if (!value)
+            return value.failure();
+        if (element == E::Eth_PORT)
+            w.word16(low16(*value));
+        else
+            w.byte(low8(*value));
+    }
 
     std::array<quint8, 4> gateway{};
     static const ParGenElement gatewayElements[4] = {E::Eth_GAT1, E::Eth_GAT2, E::Eth_GAT3, E::Eth_GAT4};
@@ -215,32 +224,35 @@ void Build_Short_Bank(const Workspace& ws) {
     w.bytes(gateway);
 
     Bank_Length = w.position();
+    return succeeded();
 }
 
-std::optional<Bank_Build_Error> Build_Bank_Image(const Workspace& ws) {
-    try {
-        if (Check_Device_Type(ws)) {
-            Reset_Bank_Config();
-            Read_Bank_Config(ws);
-            Bank_Length = 0;
-            Bank_Length = Pack_Bank_Config(0);
-        } else {
-            Build_Short_Bank(ws);
-        }
-        return std::nullopt;
-    } catch (const BadBankValue& error) {
+Result<void> Build_Bank_Image(const Workspace& ws) {
+    const auto built = [&ws]() -> Result<void> {
+        const Result<bool> full = Check_Device_Type(ws);
+        if (!full)
+            return full.failure();
+        if (!*full)
+            return Build_Short_Bank(ws);
+        Reset_Bank_Config();
+        if (const Result<void> read = Read_Bank_Config(ws); !read)
+            return read;
         Bank_Length = 0;
-        return Bank_Build_Error{Bank_Build_Error::Kind::BadValue, error.text()};
-    } catch (const AppError& error) {
+        const Result<int> end = Pack_Bank_Config(0);
+        if (!end)
+            return end.failure();
+        Bank_Length = *end;
+        return succeeded();
+    }();
+    if (!built)
         Bank_Length = 0;
-        return Bank_Build_Error{Bank_Build_Error::Kind::Unreadable, error.text()};
-    }
+    return built;
 }
 
-QString Write_Bank_File(const Workspace& ws) {
+Result<void> Write_Bank_File(const Workspace& ws) {
     if (Bank_Length <= 0)
-        return QStringLiteral("No configuration image has been built for \"%1\".")
-            .arg(QDir::toNativeSeparators(ws.bankFile()));
+        return ioFailure(QStringLiteral("No configuration image has been built for \"%1\".")
+                             .arg(QDir::toNativeSeparators(ws.bankFile())));
     return saveFileWhole(ws.bankFile(), bankImageBytes());
 }
 

@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include "common/Result.h"
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -75,39 +77,31 @@ struct Bank_Config_Record {
 };
 extern Bank_Config_Record Bank_Config;
 
-// Why a build failed. BadValue: the short bank met a missing element or a text that is not an integer.
-// Unreadable: ParGen.xml exists but cannot be read or parsed.
-struct Bank_Build_Error {
-    enum class Kind { BadValue, Unreadable };
-    Kind kind;
-    QString text;
-};
-
-// Builds the image of the open configuration into Bank_Image and Bank_Length. Returns the error when
-// the image cannot be built; nothing must be written then.
-[[nodiscard]] std::optional<Bank_Build_Error> Build_Bank_Image(const Workspace& ws);
+// Builds the image of the open configuration into Bank_Image and Bank_Length. A failure leaves
+// Bank_Length at 0 and nothing must be written: Failure::Kind::Refused when the short bank met a
+// missing element or a text that is not an integer, Failure::Kind::Io when ParGen.xml exists but
+// cannot be read or parsed.
+Result<void> Build_Bank_Image(const Workspace& ws);
 
 // Writes the first Bank_Length bytes of Bank_Image to the configuration's bin/bank.bin, replacing the
-// file only when everything was written. Returns an empty text on success, otherwise the reason; an
-// earlier bank.bin then stays as it was.
-[[nodiscard]] QString Write_Bank_File(const Workspace& ws);
+// file only when everything was written; on failure an earlier bank.bin stays as it was.
+Result<void> Write_Bank_File(const Workspace& ws);
 
 // The valid bytes of the image.
 QByteArray bankImageBytes();
 // The checksum stored at the end of a full bank; nothing when the image is not a full bank.
 std::optional<quint32> bankChecksum();
 
-// The steps of a build, in the order Build_Bank_Image runs them. They report a failure by throwing
-// AppError; Build_Bank_Image turns that into its result.
+// The steps of a build, in the order Build_Bank_Image runs them.
 
 // True when ParGen.xml exists and its Device_Type element holds exactly "1".
-bool Check_Device_Type(const Workspace& ws);
+Result<bool> Check_Device_Type(const Workspace& ws);
 // Every field of Bank_Config to its fixed value; addresses 0.0.0.0, ports 10001, station and counts 0.
 void Reset_Bank_Config();
 // Applies the values of ParGen.xml to Bank_Config, each with its own fallback.
-void Read_Bank_Config(const Workspace& ws);
+Result<void> Read_Bank_Config(const Workspace& ws);
 // Lays Bank_Config, the zero gap and the checksum into Bank_Image from position on; returns the
-// position after the bank (position + 2048).
-int Pack_Bank_Config(int position);
+// position after the bank (position + 2048). A position where the bank does not fit is a failure.
+Result<int> Pack_Bank_Config(int position);
 // Builds the short bank into Bank_Image and sets Bank_Length.
-void Build_Short_Bank(const Workspace& ws);
+Result<void> Build_Short_Bank(const Workspace& ws);

@@ -1,5 +1,6 @@
 #include "lang/TFSoftOptions.h"
 
+#include "common/Handlers.h"
 #include "app/Workspace.h"
 #include "common/BoundedRead.h"
 #include "common/ClickableLabel.h"
@@ -27,7 +28,7 @@ constexpr int FlagSize = 48;
 // A flag picture with its background colour, the colour of its bottom-left pixel, made transparent.
 // A null pixmap when the file cannot be read as a picture.
 QPixmap flagPicture(const QString& path) {
-    const std::optional<QByteArray> bytes = readBoundedFile(path, ReadLimit::Picture);
+    const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::Picture);
     QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull())
         return QPixmap();
@@ -97,7 +98,7 @@ void TFSoftOptions::layoutControls() {
         L_L[i]->setTextFormat(Qt::PlainText);
         L_L[i]->setCursor(Qt::PointingHandCursor);
         for (ClickableLabel* clickable : {I_L[i], L_L[i]})
-            connect(clickable, &ClickableLabel::clicked, this, [this, clickable] { LangClick(clickable); });
+            Handlers::connect(clickable, &ClickableLabel::clicked, this, m_services.prompts, [this, clickable] { LangClick(clickable); });
     }
     Btn_Prev = Look::named<QPushButton>(TS_Language, "Btn_Prev");
     Btn_Prev->setGeometry(16, 214, 110, 28);
@@ -107,7 +108,7 @@ void TFSoftOptions::layoutControls() {
     Btn_Next = Look::named<QPushButton>(TS_Language, "Btn_Next");
     Btn_Next->setGeometry(350, 214, 110, 28);
     for (QPushButton* button : {Btn_Prev, Btn_Next})
-        connect(button, &QPushButton::clicked, this, [this, button] { Btn_NextClick(button); });
+        Handlers::connect(button, &QPushButton::clicked, this, m_services.prompts, [this, button] { Btn_NextClick(button); });
 
     // The connection page.
     CB_En_Con = Look::named<QCheckBox>(TS_Con_Options, "CB_En_Con");
@@ -119,18 +120,18 @@ void TFSoftOptions::layoutControls() {
     LL_Check_Update = Look::named<LinkLabel>(TS_Con_Options, "LL_Check_Update");
     LL_Check_Update->setGeometry(16, 124, 440, 17);
     LL_Check_Update->hide();
-    connect(CB_En_Con, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
-    connect(CB_Update, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
-    connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
-    connect(LL_Check_Update, &ClickableLabel::clicked, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    Handlers::connect(CB_En_Con, &QCheckBox::toggled, this, m_services.prompts, &TFSoftOptions::CB_En_ConClick);
+    Handlers::connect(CB_Update, &QCheckBox::toggled, this, m_services.prompts, &TFSoftOptions::CB_En_ConClick);
+    Handlers::connect(Btn_Check_Update, &QPushButton::clicked, this, m_services.prompts, &TFSoftOptions::Btn_Check_UpdateClick);
+    Handlers::connect(LL_Check_Update, &ClickableLabel::clicked, this, m_services.prompts, &TFSoftOptions::LL_Check_UpdateLinkClick);
 
     QWidget* panel = buttonPanel();
     Btn_OK = Look::named<QPushButton>(panel, "Btn_OK");
     Btn_OK->setGeometry(width() - 236, 6, 110, 28);
     Btn_Cancel = Look::named<QPushButton>(panel, "Btn_Cancel");
     Btn_Cancel->setGeometry(width() - 118, 6, 110, 28);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Handlers::connect(Btn_OK, &QPushButton::clicked, this, m_services.prompts, &TFSoftOptions::Btn_OKClick);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
 }
 
 void TFSoftOptions::Set_Lang() {

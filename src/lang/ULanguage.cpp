@@ -4,6 +4,7 @@
 #include "common/BoundedRead.h"
 #include "common/FileNames.h"
 #include "common/IntText.h"
+#include "common/TrimBlanks.h"
 #include "lang/DefaultTexts.h"
 #include "lang/QtTranslations.h"
 
@@ -13,17 +14,6 @@
 namespace {
 
 const QChar Pilcrow(0x00B6);
-
-// Blanks and control characters at both ends are removed, as the line rules ask.
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Code points of bytes 0x80 to 0x9F in Windows-1252; the rest of the page equals Latin-1.
 constexpr char16_t Cp1252High[32] = {
@@ -88,7 +78,7 @@ void Load_Default_Texts(Workspace& ws) {
 }
 
 void Load_Language_File(Workspace& ws, const QString& path) {
-    const std::optional<QByteArray> bytes = readBoundedFile(path, ReadLimit::LanguageFile);
+    const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::LanguageFile);
     if (!bytes)
         return;
     const std::optional<QString> content = decodeLanguageBytes(*bytes);

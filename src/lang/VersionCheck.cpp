@@ -3,23 +3,9 @@
 #include "common/HttpGet.h"
 #include "common/IntText.h"
 #include "common/Product.h"
+#include "common/TrimBlanks.h"
 
 namespace VersionCheck {
-
-namespace {
-
-// Blanks and control characters at both ends are removed.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 QUrl makerServer() {
     QUrl server;
@@ -52,7 +38,7 @@ QUrl downloadUrl(const QUrl& server) {
 
 int Conv_Version(const QString& Ver_str) {
     const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString version = trimBlanks(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str);
+    const QString version = trimBlanks(blank >= 0 ? QStringView(Ver_str).mid(blank + 1) : QStringView(Ver_str)).toString();
     if (version.size() < 5)
         return -1;
     // The point between the first digit and the other three is skipped.
@@ -61,7 +47,7 @@ int Conv_Version(const QString& Ver_str) {
 }
 
 bool isNewerAnswer(const QString& answer) {
-    const QString trimmed = trimBlanks(answer);
+    const QString trimmed = trimBlanks(answer).toString();
     const QString comparable = trimmed.toUpper();
     if (comparable.isEmpty() || comparable == QLatin1String("VER. 0.000"))
         return false;

@@ -1,6 +1,5 @@
 #include "params/GeneralParameters.h"
 
-#include "common/AppError.h"
 #include "common/IntText.h"
 #include "common/Product.h"
 #include "common/SaveFile.h"
@@ -106,14 +105,15 @@ QByteArray parGenDocument(const General_Parameters& parameters) {
     return document.toByteArray(-1);
 }
 
-void Write_ParGen_File(const QString& path, const General_Parameters& parameters) {
-    const QString error = saveFileWhole(path, parGenDocument(parameters));
-    if (!error.isEmpty())
-        throw AppError(error);
+Result<void> Write_ParGen_File(const QString& path, const General_Parameters& parameters) {
+    return saveFileWhole(path, parGenDocument(parameters));
 }
 
-General_Parameters Read_ParGen_File(const QString& path) {
-    return fromStoredParGen(StoredParGen::read(path));
+Result<General_Parameters> Read_ParGen_File(const QString& path) {
+    const Result<StoredParGen> stored = StoredParGen::read(path);
+    if (!stored)
+        return stored.failure();
+    return fromStoredParGen(*stored);
 }
 
 General_Parameters fromStoredParGen(const StoredParGen& stored) {

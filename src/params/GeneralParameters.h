@@ -48,13 +48,12 @@ QString setParGenElement(General_Parameters& parameters, const QString& name, co
 // no declaration and no indentation.
 QByteArray parGenDocument(const General_Parameters& parameters);
 
-// Saves the parameters to path, whole or not at all. Throws AppError with the reason when the file
-// cannot be written; an earlier file then stays as it was.
-void Write_ParGen_File(const QString& path, const General_Parameters& parameters);
+// Saves the parameters to path, whole or not at all; an earlier file stays as it was on failure.
+Result<void> Write_ParGen_File(const QString& path, const General_Parameters& parameters);
 
 // Reads the parameters; every value that cannot be found keeps its default, and a missing file gives
-// all defaults. Throws AppError when the file exists but cannot be read or parsed.
-General_Parameters Read_ParGen_File(const QString& path);
+// all defaults. A file that exists but cannot be read or parsed is a failure.
+Result<General_Parameters> Read_ParGen_File(const QString& path);
 
 // The record from the stored texts, as Read_ParGen_File gives it.
 General_Parameters fromStoredParGen(const StoredParGen& stored);

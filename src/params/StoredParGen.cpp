@@ -1,6 +1,5 @@
 #include "params/StoredParGen.h"
 
-#include "common/AppError.h"
 #include "common/BoundedRead.h"
 #include "common/IntText.h"
 #include "common/XmlReading.h"
@@ -34,14 +33,13 @@ int StoredParGen::intOr(ParGenElement element, int fallback) const {
     return value ? intTextOr(*value, fallback) : fallback;
 }
 
-StoredParGen StoredParGen::read(const QString& path, IfMissing ifMissing) {
+Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing) {
     StoredParGen stored;
     if (ifMissing == IfMissing::NoElements && !QFileInfo::exists(path))
         return stored;
-    QString error;
-    const std::optional<XmlReading> xml = XmlReading::loadFile(path, ReadLimit::XmlFile, &error);
+    const Result<XmlReading> xml = XmlReading::loadFile(path, ReadLimit::XmlFile);
     if (!xml)
-        throw AppError(error);
+        return xml.failure();
     stored.m_exists = true;
     const XmlReading::Node root = xml->root();
     for (int i = 0; i < ParGenElementCount; ++i)

@@ -3,6 +3,8 @@
 #include <QLatin1String>
 #include <QString>
 
+#include "common/Result.h"
+
 #include <array>
 #include <optional>
 
@@ -51,9 +53,9 @@ public:
     enum class IfMissing { NoElements, Error };
 
     // Reads the file (bounded, XML reading convention). A missing file gives a record without any
-    // element, or is an error when asked. Throws AppError, with a text that names the file and the
-    // reason, when the file cannot be read or parsed.
-    static StoredParGen read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
+    // element, or is a failure when asked. A file that cannot be read or parsed is a failure that
+    // names it and says why.
+    static Result<StoredParGen> read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
 
 private:
     bool m_exists = false;

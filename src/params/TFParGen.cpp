@@ -1,6 +1,7 @@
 #include "params/TFParGen.h"
 
-#include "app/FabricatorApplication.h"
+#include "common/Handlers.h"
+#include "lang/TextIndex.h"
 #include "app/Workspace.h"
 #include "common/AddressBoxes.h"
 #include "common/Look.h"
@@ -179,20 +180,19 @@ void TFParGen::buildControls() {
 
     for (QLineEdit* field : {E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3], E_GAT[0], E_GAT[1],
                              E_GAT[2], E_GAT[3], E_ID_DEV_PROFI_Slave, E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave, E_PORT})
-        connect(field, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+        Handlers::connect(field, &QLineEdit::textChanged, this, m_services.prompts, &TFParGen::On_Change);
     for (QComboBox* combo : {CB_Select_Device, CB_Baud_PROFI_Slave, CB_Eth_Protocol})
-        connect(combo, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
-    connect(CB_ModTCPs_EN_GAT, &QCheckBox::toggled, this, &TFParGen::On_Click);
+        Handlers::connect(combo, &QComboBox::currentIndexChanged, this, m_services.prompts, &TFParGen::On_Change);
+    Handlers::connect(CB_ModTCPs_EN_GAT, &QCheckBox::toggled, this, m_services.prompts, &TFParGen::On_Click);
 
     for (QToolButton* button : {Btn_Select_Device_Collapse, Btn_PROFIBUS_Slave_Collapse, Btn_Modbus_TCP_Slave_Collapse})
-        connect(button, &QToolButton::clicked, this, &TFParGen::Btn_GB_Collapse);
+        Handlers::connect(button, &QToolButton::clicked, this, m_services.prompts, &TFParGen::Btn_GB_Collapse);
     for (QToolButton* button : {Btn_Select_Device_Expande, Btn_PROFIBUS_Slave_Expande, Btn_Modbus_TCP_Slave_Expande})
-        connect(button, &QToolButton::clicked, this, &TFParGen::Btn_GB_Expande);
+        Handlers::connect(button, &QToolButton::clicked, this, m_services.prompts, &TFParGen::Btn_GB_Expande);
 
     // A failed save is reported like every error no handler catches; the dialog stays open.
-    connect(Btn_OK, &QPushButton::clicked, this,
-            [this] { runReportingErrors(m_services.prompts, [this] { Btn_OKClick(); }); });
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    Handlers::connect(Btn_OK, &QPushButton::clicked, this, m_services.prompts, &TFParGen::Btn_OKClick);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &TFParGen::Btn_CancelClick);
 }
 
 void TFParGen::Collapse_Expand_Creation() {
@@ -257,7 +257,13 @@ void TFParGen::Set_Lang() {
 
 void TFParGen::FormShow() {
     // A file that cannot be parsed is reported; the controls keep the values they held.
-    runReportingErrors(m_services.prompts, [this] { fill(Read_ParGen_File(m_ws.File_ParGen)); });
+    Handlers::run(m_services.prompts, this, [this]() -> Result<void> {
+        const Result<General_Parameters> stored = Read_ParGen_File(m_ws.File_ParGen);
+        if (!stored)
+            return stored.failure();
+        fill(*stored);
+        return succeeded();
+    });
     Is_Change = false;
     Move_GroupBoxs();
     if (const QScreen* screen = this->screen())
@@ -396,15 +402,17 @@ bool TFParGen::Controllo_Dati() {
     return true;
 }
 
-void TFParGen::Btn_OKClick() {
+Result<void> TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
-        return;
-    Write_ParGen_File(m_ws.File_ParGen, parameters());
+        return succeeded();
+    if (Result<void> saved = Write_ParGen_File(m_ws.File_ParGen, parameters()); !saved)
+        return saved;
     accept();
+    return succeeded();
 }
 
 void TFParGen::Btn_CancelClick() {
-    if (Is_Change && !m_services.prompts->question(this, m_ws.text(126)))
+    if (Is_Change && !m_services.prompts->question(this, m_ws.text(TextIndex::DiscardChanges)))
         return;
     reject();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "common/Services.h"
 #include "common/FabDialog.h"
 #include "params/GeneralParameters.h"
 
@@ -31,7 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
-    void Btn_OKClick();
+    Result<void> Btn_OKClick();
     void Btn_CancelClick();
     void Btn_GB_Collapse();
     void Btn_GB_Expande();

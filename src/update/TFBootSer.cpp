@@ -1,5 +1,8 @@
 #include "update/TFBootSer.h"
 
+#include "common/Handlers.h"
+#include "lang/TextIndex.h"
+#include "update/UpdateWorkflow.h"
 #include "app/Workspace.h"
 #include "common/Look.h"
 #include "common/Prompts.h"
@@ -45,10 +48,10 @@ TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
     Btn_Update = Look::pictureButton(P_Button, "Btn_Update", QStyle::SP_ArrowUp, QRect(252, 6, 228, 28));
     L_Result = UpdateDialogParts::resultLabel(P_Button);
 
-    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootSer::Btn_COM_ListClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Next, &QPushButton::clicked, this, &TFBootSer::Btn_NextClick);
-    connect(Btn_Update, &QPushButton::clicked, this, &TFBootSer::Btn_UpdateClick);
+    Handlers::connect(Btn_COM_List, &QPushButton::clicked, this, m_services.prompts, &TFBootSer::Btn_COM_ListClick);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
+    Handlers::connect(Btn_Next, &QPushButton::clicked, this, m_services.prompts, &TFBootSer::Btn_NextClick);
+    Handlers::connect(Btn_Update, &QPushButton::clicked, this, m_services.prompts, &TFBootSer::Btn_UpdateClick);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -119,7 +122,7 @@ void TFBootSer::Btn_COM_ListClick() {
 
 void TFBootSer::Btn_NextClick() {
     if (CB_Com->currentText().isEmpty()) {
-        m_services.prompts->error(this, m_ws.text(89));
+        m_services.prompts->error(this, m_ws.text(TextIndex::SelectComPort));
         return;
     }
     for (QWidget* control : std::initializer_list<QWidget*>{L_Steps1, L_Steps2, L_Steps3, L_Steps4, L_Steps5, CB_Com,
@@ -139,14 +142,13 @@ void TFBootSer::Btn_NextClick() {
 UpdaterCommand TFBootSer::updaterCommand() const {
     const UpdateOptions options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
                                 CB_Read_Conf->isChecked()};
-    return {updaterProgramPath(m_ws.App_Dir, UpdaterFiles::SerialUpdater),
-            serialUpdaterLine(serialPortArgument(CB_Com->currentText()), options, m_ws.Master_Dir, m_ws.Project_Dir)};
+    return serialUpdaterCommand(m_ws, CB_Com->currentText(), options);
 }
 
 void TFBootSer::Btn_UpdateClick() {
     const UpdaterCommand command = updaterCommand();
     L_Result->clear();
-    const LaunchResult result = m_services.launcher->Start_Program(command.program, command.parameter, 0, m_ws.updateLogFile());
+    const LaunchResult result = startUpdater(*m_services.launcher, m_ws, command);
     showResult(result, command.program);
 }
 

@@ -1,5 +1,8 @@
 #include "update/TFBootTCP.h"
 
+#include "common/Handlers.h"
+#include "lang/TextIndex.h"
+#include "update/UpdateWorkflow.h"
 #include "app/Workspace.h"
 #include "common/AddressBoxes.h"
 #include "common/Look.h"
@@ -59,10 +62,10 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     Btn_Update = Look::pictureButton(P_Button, "Btn_Update", QStyle::SP_ArrowUp, QRect(252, 6, 228, 28));
     L_Result = UpdateDialogParts::resultLabel(P_Button);
 
-    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
-    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
+    Handlers::connect(Btn_Ping, &QPushButton::clicked, this, m_services.prompts, &TFBootTCP::LbButton1Click);
+    Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
+    Handlers::connect(Btn_Next, &QPushButton::clicked, this, m_services.prompts, &TFBootTCP::LbButton2Click);
+    Handlers::connect(Btn_Update, &QPushButton::clicked, this, m_services.prompts, &TFBootTCP::LbButton4Click);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -165,7 +168,7 @@ void TFBootTCP::LbButton1Click() {
 void TFBootTCP::LbButton2Click() {
     // Only the address that the last successful check found may be updated.
     if (!Esegui_Ping || typedAddress() != m_checkedAddress) {
-        m_services.prompts->error(this, m_ws.text(72));
+        m_services.prompts->error(this, m_ws.text(TextIndex::DeviceNotInNetwork));
         return;
     }
     for (QWidget* control : std::initializer_list<QWidget*>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3,
@@ -189,8 +192,7 @@ std::optional<UpdaterCommand> TFBootTCP::updaterCommand() const {
         return std::nullopt;
     const UpdateOptions options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
                                 CB_Read_Conf->isChecked()};
-    return UpdaterCommand{updaterProgramPath(m_ws.App_Dir, UpdaterFiles::EthernetUpdater),
-                          ethernetUpdaterLine(address, options, m_ws.Master_Dir, m_ws.Project_Dir)};
+    return ethernetUpdaterCommand(m_ws, address, options);
 }
 
 void TFBootTCP::LbButton4Click() {
@@ -201,11 +203,11 @@ void TFBootTCP::LbButton4Click() {
         QPalette palette = L_Result->palette();
         palette.setColor(QPalette::WindowText, ResultRed);
         L_Result->setPalette(palette);
-        L_Result->setText(m_ws.text(71));
+        L_Result->setText(m_ws.text(TextIndex::CheckIpAddress));
         return;
     }
     L_Result->setPalette(P_Button->palette());
-    const LaunchResult result = m_services.launcher->Start_Program(command->program, command->parameter, 0, m_ws.updateLogFile());
+    const LaunchResult result = startUpdater(*m_services.launcher, m_ws, *command);
     if (result.outcome == LaunchResult::Outcome::NotStarted) {
         m_services.prompts->error(this, UpdateDialogParts::notStartedText(m_ws, command->program, result));
         return;

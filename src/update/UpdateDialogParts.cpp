@@ -2,6 +2,7 @@
 
 #include "app/Workspace.h"
 #include "common/Look.h"
+#include "lang/TextIndex.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,10 +24,10 @@ QString resultText(const Workspace& ws, const LaunchResult& result) {
     switch (result.outcome) {
     case LaunchResult::Outcome::Finished:
         if (result.crashed)
-            return ws.text(1001);
-        return ws.text(1000) + QString::number(result.exitCode);
+            return ws.text(TextIndex::UpdaterStoppedAbnormally);
+        return ws.text(TextIndex::UpdaterFinished) + QString::number(result.exitCode);
     case LaunchResult::Outcome::StillRunning:
-        return ws.text(1002);
+        return ws.text(TextIndex::UpdaterStillRunning);
     case LaunchResult::Outcome::NotStarted:
         break;
     }
@@ -34,7 +35,7 @@ QString resultText(const Workspace& ws, const LaunchResult& result) {
 }
 
 QString notStartedText(const Workspace& ws, const QString& program, const LaunchResult& result) {
-    return ws.text(1003) + QDir::toNativeSeparators(program) + QLatin1Char('\n') + result.errorText;
+    return ws.text(TextIndex::CannotStartUpdater) + QDir::toNativeSeparators(program) + QLatin1Char('\n') + result.errorText;
 }
 
 QLabel* resultLabel(QWidget* panel) {

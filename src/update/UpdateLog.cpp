@@ -10,25 +10,25 @@ namespace UpdateLog {
 
 namespace {
 
-QString failure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+Failure failure(const QString& path, const QString& reason) {
+    return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 // The log must be a plain file of the configuration, or not there yet.
-QString checkPlace(const QString& path) {
+Result<void> checkPlace(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink())
         return failure(path, QStringLiteral("it is a symbolic link"));
     if (info.exists() && !info.isFile())
         return failure(path, QStringLiteral("it is not a regular file"));
-    return {};
+    return succeeded();
 }
 
 // Cuts the log to its latest KeptBytes, from the first line that starts within them.
-QString keepLatest(const QString& path) {
+Result<void> keepLatest(const QString& path) {
     QFile file(path);
     if (!file.exists() || file.size() <= KeptBytes)
-        return {};
+        return succeeded();
     if (!file.open(QIODevice::ReadOnly) || !file.seek(file.size() - KeptBytes))
         return failure(path, file.errorString());
     QByteArray tail = file.read(KeptBytes);
@@ -38,32 +38,32 @@ QString keepLatest(const QString& path) {
     return saveFileWhole(path, tail);
 }
 
-QString append(const QString& path, const QString& line) {
-    if (const QString problem = checkPlace(path); !problem.isEmpty())
-        return problem;
+Result<void> append(const QString& path, const QString& line) {
+    if (Result<void> place = checkPlace(path); !place)
+        return place;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return failure(path, file.errorString());
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     if (file.write(bytes) != bytes.size())
         return failure(path, file.errorString());
-    return {};
+    return succeeded();
 }
 
 } // namespace
 
-QString begin(const QString& path, const QString& commandLine, const QDateTime& startedAt) {
-    if (const QString problem = checkPlace(path); !problem.isEmpty())
-        return problem;
-    if (const QString problem = keepLatest(path); !problem.isEmpty())
-        return problem;
+Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt) {
+    if (Result<void> place = checkPlace(path); !place)
+        return place;
+    if (Result<void> kept = keepLatest(path); !kept)
+        return kept;
     return append(path, QStringLiteral("==== %1 %2").arg(startedAt.toString(Qt::ISODate), commandLine));
 }
 
-QString end(const QString& path, const QString& resultLine, bool updaterEnded) {
-    if (const QString problem = append(path, QStringLiteral("==== %1").arg(resultLine)); !problem.isEmpty())
-        return problem;
-    return updaterEnded ? keepLatest(path) : QString();
+Result<void> end(const QString& path, const QString& resultLine, bool updaterEnded) {
+    if (Result<void> appended = append(path, QStringLiteral("==== %1").arg(resultLine)); !appended)
+        return appended;
+    return updaterEnded ? keepLatest(path) : succeeded();
 }
 
 } // namespace UpdateLog

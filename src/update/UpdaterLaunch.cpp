@@ -67,10 +67,9 @@ LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const Parame
     releaseFinished();
     if (!logFile.isEmpty()) {
         const QString commandLine = QDir::toNativeSeparators(NomeSW) + QLatin1Char(' ') + Parameter.text;
-        if (const QString problem = UpdateLog::begin(logFile, commandLine, QDateTime::currentDateTime());
-            !problem.isEmpty()) {
+        if (const Result<void> log = UpdateLog::begin(logFile, commandLine, QDateTime::currentDateTime()); !log) {
             LaunchResult refused;
-            refused.errorText = problem;
+            refused.errorText = log.error();
             return refused;
         }
     }

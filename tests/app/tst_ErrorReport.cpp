@@ -1,81 +1,92 @@
+// The general error report: a window's handler that fails, or throws, ends in one error box and the
+// application goes on; nothing travels through Qt's event delivery.
 #include "FakePrompts.h"
-#include "app/FabricatorApplication.h"
-#include "common/AppError.h"
+#include "common/Handlers.h"
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace {
 
-// Throws from inside an event handler, as a slot does when an operation fails.
-class Thrower : public QObject {
+// A window with handlers of every kind.
+class Window : public QWidget {
 public:
-    QString text;
-    bool standard = false;
-
-protected:
-    void customEvent(QEvent*) override {
-        if (standard)
-            throw std::runtime_error(text.toStdString());
-        throw AppError(text);
+    Result<void> failing() { return ioFailure(QStringLiteral("Cannot write \"bank.bin\": No space left on device")); }
+    Result<void> succeeding() {
+        ++calls;
+        return succeeded();
     }
+    void throwing() { throw std::runtime_error("bad things"); }
+    void withArgument(int value) { received = value; }
+
+    int calls = 0;
+    int received = -1;
 };
 
 } // namespace
 
 class TestErrorReport : public QObject {
     Q_OBJECT
-public:
-    explicit TestErrorReport(FabricatorApplication& app)
-        : m_app(app) {}
-
 private slots:
     void init();
-    void uncaughtErrorIsShownOnce();
-    void applicationGoesOn();
-    void reportsStandardExceptions();
+    void failureIsShownOnce();
+    void exceptionIsShownAndTheApplicationGoesOn();
+    void successShowsNothing();
+    void signalArgumentsReachTheHandler();
+    void withoutPromptsTheTextIsLogged();
 
 private:
-    FabricatorApplication& m_app;
     FakePrompts m_prompts;
+    Window m_window;
+    QPushButton m_button;
 };
 
 void TestErrorReport::init() {
     m_prompts = FakePrompts();
-    m_app.setErrorPrompts(&m_prompts);
+    m_button.disconnect();
 }
 
-void TestErrorReport::uncaughtErrorIsShownOnce() {
-    Thrower thrower;
-    thrower.text = QStringLiteral("Cannot write \"bank.bin\": No space left on device");
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
-    QCOMPARE(m_prompts.errors, QStringList{thrower.text});
+void TestErrorReport::failureIsShownOnce() {
+    Handlers::connect(&m_button, &QPushButton::clicked, &m_window, &m_prompts, &Window::failing);
+    m_button.click();
+    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Cannot write \"bank.bin\": No space left on device")});
 }
 
-void TestErrorReport::applicationGoesOn() {
-    Thrower thrower;
-    thrower.text = QStringLiteral("first");
-    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+void TestErrorReport::exceptionIsShownAndTheApplicationGoesOn() {
+    Handlers::connect(&m_button, &QPushButton::clicked, &m_window, &m_prompts, &Window::throwing);
+    QTimer::singleShot(0, &m_button, &QPushButton::click);
     bool later = false;
-    QTimer::singleShot(0, [&] { later = true; });
+    QTimer::singleShot(0, this, [&later] { later = true; });
     QTRY_VERIFY(later);
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("first")});
-}
-
-void TestErrorReport::reportsStandardExceptions() {
-    Thrower thrower;
-    thrower.standard = true;
-    thrower.text = QStringLiteral("bad things");
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
     QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("bad things")});
 }
 
-int main(int argc, char* argv[]) {
-    FabricatorApplication app(argc, argv);
-    TestErrorReport test(app);
-    return QTest::qExec(&test, argc, argv);
+void TestErrorReport::successShowsNothing() {
+    Handlers::connect(&m_button, &QPushButton::clicked, &m_window, &m_prompts,
+                      [this] { return m_window.succeeding(); });
+    m_button.click();
+    m_button.click();
+    QCOMPARE(m_window.calls, 2);
+    QVERIFY(m_prompts.errors.isEmpty());
 }
 
+void TestErrorReport::signalArgumentsReachTheHandler() {
+    Handlers::connect(&m_button, &QPushButton::toggled, &m_window, &m_prompts, &Window::withArgument);
+    m_button.setCheckable(true);
+    m_button.setChecked(true);
+    QCOMPARE(m_window.received, 1);
+}
+
+void TestErrorReport::withoutPromptsTheTextIsLogged() {
+    Handlers::connect(&m_button, &QPushButton::clicked, &m_window, nullptr, &Window::failing);
+    QTest::ignoreMessage(QtWarningMsg, "Cannot write \"bank.bin\": No space left on device");
+    m_button.click();
+    QVERIFY(m_prompts.errors.isEmpty());
+}
+
+QTEST_MAIN(TestErrorReport)
 #include "tst_ErrorReport.moc"

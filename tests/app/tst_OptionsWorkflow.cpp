@@ -91,7 +91,7 @@ void tst_OptionsWorkflow::start(bool internet, bool update) {
     stored.setAppDir(m_dir->path());
     stored.Enable_Internet = internet;
     stored.Enable_Update = update;
-    QVERIFY(Save_Setting(stored).isEmpty());
+    QVERIFY(Save_Setting(stored).ok());
     m_window.reset();
     m_ws = Workspace();
     m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
@@ -108,7 +108,7 @@ void tst_OptionsWorkflow::runOptions(const std::function<void(TFSoftOptions*)>& 
         if (dialog->isVisible()) // a broken action must not leave the test waiting
             dialog->reject();
     });
-    m_window->Btn_Click(m_window->findChild<QPushButton*>(QStringLiteral("Btn_Opz")));
+    m_window->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
     QVERIFY(ran);
     QVERIFY(!dialog->isVisible());
 }
@@ -162,7 +162,7 @@ void tst_OptionsWorkflow::okStoresTheLanguageAndSavesTheSettings() {
 
     Workspace saved;
     saved.setAppDir(m_dir->path());
-    Load_Setting(saved);
+    (void)Load_Setting(saved);
     QCOMPARE(saved.Language_Name, QStringLiteral("Deutsch"));
     QVERIFY(saved.Enable_Internet);
     QVERIFY(!saved.Enable_Update);

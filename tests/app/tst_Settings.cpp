@@ -103,7 +103,7 @@ void TestSettings::read() {
 
     m_ws.Project_Name = QStringLiteral("stale");
     m_ws.Enable_Internet = true;
-    Load_Setting(m_ws);
+    (void)Load_Setting(m_ws);
     QCOMPARE(summary(m_ws), expected);
 }
 
@@ -112,13 +112,13 @@ void TestSettings::missingFileGivesDefaults() {
     m_ws.Project_Dir = QStringLiteral("/stale");
     m_ws.Last_IP_Address = QStringLiteral("1.1.1.1");
     m_ws.Double_Click_Auto_Size = true;
-    Load_Setting(m_ws);
+    (void)Load_Setting(m_ws);
     QCOMPARE(summary(m_ws), QStringLiteral("|192.168.2.205|English|0000"));
     QVERIFY(m_ws.Project_Dir.isEmpty());
 }
 
 void TestSettings::writesExactDocument() {
-    QCOMPARE(Save_Setting(m_ws), QString());
+    QVERIFY(Save_Setting(m_ws).ok());
     QCOMPARE(TestFiles::read(m_ws.settingsFile()), DefaultDocument);
 }
 
@@ -143,29 +143,29 @@ void TestSettings::roundTripKeepsTextsVerbatim() {
     m_ws.Language_Name = QStringLiteral("Español");
     m_ws.Enable_Update = true;
     m_ws.Enable_Jump_Field_Tables = true;
-    QCOMPARE(Save_Setting(m_ws), QString());
+    QVERIFY(Save_Setting(m_ws).ok());
 
     Workspace reread;
     reread.setAppDir(m_ws.App_Dir);
-    Load_Setting(reread);
+    (void)Load_Setting(reread);
     QCOMPARE(summary(reread), summary(m_ws));
 }
 
 void TestSettings::saveReplacesHandEditedContent() {
     QVERIFY(TestFiles::write(m_ws.settingsFile(), "<Conf_Settings><extra>kept?</extra>" + DefaultDocument.mid(15)));
-    Load_Setting(m_ws);
-    QCOMPARE(Save_Setting(m_ws), QString());
+    (void)Load_Setting(m_ws);
+    QVERIFY(Save_Setting(m_ws).ok());
     QCOMPARE(TestFiles::read(m_ws.settingsFile()), DefaultDocument);
 }
 
 void TestSettings::failedSaveIsReported() {
     m_ws.setAppDir(m_dir->path() + QStringLiteral("/missing"));
-    QVERIFY(Save_Setting(m_ws).contains(QLatin1String("Fabricator.xml")));
+    QVERIFY(Save_Setting(m_ws).error().contains(QLatin1String("Fabricator.xml")));
 
     // A directory where the file should be makes the save fail, even for root.
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("blocked/Fabricator.xml/inside")));
     m_ws.setAppDir(m_dir->path() + QStringLiteral("/blocked"));
-    QVERIFY(Save_Setting(m_ws).contains(QLatin1String("Fabricator.xml")));
+    QVERIFY(Save_Setting(m_ws).error().contains(QLatin1String("Fabricator.xml")));
     QVERIFY(QFileInfo(m_ws.settingsFile() + QStringLiteral("/inside")).isDir());
 }
 
@@ -177,7 +177,7 @@ void TestSettings::saveNeverWritesThroughALink() {
     for (const QString& to : {target, outside.filePath(QStringLiteral("new.xml"))}) {
         QFile::remove(m_ws.settingsFile());
         QVERIFY(QFile::link(to, m_ws.settingsFile()));
-        QCOMPARE(Save_Setting(m_ws), QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(m_ws.settingsFile()));
+        QCOMPARE(Save_Setting(m_ws).error(), QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(m_ws.settingsFile()));
         QCOMPARE(QFileInfo(m_ws.settingsFile()).symLinkTarget(), to);
     }
     QCOMPARE(TestFiles::read(target), QByteArray("<kept/>"));

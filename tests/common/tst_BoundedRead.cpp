@@ -84,16 +84,14 @@ void TestBoundedRead::reads() {
 
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    const std::optional<QByteArray> bytes = readBoundedFile(path, Limit, &error);
+    const Result<QByteArray> bytes = readBoundedFile(path, Limit);
     QVERIFY(timer.elapsed() < 1000);
     if (refusal.isEmpty()) {
-        QVERIFY2(bytes, qPrintable(error));
+        QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error()));
         QCOMPARE(bytes->size(), size);
-        QVERIFY(error.isEmpty());
     } else {
         QVERIFY(!bytes);
-        QCOMPARE(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, refusal));
+        QCOMPARE(bytes.error(), QStringLiteral("Cannot read \"%1\": %2").arg(path, refusal));
     }
 }
 

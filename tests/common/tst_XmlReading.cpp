@@ -53,19 +53,22 @@ void TestXmlReading::readsByPosition() {
 }
 
 void TestXmlReading::notWellFormed() {
-    QString error;
-    QVERIFY(!XmlReading::fromBytes("<a><b></a>", &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!XmlReading::loadFile(QStringLiteral("/nonexistent/file.xml"), ReadLimit::XmlFile, &error));
-    QVERIFY(error.contains(QLatin1String("file.xml")));
+    const Result<XmlReading> broken = XmlReading::fromBytes("<a><b></a>");
+    QVERIFY(!broken);
+    QVERIFY(!broken.error().isEmpty());
+    const Result<XmlReading> missing = XmlReading::loadFile(QStringLiteral("/nonexistent/file.xml"), ReadLimit::XmlFile);
+    QVERIFY(!missing);
+    QVERIFY(missing.error().contains(QLatin1String("file.xml")));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("broken.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<a><b>") == 6);
     file.close();
-    QVERIFY(!XmlReading::loadFile(path, ReadLimit::XmlFile, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("\"%1\" is not a valid XML file: ").arg(path)), qPrintable(error));
+    const Result<XmlReading> unclosed = XmlReading::loadFile(path, ReadLimit::XmlFile);
+    QVERIFY(!unclosed);
+    QVERIFY2(unclosed.error().startsWith(QStringLiteral("\"%1\" is not a valid XML file: ").arg(path)),
+             qPrintable(unclosed.error()));
 }
 
 void TestXmlReading::firstChildOfThatName() {
@@ -144,13 +147,12 @@ void TestXmlReading::hostileDocumentsEndQuickly() {
 
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    const std::optional<XmlReading> xml = XmlReading::fromBytes(document, &error);
-    QCOMPARE(xml.has_value(), accepted);
+    const Result<XmlReading> xml = XmlReading::fromBytes(document);
+    QCOMPARE(xml.ok(), accepted);
     if (xml)
         QVERIFY(!XmlReading::childText(xml->root(), QStringLiteral("missing")));
     else
-        QVERIFY(error.contains(QLatin1String("nested deeper than 32 levels")));
+        QVERIFY(xml.error().contains(QLatin1String("nested deeper than 32 levels")));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
 }
 

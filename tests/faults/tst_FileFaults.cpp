@@ -8,7 +8,6 @@
 #include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/Workspace.h"
-#include "common/AppError.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "params/GeneralParameters.h"
@@ -81,18 +80,13 @@ QString writeParGen(const Workspace& ws) {
     General_Parameters parameters;
     parameters.Device_Type = 1;
     parameters.Profi_NB_IN = QStringLiteral("100");
-    try {
-        Write_ParGen_File(ws.File_ParGen, parameters);
-    } catch (const AppError& error) {
-        return error.text();
-    }
-    return {};
+    return Write_ParGen_File(ws.File_ParGen, parameters).error();
 }
 
 QString writeBank(const Workspace& ws) {
-    if (const auto error = Build_Bank_Image(ws))
-        return error->text;
-    return Write_Bank_File(ws);
+    if (const Result<void> built = Build_Bank_Image(ws); !built)
+        return built.error();
+    return Write_Bank_File(ws).error();
 }
 
 QString gsdPath(const Workspace& ws) {
@@ -102,11 +96,12 @@ QString gsdPath(const Workspace& ws) {
 QString writeGsd(const Workspace& ws) {
     GSD_Byte_IN = 100;
     GSD_Byte_OUT = 20;
-    return Write_GSD_File(gsdPath(ws));
+    return Write_GSD_File(gsdPath(ws)).error();
 }
 
 const Writer Writers[] = {
-    {"Fabricator.xml", [](const Workspace& ws) { return ws.settingsFile(); }, Save_Setting},
+    {"Fabricator.xml", [](const Workspace& ws) { return ws.settingsFile(); },
+     [](const Workspace& ws) { return Save_Setting(ws).error(); }},
     {"ParGen.xml", [](const Workspace& ws) { return ws.File_ParGen; }, writeParGen},
     {"bank.bin", [](const Workspace& ws) { return ws.bankFile(); }, writeBank},
     {"GSD file", gsdPath, writeGsd},
@@ -210,9 +205,9 @@ void TestFileFaults::removedConfigurationGivesErrors() {
         QVERIFY(!QFileInfo::exists(ws.Project_Dir));
     }
     // Readers see a configuration without files.
-    QCOMPARE(Read_ParGen_File(ws.File_ParGen), General_Parameters());
-    QVERIFY(!Read_GSD_Byte_Counts(ws.File_ParGen).isEmpty());
-    QVERIFY(Save_Setting(ws).isEmpty());
+    QVERIFY(Read_ParGen_File(ws.File_ParGen) == General_Parameters());
+    QVERIFY(!Read_GSD_Byte_Counts(ws.File_ParGen).ok());
+    QVERIFY(Save_Setting(ws).ok());
 }
 
 void TestFileFaults::writtenXmlIsWellFormed_data() {
@@ -236,14 +231,14 @@ void TestFileFaults::writtenXmlIsWellFormed() {
     ws.Project_Name = text;
     ws.Last_IP_Address = text;
     ws.Language_Name = text;
-    QCOMPARE(Save_Setting(ws), QString());
+    QVERIFY(Save_Setting(ws).ok());
 
     General_Parameters parameters;
     parameters.Eth_IP1 = text;
     parameters.Eth_PORT = text;
     parameters.Profi_ID = text;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
-    Write_ParGen_File(parGen, parameters);
+    QVERIFY(Write_ParGen_File(parGen, parameters).ok());
 
     for (const QString& file : {ws.settingsFile(), parGen}) {
         QString output;
@@ -253,9 +248,9 @@ void TestFileFaults::writtenXmlIsWellFormed() {
     // And the values come back as they were written.
     Workspace again;
     again.setAppDir(dir.path());
-    Load_Setting(again);
+    (void)Load_Setting(again);
     QCOMPARE(again.Project_Name, text);
-    QCOMPARE(Read_ParGen_File(parGen), parameters);
+    QVERIFY(Read_ParGen_File(parGen) == parameters);
 }
 
 QTEST_GUILESS_MAIN(TestFileFaults)

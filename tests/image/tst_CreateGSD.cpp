@@ -2,10 +2,8 @@
 #include "FakeUrlOpener.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/FabricatorApplication.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
-#include "common/AppError.h"
 #include "image/CreateGSD.h"
 
 #include <QPushButton>
@@ -35,10 +33,6 @@ const QString NoParameters =
 
 class TestCreateGSD : public QObject {
     Q_OBJECT
-public:
-    explicit TestCreateGSD(FabricatorApplication& app)
-        : m_app(app) {}
-
 private slots:
     void init();
     void cleanup();
@@ -65,7 +59,6 @@ private:
         return files;
     }
 
-    FabricatorApplication& m_app;
     std::unique_ptr<QTemporaryDir> m_dir;
     Workspace m_ws;
     FakePrompts m_prompts;
@@ -77,7 +70,6 @@ void TestCreateGSD::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_ws = Workspace();
     m_prompts = FakePrompts();
-    m_app.setErrorPrompts(&m_prompts);
     m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls}, m_dir->path());
     m_window->createDialogs();
     ParGenFixture::openConfiguration(m_ws, *m_dir);
@@ -86,7 +78,6 @@ void TestCreateGSD::init() {
 
 void TestCreateGSD::cleanup() {
     m_window.reset();
-    m_app.setErrorPrompts(nullptr);
 }
 
 void TestCreateGSD::refusedWithoutParameters() {
@@ -181,7 +172,9 @@ void TestCreateGSD::overwriteAccepted() {
 
 void TestCreateGSD::unreadableParametersReachErrorReport() {
     QVERIFY(TestFiles::write(m_ws.File_ParGen, "<GeneralParameter><Profi_NB_IN>100"));
-    QVERIFY_THROWS_EXCEPTION(AppError, Create_GSD(m_ws, m_prompts, m_window.get()));
+    const Result<void> created = Create_GSD(m_ws, m_prompts, m_window.get());
+    QVERIFY(!created);
+    QVERIFY(m_prompts.errors.isEmpty()); // the failure is the caller's to report
 
     clickGsd();
     QCOMPARE(m_prompts.errors.size(), 1);
@@ -205,10 +198,6 @@ void TestCreateGSD::writeFailureReachesErrorReport() {
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), fixture("gsd_100_20.gsd"));
 }
 
-int main(int argc, char* argv[]) {
-    FabricatorApplication app(argc, argv);
-    TestCreateGSD test(app);
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestCreateGSD)
 
 #include "tst_CreateGSD.moc"

@@ -125,13 +125,13 @@ void TestUProfibusGsd::writesWhatItBuilds() {
     const QString path = dir.filePath(QStringLiteral("Gateway.gsd"));
     GSD_Byte_IN = 244;
     GSD_Byte_OUT = 244;
-    QCOMPARE(Write_GSD_File(path), QString());
+    QVERIFY(Write_GSD_File(path).ok());
     QCOMPARE(TestFiles::read(path), fixture(gsdFixtureName(244, 244)));
 
     // Replacing a longer file leaves nothing of it behind.
     GSD_Byte_IN = 0;
     GSD_Byte_OUT = 0;
-    QCOMPARE(Write_GSD_File(path), QString());
+    QVERIFY(Write_GSD_File(path).ok());
     QCOMPARE(TestFiles::read(path), fixture(gsdFixtureName(0, 0)));
 }
 
@@ -249,7 +249,7 @@ void TestUProfibusGsd::byteCountsFromParameters() {
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, document));
     GSD_Byte_IN = GSD_Byte_OUT = 99;
-    QCOMPARE(Read_GSD_Byte_Counts(path), QString());
+    QVERIFY(Read_GSD_Byte_Counts(path).ok());
     QCOMPARE(GSD_Byte_IN, in);
     QCOMPARE(GSD_Byte_OUT, out);
 }
@@ -272,7 +272,7 @@ void TestUProfibusGsd::countsAbovePROFIBUSLimit() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, document));
-    const QString error = Read_GSD_Byte_Counts(path);
+    const QString error = Read_GSD_Byte_Counts(path).error();
     QVERIFY2(error.contains(element) && error.contains(QLatin1String("244")), qPrintable(error));
     QCOMPARE(GSD_Byte_IN, 0);
     QCOMPARE(GSD_Byte_OUT, 0);
@@ -287,7 +287,7 @@ void TestUProfibusGsd::unreadableParameters() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, "<GeneralParameter><Profi_NB_IN>1"));
-    const QString error = Read_GSD_Byte_Counts(path);
+    const QString error = Read_GSD_Byte_Counts(path).error();
     QVERIFY2(error.contains(QLatin1String("ParGen.xml")), qPrintable(error));
 }
 
@@ -296,13 +296,13 @@ void TestUProfibusGsd::writeFailureKeepsEarlierFile() {
     GSD_Byte_IN = 100;
     GSD_Byte_OUT = 20;
     const QString missing = dir.filePath(QStringLiteral("missing/Gateway.gsd"));
-    QVERIFY(!Write_GSD_File(missing).isEmpty());
+    QVERIFY(!Write_GSD_File(missing).ok());
     QVERIFY(!QFileInfo::exists(missing));
 
     // A directory where the file should be: the name stays what it was.
     const QString blocked = dir.filePath(QStringLiteral("Blocked.gsd"));
     QVERIFY(QDir().mkpath(blocked));
-    QVERIFY(!Write_GSD_File(blocked).isEmpty());
+    QVERIFY(!Write_GSD_File(blocked).ok());
     QVERIFY(QFileInfo(blocked).isDir());
 }
 

@@ -83,12 +83,12 @@ void TestUSaveBincc::init() {
 }
 
 QByteArray TestUSaveBincc::buildAndWrite() {
-    const auto error = Build_Bank_Image(m_ws);
-    if (error) {
-        qWarning() << error->text;
+    const Result<void> built = Build_Bank_Image(m_ws);
+    if (!built) {
+        qWarning() << built.error();
         return {};
     }
-    const QString writeError = Write_Bank_File(m_ws);
+    const QString writeError = Write_Bank_File(m_ws).error();
     if (!writeError.isEmpty()) {
         qWarning() << writeError;
         return {};
@@ -225,14 +225,14 @@ void TestUSaveBincc::shortBankRefusesMissingOrNonIntegerValues() {
     else
         writeParGen(elements);
 
-    const auto error = Build_Bank_Image(m_ws);
-    QVERIFY(error);
-    QCOMPARE(error->kind, Bank_Build_Error::Kind::BadValue);
-    QVERIFY2(error->text.contains(element), qPrintable(error->text));
+    const Result<void> built = Build_Bank_Image(m_ws);
+    QVERIFY(!built);
+    QCOMPARE(built.failure().kind, Failure::Kind::Refused);
+    QVERIFY2(built.error().contains(element), qPrintable(built.error()));
     QCOMPARE(Bank_Length, 0);
 
     // Nothing is written: not by the caller, which stops, and not by a stray write either.
-    QVERIFY(!Write_Bank_File(m_ws).isEmpty());
+    QVERIFY(!Write_Bank_File(m_ws).ok());
     QCOMPARE(TestFiles::read(m_ws.bankFile()), earlier);
 }
 
@@ -248,10 +248,10 @@ void TestUSaveBincc::unreadableParametersFile() {
 
     QVERIFY(TestFiles::write(m_ws.bankFile(), "earlier"));
     QVERIFY(TestFiles::write(m_ws.File_ParGen, document));
-    const auto error = Build_Bank_Image(m_ws);
-    QVERIFY(error);
-    QCOMPARE(error->kind, Bank_Build_Error::Kind::Unreadable);
-    QVERIFY2(error->text.contains(QLatin1String("ParGen.xml")), qPrintable(error->text));
+    const Result<void> built = Build_Bank_Image(m_ws);
+    QVERIFY(!built);
+    QCOMPARE(built.failure().kind, Failure::Kind::Io);
+    QVERIFY2(built.error().contains(QLatin1String("ParGen.xml")), qPrintable(built.error()));
     QCOMPARE(TestFiles::read(m_ws.bankFile()), QByteArray("earlier"));
 }
 
@@ -270,7 +270,7 @@ void TestUSaveBincc::secondBuildKeepsNothingOfTheFirst() {
 
     // And a full bank again after a failed build.
     writeParGen(without(savedValues("0"), {QStringLiteral("Eth_PORT")}));
-    QVERIFY(Build_Bank_Image(m_ws));
+    QVERIFY(!Build_Bank_Image(m_ws));
     writeParGen(savedValues("1"));
     QCOMPARE(buildAndWrite(), fixture("full_gateway_disabled.bin"));
 }
@@ -289,9 +289,9 @@ void TestUSaveBincc::packsAtAnyPosition() {
 
 void TestUSaveBincc::writeFailureIsReported() {
     writeParGen(savedValues("1"));
-    QVERIFY(!Build_Bank_Image(m_ws));
+    QVERIFY(Build_Bank_Image(m_ws).ok());
     QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
-    const QString error = Write_Bank_File(m_ws);
+    const QString error = Write_Bank_File(m_ws).error();
     QVERIFY2(error.contains(QLatin1String("bank.bin")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
 }

@@ -104,7 +104,7 @@ private:
 void tst_TFSoftOptions::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_ws = Workspace();
-    startWorkspace(m_ws, m_dir->path());
+    (void)startWorkspace(m_ws, m_dir->path());
     m_prompts = FakePrompts();
     m_urls = FakeUrlOpener();
     m_http = FakeHttpGet();

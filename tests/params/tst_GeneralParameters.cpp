@@ -1,4 +1,3 @@
-#include "common/AppError.h"
 #include "params/GeneralParameters.h"
 
 #include "SaveFailure.h"
@@ -82,7 +81,7 @@ void TestGeneralParameters::init() {
 }
 
 void TestGeneralParameters::writtenFileIsExact() {
-    Write_ParGen_File(path(), sample());
+    QVERIFY(Write_ParGen_File(path(), sample()).ok());
     QCOMPARE(TestFiles::read(path()), SampleFile);
 }
 
@@ -98,7 +97,7 @@ void TestGeneralParameters::writeThenReadGivesTheSameRecord_data() {
 
 void TestGeneralParameters::writeThenReadGivesTheSameRecord() {
     QFETCH(General_Parameters, record);
-    Write_ParGen_File(path(), record);
+    QVERIFY(Write_ParGen_File(path(), record).ok());
     QVERIFY(Read_ParGen_File(path()) == record);
 }
 
@@ -124,7 +123,7 @@ void TestGeneralParameters::declarationFirstGivesAllDefaults() {
     QByteArray withDeclaration = SampleFile;
     withDeclaration.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     QVERIFY(TestFiles::write(path(), withDeclaration));
-    const General_Parameters p = Read_ParGen_File(path());
+    const General_Parameters p = Read_ParGen_File(path()).value();
     QVERIFY(p == General_Parameters());
     QCOMPARE(p.Eth_IP1 + p.Eth_IP2 + p.Eth_IP3 + p.Eth_IP4, QStringLiteral("19216805"));
     QCOMPARE(p.Eth_SM4 + p.Eth_GAT4 + p.Eth_PORT + p.Profi_ID + p.Profi_NB_IN + p.Profi_NB_OUT,
@@ -172,7 +171,7 @@ void TestGeneralParameters::conversions() {
     QVERIFY(TestFiles::write(path(), "<GeneralParameter><Device_Type>" + deviceType + "</Device_Type><Eth_En_Gateway>" +
                                          gateway + "</Eth_En_Gateway><Eth_PROTO>" + proto +
                                          "</Eth_PROTO></GeneralParameter>"));
-    const General_Parameters p = Read_ParGen_File(path());
+    const General_Parameters p = Read_ParGen_File(path()).value();
     QCOMPARE(p.Device_Type, expectedDevice);
     QCOMPARE(p.Eth_En_Gateway, expectedGateway);
     QCOMPARE(p.Eth_PROTO, expectedProto);
@@ -180,25 +179,20 @@ void TestGeneralParameters::conversions() {
 
 void TestGeneralParameters::unparsableFileRaises() {
     QVERIFY(TestFiles::write(path(), "<GeneralParameter><Eth_IP1>1</GeneralParameter>"));
-    QVERIFY_THROWS_EXCEPTION(AppError, Read_ParGen_File(path()));
-    try {
-        Read_ParGen_File(path());
-    } catch (const AppError& error) {
-        QVERIFY(error.text().contains(QLatin1String("ParGen.xml")));
-    }
+    const Result<General_Parameters> read = Read_ParGen_File(path());
+    QVERIFY(!read);
+    QVERIFY(read.error().contains(QLatin1String("ParGen.xml")));
 }
 
 void TestGeneralParameters::failedSaveLeavesTheOldFileIntact() {
-    Write_ParGen_File(path(), General_Parameters());
+    QVERIFY(Write_ParGen_File(path(), General_Parameters()).ok());
     const QByteArray before = TestFiles::read(path());
     QString text;
     {
         SaveFailure failure(m_dir->path());
-        try {
-            Write_ParGen_File(path(), sample());
-        } catch (const AppError& error) {
-            text = error.text();
-        }
+        const Result<void> saved = Write_ParGen_File(path(), sample());
+        QVERIFY(!saved);
+        text = saved.error();
     }
     QVERIFY(text.contains(QLatin1String("ParGen.xml")));
     QCOMPARE(TestFiles::read(path()), before);

@@ -78,7 +78,7 @@ void TestTFParGen::init() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
                              "<Conf_Settings><lastproj><projectname>Alpha</projectname></lastproj></Conf_Settings>"));
     m_ws = Workspace();
-    startWorkspace(m_ws, m_dir->path());
+    (void)startWorkspace(m_ws, m_dir->path());
     QVERIFY(m_ws.isProjectOpen());
     m_prompts = FakePrompts();
     m_dialog = std::make_unique<TFParGen>(m_ws, Services{&m_prompts, &m_urls}, nullptr);
@@ -279,7 +279,7 @@ void TestTFParGen::unknownHardwareSelectsNoEntryAndSavesMinusOne() {
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
     QVERIFY(TestFiles::read(parGen()).contains("<Device_Type>-1</Device_Type>"));
-    QCOMPARE(Read_ParGen_File(parGen()).Device_Type, -1);
+    QCOMPARE(Read_ParGen_File(parGen())->Device_Type, -1);
 }
 
 void TestTFParGen::failedRuleShowsItsTextAndKeepsTheDialogOpen() {
@@ -330,7 +330,7 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
     // Once the directory can be written again, OK saves.
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
-    QCOMPARE(Read_ParGen_File(parGen()).Eth_PORT, QStringLiteral("502"));
+    QCOMPARE(Read_ParGen_File(parGen())->Eth_PORT, QStringLiteral("502"));
 }
 
 void TestTFParGen::unparsableFileIsReportedAndValuesStay() {

@@ -40,13 +40,13 @@ inline bool sameValues(const QDomNode& dom, const XmlReading::Node& node, int le
 // True when the reader and the DOM agree on the bytes. A document the reader refuses for its depth
 // is not given to the DOM at all (that is what the limit is for) and counts as agreeing.
 inline bool agrees(const QByteArray& bytes, QString* difference = nullptr) {
-    QString readerError;
-    const std::optional<XmlReading> reading = XmlReading::fromBytes(bytes, &readerError);
+    const Result<XmlReading> reading = XmlReading::fromBytes(bytes);
+    const QString readerError = reading ? QString() : reading.error();
     if (!reading && readerError.startsWith(QLatin1String("elements nested deeper")))
         return true;
     QDomDocument document;
     const bool domAccepts = bool(document.setContent(bytes));
-    if (domAccepts != reading.has_value()) {
+    if (domAccepts != reading.ok()) {
         if (difference)
             *difference = QStringLiteral("DOM %1, reader %2")
                               .arg(domAccepts ? QStringLiteral("accepts") : QStringLiteral("refuses"),

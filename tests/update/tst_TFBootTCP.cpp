@@ -73,7 +73,7 @@ void tst_TFBootTCP::init() {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
     m_ws = Workspace();
-    startWorkspace(m_ws, m_dir->path());
+    (void)startWorkspace(m_ws, m_dir->path());
     m_ws.Project_Name = QStringLiteral("Plant1");
     m_ws.Project_Dir = m_ws.projectPath(m_ws.Project_Name);
     m_ws.Set_Files();

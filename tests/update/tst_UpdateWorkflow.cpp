@@ -133,7 +133,7 @@ void tst_UpdateWorkflow::deviceTypeChoosesDialogAndImage() {
     QFETCH(int, bankLength);
     if (hasFile)
         writeParGen(savedValues(deviceType));
-    QCOMPARE(m_window->Select_Type_832(), selected);
+    QCOMPARE(Select_Type_832(m_ws), selected);
 
     DialogCloser closer;
     QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
@@ -147,7 +147,7 @@ void tst_UpdateWorkflow::buildErrorOpensNoDialog() {
     QVERIFY(TestFiles::write(m_ws.bankFile(), earlier));
     writeParGen(ParGenFixture::without(savedValues(QStringLiteral("0")), {QStringLiteral("Eth_IP3")}));
     DialogCloser closer;
-    m_window->Update_Device();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCOMPARE(m_prompts.errors.size(), 1);
     QVERIFY(closer.opened.isEmpty());
     QCOMPARE(TestFiles::read(m_ws.bankFile()), earlier);
@@ -157,7 +157,7 @@ void tst_UpdateWorkflow::writeErrorIsShownAndStops() {
     writeParGen(savedValues(QStringLiteral("1")));
     QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
     DialogCloser closer;
-    m_window->Update_Device();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCOMPARE(m_prompts.errors.size(), 1);
     QVERIFY(!m_prompts.errors.first().isEmpty());
     QVERIFY(closer.opened.isEmpty());
@@ -168,9 +168,9 @@ void tst_UpdateWorkflow::twoClicksShowTheDialogTwiceAtItsFirstStep() {
     m_ports.ports = {QStringLiteral("ttyS0")};
     DialogCloser closer;
     closer.advanceBeforeClosing = true;
-    m_window->Update_Device();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     const QByteArray first = TestFiles::read(m_ws.bankFile());
-    m_window->Update_Device();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCOMPARE(TestFiles::read(m_ws.bankFile()), first);
     QCOMPARE(closer.opened, QStringList({QStringLiteral("TFBootSer"), QStringLiteral("TFBootSer")}));
     QCOMPARE(closer.atFirstStep, QList<bool>({true, true}));
