@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 CliContext::CliContext() {
     (void)m_stdout.open(stdout, QIODevice::WriteOnly);
     (void)m_stderr.open(stderr, QIODevice::WriteOnly);
@@ -15,8 +20,18 @@ CliContext::CliContext() {
 
 void CliContext::writeRaw(const QByteArray& bytes) {
     out.flush();
+#ifdef Q_OS_WIN
+    // The C runtime writes stdout in text mode there, which would turn each "\r\n" of a language file
+    // into "\r\r\n": the bytes go out in binary mode.
+    m_stdout.flush();
+    const int textMode = _setmode(_fileno(stdout), _O_BINARY);
+#endif
     m_stdout.write(bytes);
     m_stdout.flush();
+#ifdef Q_OS_WIN
+    if (textMode != -1)
+        _setmode(_fileno(stdout), textMode);
+#endif
 }
 
 int CliContext::refuse(int textIndex) {

@@ -2,11 +2,10 @@
 
 #include "update/IpAddress.h"
 
+#ifndef Q_OS_WIN
 #include <QElapsedTimer>
-#include <atomic>
-
-#ifdef Q_OS_UNIX
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -14,6 +13,42 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+#ifdef Q_OS_WIN
+
+IcmpEchoClient::IcmpEchoClient(int receiveTimeoutMs)
+    : m_echo(static_cast<unsigned long>(qMax(receiveTimeoutMs, 0))) {}
+
+IcmpEchoClient::~IcmpEchoClient() = default;
+
+bool IcmpEchoClient::socketsAvailable() {
+    return WinIcmp::IcmpEcho::available();
+}
+
+// The helper reads the address by the rule of parseIPv4 and forgets the last one when it refuses one.
+bool IcmpEchoClient::setHost(const QString& host) {
+    return m_echo.setHost(host.toStdString());
+}
+
+// The helper picks the identifier and sequence number on the wire; the status carries this client's
+// own running number of the request.
+std::optional<EchoReplyStatus> IcmpEchoClient::ping(const QByteArray& data) {
+    const quint16 sequence = ++m_sequence;
+    const WinIcmp::EchoResult result = m_echo.ping(data.constData(), size_t(data.size()));
+    if (result.outcome == WinIcmp::EchoResult::Outcome::Failed) {
+        m_lastError = QString::fromStdString(result.description);
+        return std::nullopt;
+    }
+    EchoReplyStatus status;
+    status.SequenceId = sequence;
+    if (result.outcome == WinIcmp::EchoResult::Outcome::Reply) {
+        status.ReplyStatusType = EchoReplyStatus::Type::EchoReply;
+        status.BytesReceived = result.bytesReceived;
+    }
+    return status;
+}
+
+#else
 
 namespace {
 
@@ -39,11 +74,7 @@ quint16 readBigEndian16(const char* p) {
 // Identifiers of the clients of this process, so that two clients never take each other's replies.
 quint16 nextIdentifier() {
     static std::atomic<quint16> counter{0};
-#ifdef Q_OS_UNIX
     const quint16 base = quint16(getpid());
-#else
-    const quint16 base = 0x4183;
-#endif
     return quint16(base ^ quint16(counter.fetch_add(1) * 0x9E37u));
 }
 
@@ -54,18 +85,14 @@ IcmpEchoClient::IcmpEchoClient(int receiveTimeoutMs)
     , m_identifier(nextIdentifier()) {}
 
 IcmpEchoClient::~IcmpEchoClient() {
-#ifdef Q_OS_UNIX
     if (m_socket >= 0)
         ::close(m_socket);
-#endif
 }
 
 bool IcmpEchoClient::setHost(const QString& host) {
     m_host = parseIPv4(host);
     return m_host.has_value();
 }
-
-#ifdef Q_OS_UNIX
 
 bool IcmpEchoClient::socketsAvailable() {
     for (int type : {SOCK_RAW, SOCK_DGRAM}) {
@@ -177,22 +204,6 @@ std::optional<EchoReplyStatus> IcmpEchoClient::ping(const QByteArray& data) {
         status.BytesReceived = int(received);
         return status;
     }
-}
-
-#else
-
-// Not available on this platform yet: every ping reports an error.
-bool IcmpEchoClient::socketsAvailable() {
-    return false;
-}
-
-bool IcmpEchoClient::openSocket() {
-    return false;
-}
-
-std::optional<EchoReplyStatus> IcmpEchoClient::ping(const QByteArray&) {
-    m_lastError = QStringLiteral("ICMP echo is not available on this platform");
-    return std::nullopt;
 }
 
 #endif

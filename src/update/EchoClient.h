@@ -4,6 +4,10 @@
 #include <QString>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include "update/win/IcmpEcho.h"
+#endif
+
 // What one echo attempt ended with.
 struct EchoReplyStatus {
     enum class Type { EchoReply, TimedOut };
@@ -25,9 +29,12 @@ public:
     virtual std::optional<EchoReplyStatus> ping(const QByteArray& data) = 0;
 };
 
-// The real client: a raw ICMP socket where the process may open one, otherwise the unprivileged ICMP
-// datagram socket where the system allows it. Replies are matched by identifier and sequence number;
-// anything else that arrives (on loopback a raw socket also sees its own request) is passed over.
+// The real client. On Windows the system's ICMP helper (WinIcmp::IcmpEcho), which needs no
+// administrator rights; an answer counts there when it comes from the host and echoes this request's
+// data, and a host that cannot be reached counts as a time-out. Elsewhere a raw ICMP socket where the
+// process may open one, otherwise the unprivileged ICMP datagram socket where the system allows it;
+// replies are matched by identifier and sequence number, and anything else that arrives (on loopback a
+// raw socket also sees its own request) is passed over.
 class IcmpEchoClient : public EchoClient {
 public:
     static constexpr int DefaultReceiveTimeoutMs = 400;
@@ -42,19 +49,23 @@ public:
     bool setHost(const QString& host) override;
     std::optional<EchoReplyStatus> ping(const QByteArray& data) override;
 
-    // Whether this process can open either kind of ICMP socket.
+    // Whether this process can open either kind of ICMP socket (on Windows: the ICMP helper).
     static bool socketsAvailable();
     // A text that says why the last ping returned nothing.
     QString lastError() const { return m_lastError; }
 
 private:
+#ifdef Q_OS_WIN
+    WinIcmp::IcmpEcho m_echo;
+#else
     bool openSocket();
 
     int m_receiveTimeoutMs;
     int m_socket = -1;
     bool m_raw = false;
     quint16 m_identifier = 0;
-    quint16 m_sequence = 0;
     std::optional<quint32> m_host;
+#endif
+    quint16 m_sequence = 0;
     QString m_lastError;
 };

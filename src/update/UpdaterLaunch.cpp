@@ -93,6 +93,17 @@ LaunchResult QProcessLauncher::run(const QString& NomeSW, const ParameterLine& P
 #ifdef Q_OS_WIN
     process->setNativeArguments(Parameter.text);
     process->setCreateProcessArgumentsModifier([tipo](QProcess::CreateProcessArguments* args) {
+        // QProcess starts a console program without a window when the starting program has no
+        // console, as the configurator has none: a shown updater gets a console of its own, as a start
+        // from the shell gives it, and writes there. Started from a console (fabricator-cli), it shares
+        // that one.
+        if (tipo == 0 && (args->flags & CREATE_NO_WINDOW)) {
+            args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | CREATE_NEW_CONSOLE;
+            args->startupInfo->dwFlags &= ~DWORD(STARTF_USESTDHANDLES);
+        }
+        if (tipo != 0)
+            args->flags |= CREATE_NO_WINDOW; // a console updater runs without one
+        // A windowed updater shows its window, or starts hidden.
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = tipo == 0 ? SW_SHOWNORMAL : SW_HIDE;
     });
