@@ -2,21 +2,25 @@
 
 #include "app/Configurations.h"
 
-#include <cstdio>
+#include <QFileDevice>
 
-CliContext::CliContext() {
-    (void)m_stdout.open(stdout, QIODevice::WriteOnly);
-    (void)m_stderr.open(stderr, QIODevice::WriteOnly);
-    out.setDevice(&m_stdout);
-    err.setDevice(&m_stderr);
+CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
+                       const QString& ownDir)
+    : out(standardOutput)
+    , err(standardError)
+    , seams(givenSeams)
+    , programDir(ownDir)
+    , m_standardOutput(standardOutput) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
 }
 
 void CliContext::writeRaw(const QByteArray& bytes) {
     out.flush();
-    m_stdout.write(bytes);
-    m_stdout.flush();
+    m_standardOutput->write(bytes);
+    // A file (standard output) keeps the bytes in its own buffer until it is flushed.
+    if (auto* file = qobject_cast<QFileDevice*>(m_standardOutput))
+        file->flush();
 }
 
 int CliContext::refuse(int textIndex) {
