@@ -32,8 +32,7 @@ struct CliSeams {
 class CliContext {
 public:
     // The devices stay open while the context lives; both streams write UTF-8.
-    CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
-               const QString& ownDir);
+    CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams, const QString& ownDir);
 
     Workspace ws;
     QTextStream out;
