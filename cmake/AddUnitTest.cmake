@@ -10,3 +10,15 @@ function(add_unit_test)
         TIMEOUT 300
         LABELS "${T_LABELS}")
 endfunction()
+
+# add_cli_test(NAME name [REAL_PROGRAM] [SOURCES ...] [LIBS ...])
+# A test of the command line from NAME.cpp: it runs the commands in-process (CliRunner.h).
+# REAL_PROGRAM: it also starts the built program, which FABRICATOR_CLI names (CliProgram.h).
+function(add_cli_test)
+    cmake_parse_arguments(T "REAL_PROGRAM" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_unit_test(NAME ${T_NAME} SOURCES ${T_NAME}.cpp ${T_SOURCES} LIBS fabricator_cli ${T_LIBS})
+    if(T_REAL_PROGRAM)
+        target_compile_definitions(${T_NAME} PRIVATE FABRICATOR_CLI="$<TARGET_FILE:fabricator-cli>")
+        add_dependencies(${T_NAME} fabricator-cli)
+    endif()
+endfunction()

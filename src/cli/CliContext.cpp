@@ -2,18 +2,22 @@
 
 #include "app/Configurations.h"
 
-#include <cstdio>
+#include <QFileDevice>
 
 #ifdef Q_OS_WIN
+#include <QFile>
 #include <fcntl.h>
 #include <io.h>
+#include <cstdio>
 #endif
 
-CliContext::CliContext() {
-    (void)m_stdout.open(stdout, QIODevice::WriteOnly);
-    (void)m_stderr.open(stderr, QIODevice::WriteOnly);
-    out.setDevice(&m_stdout);
-    err.setDevice(&m_stderr);
+CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
+                       const QString& ownDir)
+    : out(standardOutput)
+    , err(standardError)
+    , seams(givenSeams)
+    , programDir(ownDir)
+    , m_standardOutput(standardOutput) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
 }
@@ -23,11 +27,16 @@ void CliContext::writeRaw(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
     // The C runtime writes stdout in text mode there, which would turn each "\r\n" of a language file
     // into "\r\r\n": the bytes go out in binary mode.
-    m_stdout.flush();
-    const int textMode = _setmode(_fileno(stdout), _O_BINARY);
+    auto* console = qobject_cast<QFile*>(m_standardOutput);
+    const bool onStdout = console && console->handle() == _fileno(stdout);
+    if (onStdout)
+        console->flush();
+    const int textMode = onStdout ? _setmode(_fileno(stdout), _O_BINARY) : -1;
 #endif
-    m_stdout.write(bytes);
-    m_stdout.flush();
+    m_standardOutput->write(bytes);
+    // A file (standard output) keeps the bytes in its own buffer until it is flushed.
+    if (auto* file = qobject_cast<QFileDevice*>(m_standardOutput))
+        file->flush();
 #ifdef Q_OS_WIN
     if (textMode != -1)
         _setmode(_fileno(stdout), textMode);

@@ -3,9 +3,14 @@
 #include "app/Workspace.h"
 #include "common/Result.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTextStream>
+
+class Clock;
+class EchoClient;
+class HttpGet;
+class ProgramLauncher;
+class QIODevice;
 
 // Exit statuses of the command-line companion.
 namespace Exit {
@@ -15,15 +20,27 @@ constexpr int Usage = 2;   // unknown command or option, missing argument
 constexpr int IoError = 3; // a file that cannot be read, parsed or written
 } // namespace Exit
 
-// What every command works with: the workspace, started as the GUI starts it, and the two output
-// streams. Results go to standard output, refusals and errors to standard error.
+// The seams to the outside world that the commands use.
+struct CliSeams {
+    ProgramLauncher& launcher;
+    EchoClient& echoClient;
+    Clock& clock;
+    HttpGet& httpGet;
+};
+
+// What every command works with: the workspace, started as the GUI starts it, the two output
+// streams and the seams. Results go to standard output, refusals and errors to standard error.
 class CliContext {
 public:
-    CliContext();
+    // The devices stay open while the context lives; both streams write UTF-8.
+    CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams, const QString& ownDir);
 
     Workspace ws;
     QTextStream out;
     QTextStream err;
+    CliSeams seams;
+    // The program's own directory: the workspace is looked for from there when none is named.
+    QString programDir;
     // The whole usage of the command that runs; a usage error repeats it.
     QString help;
     // The configuration the command works on, once it has named one; refusals and errors name it.
@@ -49,6 +66,5 @@ public:
     int usageError(const QString& problem, const QString& usage);
 
 private:
-    QFile m_stdout;
-    QFile m_stderr;
+    QIODevice* m_standardOutput;
 };

@@ -1,6 +1,5 @@
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
-#include "common/NetworkHttpGet.h"
 #include "lang/ULanguage.h"
 #include "lang/VersionCheck.h"
 
@@ -27,8 +26,7 @@ int runCheckVersion(CliContext& context, const QStringList& arguments) {
         server = VersionCheck::serverFrom(given);
     }
 
-    NetworkHttpGet http;
-    if (VersionCheck::Check_Version(http, server))
+    if (VersionCheck::Check_Version(context.seams.httpGet, server))
         context.out << context.ws.text(52) << Qt::endl << VersionCheck::downloadUrl(server).toString() << Qt::endl;
     else
         context.out << context.ws.text(53) << Qt::endl;

@@ -3,8 +3,6 @@
 #include "cli/Commands.h"
 #include "lang/TextIndex.h"
 #include "image/USaveBincc.h"
-#include "update/Clock.h"
-#include "update/EchoClient.h"
 #include "update/IpAddress.h"
 #include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
@@ -74,12 +72,10 @@ QString parseUpdateArguments(const QStringList& arguments, UpdateRequest& reques
     return QString();
 }
 
-// The ping check of the Ethernet update dialog with the real echo client.
-PingOutcome pingDevice(const QString& address) {
-    IcmpEchoClient echo;
-    SystemClock clock;
+// The ping check of the Ethernet update dialog.
+PingOutcome pingDevice(CliContext& context, const QString& address) {
     int ping_ = 0;
-    return runPingCheck(address, echo, clock, ping_,
+    return runPingCheck(address, context.seams.echoClient, context.seams.clock, ping_,
                         [&ping_](const EchoReplyStatus& status) { ping_ = pingValueOf(status); });
 }
 
@@ -127,15 +123,14 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     }
 
     if (ethernet) {
-        const PingOutcome outcome = pingDevice(*request.address);
+        const PingOutcome outcome = pingDevice(context, *request.address);
         if (outcome == PingOutcome::Error)
             context.err << ws.text(pingOutcomeText(outcome)) << Qt::endl;
         if (outcome != PingOutcome::Found)
             return context.refuse(TextIndex::DeviceNotInNetwork);
     }
 
-    QProcessLauncher launcher;
-    const LaunchResult result = startUpdater(launcher, ws, command);
+    const LaunchResult result = startUpdater(context.seams.launcher, ws, command);
     if (result.outcome == LaunchResult::Outcome::NotStarted)
         return context.fail(Exit::IoError, launchFailureText(command.program, result));
     context.out << launchResultLine(result) << Qt::endl;
@@ -146,7 +141,7 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
 int runPing(CliContext& context, const QStringList& arguments) {
     if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
         return context.usageError(QStringLiteral("ping takes one address"), PingUsage);
-    const PingOutcome outcome = pingDevice(arguments.first());
+    const PingOutcome outcome = pingDevice(context, arguments.first());
     context.out << context.ws.text(pingOutcomeText(outcome)) << Qt::endl;
     return outcome == PingOutcome::Found ? Exit::Done : Exit::Refused;
 }

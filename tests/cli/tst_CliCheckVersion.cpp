@@ -1,22 +1,11 @@
+#include "CliRunner.h"
 #include "TestFiles.h"
-#include "TestHttpServer.h"
 
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
-
-// The version check of the command line, against a server on the loopback address.
+// The version check of the command line: which address it asks and what it makes of the answer. The
+// HTTP request itself is tested against a server on the loopback address with the version check.
 class tst_CliCheckVersion : public QObject {
     Q_OBJECT
 private slots:
@@ -28,67 +17,66 @@ private slots:
     void usage();
 
 private:
-    // Runs the command while this process keeps serving HTTP requests.
-    Run runCli(const QStringList& arguments);
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CliRunner> m_cli;
 };
 
 void tst_CliCheckVersion::init() {
     m_dir = std::make_unique<QTemporaryDir>();
-}
-
-Run tst_CliCheckVersion::runCli(const QStringList& arguments) {
-    QProcess process;
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral(FABRICATOR_CLI),
-                  QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
-    if (!finished.wait(30000))
-        qWarning("fabricator-cli did not finish");
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    m_cli = std::make_unique<CliRunner>(m_dir->path());
 }
 
 void tst_CliCheckVersion::answers_data() {
-    QTest::addColumn<QByteArray>("response");
-    QTest::addColumn<bool>("newer");
-    QTest::addRow("newer") << TestHttpServer::response("VER. 2.003") << true;
-    QTest::addRow("same") << TestHttpServer::response("VER. 2.002") << false;
-    QTest::addRow("error status") << TestHttpServer::response("VER. 2.003", "503 Service Unavailable") << false;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("out");
+    const QString maker = QStringLiteral("http://" FABRICATOR_MAKER_HOST);
+    const QString given = QStringLiteral("http://127.0.0.1:8080");
+    const QString query = QStringLiteral("/home/download/GetversionSW.asp?nomesw=RI41830");
+    const QString newer = QStringLiteral("New Version Available. Click Here for more Details\n%1"
+                                         "/Home/download/download.asp#RA41830Z\n");
+    const QString same = QStringLiteral("No Update Available\n");
+    // Only scheme, host and port of a given address count.
+    const QStringList server{QStringLiteral("--server"),
+                             QStringLiteral("http://127.0.0.1:8080/elsewhere?nomesw=OTHER")};
+
+    QTest::addRow("maker's server, newer")
+        << QStringList() << true << QByteArray("VER. 2.003") << maker + query << newer.arg(maker);
+    QTest::addRow("given server, newer") << server << true << QByteArray("VER. 2.003") << given + query
+                                         << newer.arg(given);
+    QTest::addRow("same") << server << true << QByteArray("VER. 2.002") << given + query << same;
+    QTest::addRow("request failed") << server << false << QByteArray() << given + query << same;
+    QTest::addRow("https on ::1") << QStringList{QStringLiteral("--server"), QStringLiteral("https://[::1]:8443")}
+                                  << true << QByteArray("VER. 2.003") << QStringLiteral("https://[::1]:8443") + query
+                                  << newer.arg(QStringLiteral("https://[::1]:8443"));
 }
 
 void tst_CliCheckVersion::answers() {
-    QFETCH(QByteArray, response);
-    QFETCH(bool, newer);
-    TestHttpServer server;
-    server.respondWith(response);
-    // Only scheme, host and port of the given address count.
-    QUrl given = server.url();
-    given.setPath(QStringLiteral("/elsewhere"));
-    given.setQuery(QStringLiteral("nomesw=OTHER"));
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, answered);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, request);
+    QFETCH(QString, out);
+    if (answered)
+        m_cli->fakeHttp.answer = body;
 
-    const Run run = runCli({QStringLiteral("check-version"), QStringLiteral("--server"), given.toString()});
+    const CliRun run = m_cli->run(QStringList{QStringLiteral("check-version")} + arguments);
     QCOMPARE(run.status, 0);
-    const QByteArray port = QByteArray::number(server.url().port());
-    QCOMPARE(run.out, newer ? "New Version Available. Click Here for more Details\n"
-                              "http://127.0.0.1:" +
-                                  port + "/Home/download/download.asp#RA41830Z\n"
-                            : QByteArray("No Update Available\n"));
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(server.requests.size(), 1);
-    QVERIFY(server.requests.first().startsWith("GET /home/download/GetversionSW.asp?nomesw=RI41830 HTTP/1."));
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(m_cli->fakeHttp.requested, QList<QUrl>{QUrl(request)});
 }
 
 void tst_CliCheckVersion::messagesFollowTheLanguage() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR53 = Kein Update verf\xC3\xBC"
                                                                                       "gbar\r\n"));
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-
-    const Run run = runCli({QStringLiteral("--language"), QStringLiteral("Deutsch"), QStringLiteral("check-version"),
-                            QStringLiteral("--server"), address});
+    const CliRun run =
+        m_cli->run({QStringLiteral("--language"), QStringLiteral("Deutsch"), QStringLiteral("check-version"),
+                    QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:9")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QByteArray("Kein Update verf\xC3\xBCgbar\n"));
+    QCOMPARE(run.out, QStringLiteral("Kein Update verf\u00FCgbar\n"));
 }
 
 void tst_CliCheckVersion::usage_data() {
@@ -102,10 +90,11 @@ void tst_CliCheckVersion::usage_data() {
 
 void tst_CliCheckVersion::usage() {
     QFETCH(QStringList, arguments);
-    const Run run = runCli(QStringList{QStringLiteral("check-version")} + arguments);
+    const CliRun run = m_cli->run(QStringList{QStringLiteral("check-version")} + arguments);
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY(run.err.contains("usage: fabricator-cli check-version [--server URL]"));
+    QCOMPARE(run.out, QString());
+    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli check-version [--server URL]")));
+    QVERIFY(m_cli->fakeHttp.requested.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_CliCheckVersion)

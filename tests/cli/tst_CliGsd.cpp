@@ -1,18 +1,13 @@
+#include "CliFixture.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "app/Workspace.h"
 
-#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 QByteArray fixture(const QString& name) {
     return TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + name);
@@ -41,25 +36,15 @@ private slots:
     void usage();
 
 private:
-    Run gsd(const QStringList& arguments, const QString& workingDirectory = QString());
-    QString out(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
+    CliRun gsd(const QStringList& arguments) {
+        return m_fixture->cli.run(QStringList{QStringLiteral("gsd")} + arguments);
+    }
+    QString out(const char* name) const { return m_fixture->dir.filePath(QLatin1String(name)); }
+    std::unique_ptr<CliFixture> m_fixture;
 };
 
 void TestCliGsd::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    ParGenFixture::openConfiguration(m_ws, *m_dir);
-}
-
-Run TestCliGsd::gsd(const QStringList& arguments, const QString& workingDirectory) {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory.isEmpty() ? m_dir->path() : workingDirectory);
-    process.start(QStringLiteral(FABRICATOR_CLI),
-                  QStringList{QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("gsd")} + arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    m_fixture = std::make_unique<CliFixture>();
 }
 
 void TestCliGsd::writesFile_data() {
@@ -91,31 +76,34 @@ void TestCliGsd::writesFile() {
     QFETCH(QString, written);
     QFETCH(QString, expected);
 
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parameters));
-    const Run run = gsd({QStringLiteral("Cfg"), m_dir->filePath(chosen)});
-    QCOMPARE(run.err, QByteArray());
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parameters));
+    const CliRun run = gsd({QStringLiteral("Cfg"), m_fixture->dir.filePath(chosen)});
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QDir::toNativeSeparators(m_dir->filePath(written)).toUtf8() + '\n');
-    QCOMPARE(TestFiles::read(m_dir->filePath(written)), fixture(expected));
+    QCOMPARE(run.out, QDir::toNativeSeparators(m_fixture->dir.filePath(written)) + QLatin1Char('\n'));
+    QCOMPARE(TestFiles::read(m_fixture->dir.filePath(written)), fixture(expected));
 }
 
 void TestCliGsd::relativeFileFollowsWorkingDirectory() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("65", "0")));
-    const QString work = m_dir->filePath(QStringLiteral("work"));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("65", "0")));
+    const QString work = m_fixture->dir.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(work));
-    const Run run = gsd({QStringLiteral("Cfg"), QStringLiteral("Station")}, work);
+    // The commands run in this process, so they see its working directory.
+    const auto restore = qScopeGuard([before = QDir::currentPath()] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(work));
+    const CliRun run = gsd({QStringLiteral("Cfg"), QStringLiteral("Station")});
     QCOMPARE(run.status, 0);
     QCOMPARE(TestFiles::read(work + QStringLiteral("/Station.gsd")), fixture(QStringLiteral("gsd_65_0.gsd")));
 }
 
 void TestCliGsd::existingFileNeedsForce() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("244", "244")));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("244", "244")));
     QVERIFY(TestFiles::write(out("Gateway.gsd"), "earlier"));
 
-    Run run = gsd({QStringLiteral("Cfg"), out("Gateway")});
+    CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway")});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QByteArray("Cfg: File already exists! Do you want to overwrite the file?\n"));
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QStringLiteral("Cfg: File already exists! Do you want to overwrite the file?\n"));
+    QCOMPARE(run.out, QString());
     QCOMPARE(TestFiles::read(out("Gateway.gsd")), QByteArray("earlier"));
 
     run = gsd({QStringLiteral("Cfg"), QStringLiteral("--force"), out("Gateway")});
@@ -124,34 +112,34 @@ void TestCliGsd::existingFileNeedsForce() {
 }
 
 void TestCliGsd::refusedWithoutParameters() {
-    const Run run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
+    const CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err,
-             QByteArray("Cfg: Error! Please set the Set Communication Parameter before to create the GSD file\n"));
+             QStringLiteral("Cfg: Error! Please set the Set Communication Parameter before to create the GSD file\n"));
     QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
 }
 
 void TestCliGsd::unreadableParameters() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, "<GeneralParameter>"));
-    const Run run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, "<GeneralParameter>"));
+    const CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains("ParGen.xml"), run.err.constData());
+    QVERIFY2(run.err.contains(QLatin1String("ParGen.xml")), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
 }
 
 void TestCliGsd::unwritableFile() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("1", "1")));
-    const Run run = gsd({QStringLiteral("Cfg"), out("missing/Gateway.gsd")});
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("1", "1")));
+    const CliRun run = gsd({QStringLiteral("Cfg"), out("missing/Gateway.gsd")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains("Gateway.gsd"), run.err.constData());
+    QVERIFY2(run.err.contains(QLatin1String("Gateway.gsd")), qPrintable(run.err));
 }
 
 void TestCliGsd::configurationMustExist() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("1", "1")));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("1", "1")));
     for (const char* name : {"Other", "../PROJECTS/Cfg", ".."}) {
-        const Run run = gsd({QLatin1String(name), out("Gateway.gsd")});
+        const CliRun run = gsd({QLatin1String(name), out("Gateway.gsd")});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, QByteArray(name) + ": Error! Project not Valid\n");
+        QCOMPARE(run.err, QLatin1String(name) + QStringLiteral(": Error! Project not Valid\n"));
     }
     QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
 }
@@ -166,9 +154,9 @@ void TestCliGsd::usage_data() {
 
 void TestCliGsd::usage() {
     QFETCH(QStringList, arguments);
-    const Run run = gsd(arguments);
+    const CliRun run = gsd(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY(run.err.contains("usage: fabricator-cli gsd NAME FILE [--force]"));
+    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli gsd NAME FILE [--force]")));
 }
 
 QTEST_GUILESS_MAIN(TestCliGsd)

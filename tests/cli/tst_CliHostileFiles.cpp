@@ -1,6 +1,7 @@
 // The command line in a workspace that other people and programs also touch: files that are huge,
 // endless, deeply nested or not files at all, and links that lead out of the workspace. Each command
 // must end quickly with a clear message, in little memory, and never change anything outside.
+#include "CliRunner.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
@@ -17,10 +18,8 @@ extern char** environ;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
+// A run of the real program, with what only a process of its own shows.
+struct ProgramRun : CliRun {
     qint64 elapsedMs = 0;
     long peakKiB = 0; // the command's peak resident memory
 };
@@ -65,10 +64,12 @@ private slots:
     void languageNameStaysInLanguage();
 
 private:
-    Run run(const QStringList& arguments);
+    ProgramRun runProgram(const QStringList& arguments);
+    CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
     QString workspace(const QString& relative) const { return m_dir->filePath(QStringLiteral("ws/") + relative); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CliRunner> m_cli;
 };
 
 void TestCliHostileFiles::init() {
@@ -77,10 +78,11 @@ void TestCliHostileFiles::init() {
     QVERIFY(QDir().mkpath(workspace(QStringLiteral("PROJECTS/Plant/bin"))));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("outside"))));
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/file")), "<outside/>\n"));
+    m_cli = std::make_unique<CliRunner>(workspace(QString()));
 }
 
 // Runs the real program and measures its peak memory, which only the waiting parent can see.
-Run TestCliHostileFiles::run(const QStringList& arguments) {
+ProgramRun TestCliHostileFiles::runProgram(const QStringList& arguments) {
     const QString out = m_dir->filePath(QStringLiteral("stdout"));
     const QString err = m_dir->filePath(QStringLiteral("stderr"));
     QList<QByteArray> words{QByteArray(FABRICATOR_CLI), "--workspace", QFile::encodeName(workspace(QString()))};
@@ -99,7 +101,7 @@ Run TestCliHostileFiles::run(const QStringList& arguments) {
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
-    Run result;
+    ProgramRun result;
     if (posix_spawn(&pid, argv.first(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         rusage usage{};
@@ -109,7 +111,8 @@ Run TestCliHostileFiles::run(const QStringList& arguments) {
     }
     result.elapsedMs = timer.elapsed();
     posix_spawn_file_actions_destroy(&actions);
-    result.out = QString::fromUtf8(TestFiles::read(out));
+    result.outBytes = TestFiles::read(out);
+    result.out = QString::fromUtf8(result.outBytes);
     result.err = QString::fromUtf8(TestFiles::read(err));
     return result;
 }
@@ -130,7 +133,7 @@ void TestCliHostileFiles::hostileParametersFile() {
     QVERIFY(makeHostile(kind, parGen));
 
     for (const char* command : {"show", "image"}) {
-        const Run result = run({QLatin1String(command), QStringLiteral("Plant")});
+        const ProgramRun result = runProgram({QLatin1String(command), QStringLiteral("Plant")});
         QCOMPARE(result.status, 3);
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.contains(parGen) && result.err.contains(reason), qPrintable(result.err));
@@ -152,7 +155,7 @@ void TestCliHostileFiles::hostileSettingsFile() {
     const QString settings = workspace(QStringLiteral("Fabricator.xml"));
     QVERIFY(makeHostile(kind, settings));
 
-    const Run result = run({QStringLiteral("list")});
+    const ProgramRun result = runProgram({QStringLiteral("list")});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QStringLiteral("Plant\n"));
     QVERIFY2(result.err.startsWith(QStringLiteral("warning: ")) && result.err.contains(settings) &&
@@ -181,7 +184,7 @@ void TestCliHostileFiles::noWriteThroughLinks() {
     const QString link = workspace(QStringLiteral("PROJECTS/Plant/") + file);
     QVERIFY(QFile::link(m_dir->filePath(target), link));
 
-    const Run result = run(command);
+    const CliRun result = run(command);
     QCOMPARE(result.status, 3);
     QCOMPARE(result.err, QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n").arg(link));
     QCOMPARE(QFileInfo(link).symLinkTarget(), m_dir->filePath(target));
@@ -206,7 +209,7 @@ void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
     for (const QStringList& command : {QStringList{QStringLiteral("show"), name},
                                        QStringList{QStringLiteral("image"), name},
                                        QStringList{QStringLiteral("set"), name, QStringLiteral("Eth_IP1=10")}}) {
-        const Run result = run(command);
+        const CliRun result = run(command);
         QCOMPARE(result.status, 1);
         QCOMPARE(result.err, name + QStringLiteral(": Error! Project not Valid\n"));
     }
@@ -217,16 +220,17 @@ void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
 // A language name from the command line or the settings never loads a file outside LANGUAGE.
 void TestCliHostileFiles::languageNameStaysInLanguage() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/x.lng")), "STR0 = Outside\r\n"));
-    const Run typed = run({QStringLiteral("--language"), QStringLiteral("../../outside/x"), QStringLiteral("texts")});
+    const CliRun typed =
+        run({QStringLiteral("--language"), QStringLiteral("../../outside/x"), QStringLiteral("texts")});
     QCOMPARE(typed.status, 2);
     QVERIFY(typed.out.isEmpty());
 
     QVERIFY(TestFiles::write(workspace(QStringLiteral("Fabricator.xml")),
                              "<Conf_Settings><lastlang><language>../../outside/x</language></lastlang></Conf_Settings>"));
-    const Run stored = run({QStringLiteral("texts")});
+    const CliRun stored = run({QStringLiteral("texts")});
     QCOMPARE(stored.status, 0);
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
 }
 
-QTEST_APPLESS_MAIN(TestCliHostileFiles)
+QTEST_GUILESS_MAIN(TestCliHostileFiles)
 #include "tst_CliHostileFiles.moc"

@@ -1,33 +1,18 @@
+#include "CliFixture.h"
 #include "ParGenFixture.h"
+#include "SavedParGen.h"
 #include "TestFiles.h"
 #include "app/Workspace.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using ParGenFixture::savedValues;
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+namespace {
 
 QByteArray fixture(const char* name) {
     return TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
-}
-
-QStringList savedValues(const char* deviceType) {
-    QStringList values{QStringLiteral("Device_Type=") + QLatin1String(deviceType)};
-    values << QStringLiteral("Eth_IP1=192") << QStringLiteral("Eth_IP2=168") << QStringLiteral("Eth_IP3=0")
-           << QStringLiteral("Eth_IP4=5") << QStringLiteral("Eth_SM1=255") << QStringLiteral("Eth_SM2=255")
-           << QStringLiteral("Eth_SM3=255") << QStringLiteral("Eth_SM4=0") << QStringLiteral("Eth_GAT1=192")
-           << QStringLiteral("Eth_GAT2=168") << QStringLiteral("Eth_GAT3=0") << QStringLiteral("Eth_GAT4=1")
-           << QStringLiteral("Eth_En_Gateway=0") << QStringLiteral("Eth_PORT=502") << QStringLiteral("Eth_PROTO=0")
-           << QStringLiteral("Profi_ID=1") << QStringLiteral("Profi_Baud=10") << QStringLiteral("Profi_NB_IN=244")
-           << QStringLiteral("Profi_NB_OUT=244");
-    return values;
 }
 
 } // namespace
@@ -47,23 +32,14 @@ private slots:
     void usage();
 
 private:
-    Run image(const QStringList& arguments);
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
+    CliRun image(const QStringList& arguments) {
+        return m_fixture->cli.run(QStringList{QStringLiteral("image")} + arguments);
+    }
+    std::unique_ptr<CliFixture> m_fixture;
 };
 
 void TestCliImage::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    ParGenFixture::openConfiguration(m_ws, *m_dir);
-}
-
-Run TestCliImage::image(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(FABRICATOR_CLI),
-                  QStringList{QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("image")} + arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    m_fixture = std::make_unique<CliFixture>();
 }
 
 void TestCliImage::writesImage_data() {
@@ -84,39 +60,39 @@ void TestCliImage::writesImage() {
     QFETCH(QByteArray, output);
 
     if (!parGen.isEmpty())
-        QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen));
-    const Run run = image({QStringLiteral("Cfg")});
-    QCOMPARE(run.err, QByteArray());
+        QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen));
+    const CliRun run = image({QStringLiteral("Cfg")});
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QDir::toNativeSeparators(m_ws.bankFile()).toUtf8() + output);
-    QCOMPARE(TestFiles::read(m_ws.bankFile()), expected);
+    QCOMPARE(run.outBytes, QDir::toNativeSeparators(m_fixture->ws.bankFile()).toUtf8() + output);
+    QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()), expected);
 }
 
 void TestCliImage::badValueIsRefusedAndKeepsEarlierImage() {
-    QVERIFY(TestFiles::write(m_ws.bankFile(), "earlier"));
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(ParGenFixture::without(
+    QVERIFY(TestFiles::write(m_fixture->ws.bankFile(), "earlier"));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(ParGenFixture::without(
                                                    savedValues("0"), {QStringLiteral("Eth_IP3")}))));
-    const Run run = image({QStringLiteral("Cfg")});
+    const CliRun run = image({QStringLiteral("Cfg")});
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains("Eth_IP3"), run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(TestFiles::read(m_ws.bankFile()), QByteArray("earlier"));
+    QVERIFY2(run.err.contains(QLatin1String("Eth_IP3")), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()), QByteArray("earlier"));
 }
 
 void TestCliImage::unreadableParametersFile() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, "<GeneralParameter><Device_Type>1"));
-    const Run run = image({QStringLiteral("Cfg")});
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, "<GeneralParameter><Device_Type>1"));
+    const CliRun run = image({QStringLiteral("Cfg")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains("ParGen.xml"), run.err.constData());
-    QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
+    QVERIFY2(run.err.contains(QLatin1String("ParGen.xml")), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
 }
 
 void TestCliImage::unwritableImage() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(savedValues("1"))));
-    QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
-    const Run run = image({QStringLiteral("Cfg")});
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(savedValues("1"))));
+    QVERIFY(QDir(m_fixture->ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
+    const CliRun run = image({QStringLiteral("Cfg")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains("bank.bin"), run.err.constData());
+    QVERIFY2(run.err.contains(QLatin1String("bank.bin")), qPrintable(run.err));
 }
 
 void TestCliImage::configurationMustExist_data() {
@@ -130,12 +106,12 @@ void TestCliImage::configurationMustExist_data() {
 
 void TestCliImage::configurationMustExist() {
     QFETCH(QString, name);
-    QVERIFY(TestFiles::write(m_ws.Projects_Dir + QStringLiteral("/file.txt"), "x"));
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(savedValues("1"))));
-    const Run run = image({name});
+    QVERIFY(TestFiles::write(m_fixture->ws.Projects_Dir + QStringLiteral("/file.txt"), "x"));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(savedValues("1"))));
+    const CliRun run = image({name});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, name.toUtf8() + ": Error! Project not Valid\n");
-    QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
+    QCOMPARE(run.err, name + QStringLiteral(": Error! Project not Valid\n"));
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
 }
 
 void TestCliImage::usage_data() {
@@ -147,9 +123,9 @@ void TestCliImage::usage_data() {
 
 void TestCliImage::usage() {
     QFETCH(QStringList, arguments);
-    const Run run = image(arguments);
+    const CliRun run = image(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY(run.err.contains("usage: fabricator-cli image NAME"));
+    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli image NAME")));
 }
 
 QTEST_GUILESS_MAIN(TestCliImage)

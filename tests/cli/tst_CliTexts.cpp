@@ -1,27 +1,10 @@
+#include "CliRunner.h"
 #include "TestFiles.h"
 #include "app/Workspace.h"
 #include "lang/ULanguage.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(FABRICATOR_CLI), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-} // namespace
 
 class TestCliTexts : public QObject {
     Q_OBJECT
@@ -43,10 +26,12 @@ private slots:
 private:
     QStringList loadBack(const QByteArray& file);
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CliRunner> m_cli;
 };
 
 void TestCliTexts::init() {
     m_dir = std::make_unique<QTemporaryDir>();
+    m_cli = std::make_unique<CliRunner>();
 }
 
 QStringList TestCliTexts::loadBack(const QByteArray& file) {
@@ -63,16 +48,16 @@ QStringList TestCliTexts::loadBack(const QByteArray& file) {
 }
 
 void TestCliTexts::englishTableLoadsBackExactly() {
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
-    QVERIFY(run.out.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
+    QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
     Workspace english;
     Load_Default_Texts(english);
-    QCOMPARE(run.out.count("\r\n"), 368 + english.Added_Texts.size());
-    QVERIFY(run.out.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
+    QCOMPARE(run.outBytes.count("\r\n"), 368 + english.Added_Texts.size());
+    QVERIFY(run.outBytes.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
     // The texts of additions follow text 367, numbered from 1000.
-    QVERIFY(run.out.contains("\r\nSTR367 = Read with Input Register\r\nSTR1000 = "));
-    QCOMPARE(loadBack(run.out), english.Lang_Texts + english.Added_Texts);
+    QVERIFY(run.outBytes.contains("\r\nSTR367 = Read with Input Register\r\nSTR1000 = "));
+    QCOMPARE(loadBack(run.outBytes), english.Lang_Texts + english.Added_Texts);
     for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(m_dir->filePath(QLatin1String(dir))).isDir());
 }
@@ -80,40 +65,40 @@ void TestCliTexts::englishTableLoadsBackExactly() {
 void TestCliTexts::languageOptionChoosesTable() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
                              "STR0 = Inizio\r\nSTR23 = \xC2\xB6  \xC2\xB6\r\nSTR12 = Informazioni\r\n"));
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
                             QStringLiteral("Italiano"), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
-    const QStringList texts = loadBack(run.out);
+    const QStringList texts = loadBack(run.outBytes);
     QCOMPARE(texts.at(0), QStringLiteral("Inizio"));
     QCOMPARE(texts.at(12), QStringLiteral("Informazioni"));
     QCOMPARE(texts.at(23), QStringLiteral("  "));
     QCOMPARE(texts.at(1), QStringLiteral("Step 1"));
 
     // An unknown language falls back to English, as in the configurator.
-    const Run fallback = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+    const CliRun fallback = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
                                  QStringLiteral("Nowhere"), QStringLiteral("texts")});
     QCOMPARE(fallback.status, 0);
-    QCOMPARE(loadBack(fallback.out).at(0), QStringLiteral("Begin"));
+    QCOMPARE(loadBack(fallback.outBytes).at(0), QStringLiteral("Begin"));
 }
 
 void TestCliTexts::storedLanguageIsTheDefault() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR0 = Anfang\r\n"));
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
                              "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>"));
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(loadBack(run.out).at(0), QStringLiteral("Anfang"));
+    QCOMPARE(loadBack(run.outBytes).at(0), QStringLiteral("Anfang"));
 }
 
 void TestCliTexts::neverWritesSettings() {
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Fabricator.xml"))));
 }
 
 void TestCliTexts::createsMissingWorkspace() {
     const QString fresh = m_dir->filePath(QStringLiteral("workspace"));
-    const Run run = runCli({QStringLiteral("--workspace"), fresh, QStringLiteral("texts")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), fresh, QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     for (const char* dir : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(fresh + QLatin1Char('/') + QLatin1String(dir)).isDir());
@@ -134,9 +119,9 @@ void TestCliTexts::refusesUnusableWorkspace() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("file.txt")), "x"));
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->filePath(workspace), QStringLiteral("list")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->filePath(workspace), QStringLiteral("list")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
@@ -157,9 +142,9 @@ void TestCliTexts::usage_data() {
 void TestCliTexts::usage() {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Run run = runCli(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
+    const CliRun run = m_cli->run(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
     QCOMPARE(run.status, status);
-    QVERIFY((status == 0 ? run.out : run.err).contains("usage: fabricator-cli"));
+    QVERIFY((status == 0 ? run.out : run.err).contains(QLatin1String("usage: fabricator-cli")));
 }
 
 void TestCliTexts::commandHelpIsWhole_data() {
@@ -185,9 +170,9 @@ void TestCliTexts::commandHelpIsWhole_data() {
 void TestCliTexts::commandHelpIsWhole() {
     QFETCH(QString, command);
     QFETCH(QStringList, mentions);
-    const Run run = runCli({QStringLiteral("--workspace"), m_dir->path(), command, QStringLiteral("--help")});
+    const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), command, QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
-    const QString help = QString::fromUtf8(run.out);
+    const QString& help = run.out;
     QVERIFY2(help.startsWith(QStringLiteral("usage: fabricator-cli ") + command), qPrintable(help));
     for (const QString& mention : mentions)
         QVERIFY2(help.contains(mention), qPrintable(mention));
@@ -197,13 +182,13 @@ void TestCliTexts::commandHelpIsWhole() {
 }
 
 void TestCliTexts::usageErrorRepeatsTheWholeHelp() {
-    const Run help =
-        runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("--help")});
-    const Run wrong = runCli({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update")});
+    const CliRun help =
+        m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("--help")});
+    const CliRun wrong = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update")});
     QCOMPARE(wrong.status, 2);
-    QVERIFY2(wrong.err.endsWith(help.out), wrong.err.constData());
+    QVERIFY2(wrong.err.endsWith(help.out), qPrintable(wrong.err));
     QVERIFY(wrong.err.size() > help.out.size());
 }
 
-QTEST_APPLESS_MAIN(TestCliTexts)
+QTEST_GUILESS_MAIN(TestCliTexts)
 #include "tst_CliTexts.moc"

@@ -1,7 +1,11 @@
+#include "CliFixture.h"
+#include "CliProgram.h"
 #include "ParGenFixture.h"
+#include "SavedParGen.h"
 #include "TestFiles.h"
 #include "UpdaterProcess.h"
 #include "app/Workspace.h"
+#include "update/Clock.h"
 #include "update/EchoClient.h"
 
 #include <QDir>
@@ -12,27 +16,9 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QStringList savedValues(const char* deviceType) {
-    QStringList values{QStringLiteral("Device_Type=") + QLatin1String(deviceType)};
-    values << QStringLiteral("Eth_IP1=192") << QStringLiteral("Eth_IP2=168") << QStringLiteral("Eth_IP3=0")
-           << QStringLiteral("Eth_IP4=5") << QStringLiteral("Eth_SM1=255") << QStringLiteral("Eth_SM2=255")
-           << QStringLiteral("Eth_SM3=255") << QStringLiteral("Eth_SM4=0") << QStringLiteral("Eth_GAT1=192")
-           << QStringLiteral("Eth_GAT2=168") << QStringLiteral("Eth_GAT3=0") << QStringLiteral("Eth_GAT4=1")
-           << QStringLiteral("Eth_En_Gateway=0") << QStringLiteral("Eth_PORT=502") << QStringLiteral("Eth_PROTO=0")
-           << QStringLiteral("Profi_ID=1") << QStringLiteral("Profi_Baud=10") << QStringLiteral("Profi_NB_IN=244")
-           << QStringLiteral("Profi_NB_OUT=244");
-    return values;
-}
-
 // Runs the CLI in its own network namespace with loopback up and echo requests ignored: a device
 // that stays silent. Nothing when this process may not create one.
-std::optional<Run> runSilent(const QStringList& cliArguments) {
+std::optional<CliRun> runSilent(const QStringList& cliArguments) {
     QStringList quoted;
     for (const QString& argument : cliArguments)
         quoted.append(QLatin1Char('\'') + argument + QLatin1Char('\''));
@@ -47,7 +33,12 @@ std::optional<Run> runSilent(const QStringList& cliArguments) {
     const QString err = QString::fromUtf8(process.readAllStandardError());
     if (err.startsWith(QLatin1String("unshare:")))
         return std::nullopt;
-    return Run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), err};
+    CliRun run;
+    run.status = process.exitCode();
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
+    run.err = err;
+    return run;
 }
 
 // Arguments written as one text, separated by "|".
@@ -56,6 +47,8 @@ QStringList args(const char* text) {
 }
 
 } // namespace
+
+using ParGenFixture::savedValues;
 
 class tst_CliUpdate : public QObject {
     Q_OBJECT
@@ -67,38 +60,37 @@ private slots:
     void wrongUse();
     void refusals_data();
     void refusals();
+    void startsTheUpdater_data();
+    void startsTheUpdater();
     void updatesOverEthernet();
     void pipeEndsWithTheCommand();
     void missingUpdaterNamesItsPath();
     void ping_data();
     void ping();
     void silentDevice();
+    void silentDeviceOnTheNetwork();
 
 private:
-    Run cli(const QStringList& arguments,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    CliRun cli(const QStringList& arguments) { return m_fixture->cli.run(arguments); }
+    QString workspace() const { return m_fixture->dir.path(); }
+    // The real launcher, echo client and clock in place of the doubles.
+    void useRealSeams() {
+        m_fixture->cli.launcher = &m_launcher;
+        m_fixture->cli.echoClient = &m_echo;
+        m_fixture->cli.clock = &m_clock;
+    }
     void writeParGen(const char* deviceType) {
-        QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(savedValues(deviceType))));
+        QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(savedValues(deviceType))));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
+    std::unique_ptr<CliFixture> m_fixture;
+    QProcessLauncher m_launcher;
+    IcmpEchoClient m_echo;
+    SystemClock m_clock;
 };
 
 void tst_CliUpdate::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    ParGenFixture::openConfiguration(m_ws, *m_dir);
-}
-
-Run tst_CliUpdate::cli(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FABRICATOR_CLI),
-                  QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    m_fixture = std::make_unique<CliFixture>();
 }
 
 void tst_CliUpdate::printsTheLine_data() {
@@ -143,13 +135,16 @@ void tst_CliUpdate::printsTheLine() {
     QFETCH(QString, line);
     QFETCH(int, bankLength);
     writeParGen(deviceType.constData());
-    const Run run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments +
-                        QStringList{QStringLiteral("--print")});
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments +
+                           QStringList{QStringLiteral("--print")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, m_dir->path() + QLatin1Char('/') + program + QLatin1Char('\n') + line.arg(m_dir->path()) +
+    QCOMPARE(run.out, workspace() + QLatin1Char('/') + program + QLatin1Char('\n') + line.arg(workspace()) +
                           QLatin1Char('\n'));
-    QCOMPARE(TestFiles::read(m_ws.bankFile()).size(), bankLength);
+    QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), bankLength);
+    // Only printed: no ping check, no updater.
+    QVERIFY(m_fixture->cli.fakeEcho.sent.isEmpty());
+    QVERIFY(m_fixture->cli.fakeLauncher.calls.isEmpty());
 }
 
 void tst_CliUpdate::wrongUse_data() {
@@ -168,8 +163,8 @@ void tst_CliUpdate::wrongUse() {
     QFETCH(QByteArray, deviceType);
     QFETCH(QStringList, arguments);
     writeParGen(deviceType.constData());
-    const Run run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments +
-                        QStringList{QStringLiteral("--print")});
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments +
+                           QStringList{QStringLiteral("--print")});
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
 }
@@ -194,45 +189,92 @@ void tst_CliUpdate::refusals() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     writeParGen(deviceType.constData());
-    const Run run = cli(QStringList{QStringLiteral("update")} + arguments + QStringList{QStringLiteral("--print")});
+    const CliRun run = cli(QStringList{QStringLiteral("update")} + arguments + QStringList{QStringLiteral("--print")});
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     if (!message.isEmpty())
         QCOMPARE(run.err, arguments.first() + QStringLiteral(": ") + message + QLatin1Char('\n'));
     // A refused call changes nothing.
-    QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
 }
 
+// How the updater's end decides the command's: only a clean exit with code 0 is done.
+void tst_CliUpdate::startsTheUpdater_data() {
+    QTest::addColumn<int>("outcome"); // LaunchResult::Outcome
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("crashed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    using Outcome = LaunchResult::Outcome;
+    QTest::addRow("exit code 0") << int(Outcome::Finished) << 0 << false << 0
+                                 << QStringLiteral("Updater finished, exit code 0\n") << QString();
+    QTest::addRow("exit code 4") << int(Outcome::Finished) << 4 << false << 1
+                                 << QStringLiteral("Updater finished, exit code 4\n") << QString();
+    QTest::addRow("crashed") << int(Outcome::Finished) << 0 << true << 1
+                             << QStringLiteral("Updater stopped abnormally\n") << QString();
+    QTest::addRow("still running") << int(Outcome::StillRunning) << 0 << false << 1
+                                   << QStringLiteral("Updater still running after 150 s\n") << QString();
+    QTest::addRow("not started") << int(Outcome::NotStarted) << 0 << false << 3 << QString()
+                                 << QStringLiteral("Cfg: Cannot start the updater %1/Ser_41830_Update\nno such file\n");
+}
+
+void tst_CliUpdate::startsTheUpdater() {
+    QFETCH(int, outcome);
+    QFETCH(int, exitCode);
+    QFETCH(bool, crashed);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    writeParGen("0");
+    m_fixture->cli.fakeLauncher.result = {LaunchResult::Outcome(outcome), exitCode, crashed,
+                                          QStringLiteral("no such file")};
+
+    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
+                            QStringLiteral("ttyS0"), QStringLiteral("--options"), QStringLiteral("FW,PR")});
+    QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(workspace()) : err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+    // The updater as the dialog starts it: window shown, its output to the configuration's log.
+    QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
+    const FakeLauncher::Call& call = m_fixture->cli.fakeLauncher.calls.first();
+    QCOMPARE(call.program, workspace() + QStringLiteral("/Ser_41830_Update"));
+    QCOMPARE(call.parameter.text, QStringLiteral("/dev/ttyS0 FW NO NO PR \"%1/MASTER/sim41830.sim\" "
+                                                 "\"%1/PROJECTS/Cfg/bin/\"")
+                                      .arg(workspace()));
+    QCOMPARE(call.tipo, 0);
+    QCOMPARE(call.logFile, m_fixture->ws.updateLogFile());
+    QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 23);
+}
+
+// The real updater path: the ping check over loopback, then the updater program with its arguments.
 void tst_CliUpdate::updatesOverEthernet() {
     if (!IcmpEchoClient::socketsAvailable())
         QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    useRealSeams();
     writeParGen("1");
-    QVERIFY(!installFakeUpdater(m_dir->path(), QStringLiteral("TCP_41830_Update")).isEmpty());
-    FakeUpdaterRun updater{m_dir->filePath(QStringLiteral("record.txt"))};
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FAKE_UPDATER_RECORD"), updater.recordFile);
-    environment.insert(QStringLiteral("FAKE_UPDATER_SLEEP_MS"), QStringLiteral("0"));
-    environment.insert(QStringLiteral("FAKE_UPDATER_EXIT"), QStringLiteral("0"));
-    const Run run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--ip"),
-                         QStringLiteral("127.0.0.1"), QStringLiteral("--options"), QStringLiteral("PW,PR")},
-                        environment);
+    QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("TCP_41830_Update")).isEmpty());
+    const FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
+    updater.arm(0, 0);
+    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--ip"),
+                            QStringLiteral("127.0.0.1"), QStringLiteral("--options"), QStringLiteral("PW,PR")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Updater finished, exit code 0\n"));
     QCOMPARE(updater.arguments(),
              QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"),
                           QStringLiteral("NO"), QStringLiteral("PW"), QStringLiteral("PR"),
-                          m_dir->path() + QStringLiteral("/MASTER/sim41830K.sim"),
-                          m_dir->path() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
-    QCOMPARE(TestFiles::read(m_ws.bankFile()).size(), 2048);
+                          workspace() + QStringLiteral("/MASTER/sim41830K.sim"),
+                          workspace() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
+    QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 2048);
 }
 
 // The updater's output goes to the configuration's log, so a pipe from the command line ends when
 // the command does, even while something the updater left behind still runs.
 void tst_CliUpdate::pipeEndsWithTheCommand() {
     writeParGen("0");
-    QVERIFY(!installFakeUpdater(m_dir->path(), QStringLiteral("Ser_41830_Update")).isEmpty());
-    FakeUpdaterRun updater{m_dir->filePath(QStringLiteral("record.txt"))};
+    QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("Ser_41830_Update")).isEmpty());
+    FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FAKE_UPDATER_RECORD"), updater.recordFile);
     environment.insert(QStringLiteral("FAKE_UPDATER_SLEEP_MS"), QStringLiteral("0"));
@@ -243,7 +285,7 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
     QElapsedTimer timer;
     timer.start();
     shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 | cat")
-                                                                  .arg(QStringLiteral(FABRICATOR_CLI), m_dir->path())});
+                                                                  .arg(QStringLiteral(FABRICATOR_CLI), workspace())});
     const bool ended = shell.waitForFinished(20000);
     const pid_t lingering = pid_t(updater.value("linger"));
     if (lingering > 0)
@@ -252,11 +294,11 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
     QVERIFY2(ended && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("Updater finished, exit code 0\n"));
 
-    const QStringList log = QString::fromUtf8(TestFiles::read(m_ws.updateLogFile())).split(QLatin1Char('\n'));
+    const QStringList log = QString::fromUtf8(TestFiles::read(m_fixture->ws.updateLogFile())).split(QLatin1Char('\n'));
     QCOMPARE(log.size(), 5);
     QVERIFY2(log.at(0).endsWith(QStringLiteral("/Ser_41830_Update /dev/ttyS0 FW FR PW PR \"%1/MASTER/sim41830.sim\" "
                                                "\"%1/PROJECTS/Cfg/bin/\"")
-                                    .arg(m_dir->path())),
+                                    .arg(workspace())),
              qPrintable(log.at(0)));
     QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 7 arguments"),
                                       QStringLiteral("fake updater: exit code 0"),
@@ -264,11 +306,12 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
 }
 
 void tst_CliUpdate::missingUpdaterNamesItsPath() {
+    useRealSeams();
     writeParGen("0");
-    const Run run =
+    const CliRun run =
         cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), QStringLiteral("ttyS0")});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains(m_dir->path() + QStringLiteral("/Ser_41830_Update")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(workspace() + QStringLiteral("/Ser_41830_Update")), qPrintable(run.err));
 }
 
 void tst_CliUpdate::ping_data() {
@@ -282,34 +325,42 @@ void tst_CliUpdate::ping_data() {
     QTest::addRow("three parts") << QStringLiteral("127.0.1") << 1 << QStringLiteral("Error!!! Check the Ip Address");
 }
 
+// Real ICMP over loopback.
 void tst_CliUpdate::ping() {
     QFETCH(QString, address);
     QFETCH(int, status);
     QFETCH(QString, result);
     if (status == 0 && !IcmpEchoClient::socketsAvailable())
         QSKIP("this process may open neither a raw nor a datagram ICMP socket");
-    const Run run = cli({QStringLiteral("ping"), address});
+    useRealSeams();
+    const CliRun run = cli({QStringLiteral("ping"), address});
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, result + QLatin1Char('\n'));
 }
 
+// A device that never answers: the update is refused before the updater starts, and the ping check
+// says so. The fake device's clock lets the 10 s of the check pass at once.
 void tst_CliUpdate::silentDevice() {
     writeParGen("1");
-    QVERIFY(!installFakeUpdater(m_dir->path(), QStringLiteral("TCP_41830_Update")).isEmpty());
-    const QString record = m_dir->filePath(QStringLiteral("record.txt"));
-    qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(record));
-    const std::optional<Run> run =
-        runSilent({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("Cfg"),
-                   QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
-    if (!run)
-        QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
-    QCOMPARE(run->status, 1);
-    QCOMPARE(run->err, QStringLiteral("Cfg: Device not found in network\n"));
-    QVERIFY(!QFile::exists(record)); // the updater never started
+    const CliRun run =
+        cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: Device not found in network\n"));
+    QVERIFY(m_fixture->cli.fakeLauncher.calls.isEmpty());
+    QVERIFY(!m_fixture->cli.fakeEcho.sent.isEmpty());
 
-    const std::optional<Run> ping =
-        runSilent({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
-    QVERIFY(ping);
+    const CliRun ping = cli({QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
+    QCOMPARE(ping.status, 1);
+    QCOMPARE(ping.out, QStringLiteral("Device Not Found!\n"));
+}
+
+// The same with the real program and real ICMP, in a network namespace where loopback ignores echo
+// requests.
+void tst_CliUpdate::silentDeviceOnTheNetwork() {
+    const std::optional<CliRun> ping =
+        runSilent({QStringLiteral("--workspace"), workspace(), QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
+    if (!ping)
+        QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(ping->status, 1);
     QCOMPARE(ping->out, QStringLiteral("Device Not Found!\n"));
 }

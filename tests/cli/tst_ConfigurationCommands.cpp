@@ -1,7 +1,7 @@
+#include "CliRunner.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,19 +21,7 @@ private slots:
     void listOfNoConfigurationsIsEmpty();
 
 private:
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-    Run run(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(FABRICATOR_CLI), QStringList{u"--workspace"_s, m_workspace} + arguments);
-        if (!process.waitForFinished(30000))
-            qFatal("fabricator-cli did not finish");
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
     QStringList everything() const {
         QStringList entries;
         QDirIterator it(m_root->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -45,6 +33,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<CliRunner> m_cli;
     QString m_workspace;
     QString m_projects;
 };
@@ -55,10 +44,11 @@ void TestConfigurationCommands::init() {
     m_workspace = m_root->path() + u"/ws"_s;
     m_projects = m_workspace + u"/PROJECTS"_s;
     QVERIFY(QDir().mkpath(m_projects));
+    m_cli = std::make_unique<CliRunner>(m_workspace);
 }
 
 void TestConfigurationCommands::newCreatesAndPrintsDirectory() {
-    const Run result = run({u"new"_s, u" Plant 7 "_s});
+    const CliRun result = run({u"new"_s, u" Plant 7 "_s});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, m_projects + u"/ Plant 7 \n"_s);
     QCOMPARE(result.err, QString());
@@ -88,7 +78,7 @@ void TestConfigurationCommands::newRefuses() {
     run({u"list"_s}); // lets the workspace create its directories first
     const QStringList before = everything();
 
-    const Run result = run({u"new"_s, name});
+    const CliRun result = run({u"new"_s, name});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     // The refusal names the configuration.
@@ -105,7 +95,7 @@ void TestConfigurationCommands::usageErrors_data() {
 
 void TestConfigurationCommands::usageErrors() {
     QFETCH(QStringList, arguments);
-    const Run result = run(arguments);
+    const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
     QVERIFY(!result.err.isEmpty());
     QCOMPARE(QDir(m_projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -117,7 +107,7 @@ void TestConfigurationCommands::listShowsWhatTheOpenDialogShows() {
     QVERIFY(TestFiles::write(m_projects + u"/notes.txt"_s, "x"));
     QVERIFY(QDir().mkpath(m_projects + u"/Süd"_s));
 
-    const Run result = run({u"list"_s});
+    const CliRun result = run({u"list"_s});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
     QVERIFY(result.out.endsWith(QLatin1Char('\n')));
@@ -128,7 +118,7 @@ void TestConfigurationCommands::listShowsWhatTheOpenDialogShows() {
 }
 
 void TestConfigurationCommands::listOfNoConfigurationsIsEmpty() {
-    const Run result = run({u"list"_s});
+    const CliRun result = run({u"list"_s});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QString());

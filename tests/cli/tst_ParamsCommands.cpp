@@ -1,9 +1,9 @@
 #include "params/GeneralParameters.h"
 
+#include "CliRunner.h"
 #include "SaveFailure.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,14 +25,10 @@ private slots:
     void setReportsAFailedSave();
 
 private:
-    struct Result {
-        int status;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList& arguments);
+    CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
     QString parGen() const { return m_dir->filePath(QStringLiteral("PROJECTS/Alpha/ParGen.xml")); }
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CliRunner> m_cli;
 };
 
 namespace {
@@ -56,20 +52,11 @@ void TestParamsCommands::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("PROJECTS/Alpha/bin")));
-}
-
-TestParamsCommands::Result TestParamsCommands::run(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(FABRICATOR_CLI),
-                  QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
-    if (!process.waitForFinished(30000))
-        return {-1, {}, {}};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    m_cli = std::make_unique<CliRunner>(m_dir->path());
 }
 
 void TestParamsCommands::showPrintsDefaultsInFileOrder() {
-    const Result result = run(args({"show", "Alpha"}));
+    const CliRun result = run(args({"show", "Alpha"}));
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, DefaultLines);
     QVERIFY(!QFile::exists(parGen()));
@@ -79,7 +66,7 @@ void TestParamsCommands::showPrintsWhatTheDialogLoads() {
     QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP1></Eth_IP1><Device_Type>7</Device_Type>"
                                        "<Eth_PORT> 502</Eth_PORT><Eth_En_Gateway>true</Eth_En_Gateway>"
                                        "<Profi_Baud>3</Profi_Baud></GeneralParameter>"));
-    const Result result = run(args({"show", "Alpha"}));
+    const CliRun result = run(args({"show", "Alpha"}));
     QCOMPARE(result.status, 0);
     QString expected = DefaultLines;
     expected.replace(QStringLiteral("Device_Type=0"), QStringLiteral("Device_Type=-1"));
@@ -100,7 +87,7 @@ void TestParamsCommands::showRefusesWhatIsNoConfiguration_data() {
 void TestParamsCommands::showRefusesWhatIsNoConfiguration() {
     QFETCH(QString, name);
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("outside")));
-    const Result result = run({QStringLiteral("show"), name});
+    const CliRun result = run({QStringLiteral("show"), name});
     QCOMPARE(result.status, 1);
     // The refusal names the configuration, when a name was given.
     QCOMPARE(result.err,
@@ -110,14 +97,14 @@ void TestParamsCommands::showRefusesWhatIsNoConfiguration() {
 
 void TestParamsCommands::showReportsAnUnparsableFile() {
     QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP1>1</GeneralParameter>"));
-    const Result result = run(args({"show", "Alpha"}));
+    const CliRun result = run(args({"show", "Alpha"}));
     QCOMPARE(result.status, 3);
     QVERIFY2(result.err.contains(QLatin1String("ParGen.xml")), qPrintable(result.err));
     QCOMPARE(result.out, QString());
 }
 
 void TestParamsCommands::setWritesWhenEveryRulePasses() {
-    const Result result = run(args({"set", "Alpha", "Eth_IP1=$0A", "Device_Type=1", "Eth_En_Gateway=1", "Eth_GAT4=254",
+    const CliRun result = run(args({"set", "Alpha", "Eth_IP1=$0A", "Device_Type=1", "Eth_En_Gateway=1", "Eth_GAT4=254",
                                     "Eth_PROTO=1", "Profi_NB_OUT=0", "Profi_Baud=10"}));
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out + result.err, QString());
@@ -135,7 +122,7 @@ void TestParamsCommands::setWritesWhenEveryRulePasses() {
 void TestParamsCommands::setKeepsTheOtherValues() {
     QCOMPARE(run(args({"set", "Alpha", "Eth_GAT1=abc", "Profi_ID=7"})).status, 0);
     QCOMPARE(run(args({"set", "Alpha", "Eth_PORT=502"})).status, 0);
-    const Result result = run(args({"show", "Alpha"}));
+    const CliRun result = run(args({"show", "Alpha"}));
     QString expected = DefaultLines;
     expected.replace(QStringLiteral("Eth_GAT1=192"), QStringLiteral("Eth_GAT1=abc"));
     expected.replace(QStringLiteral("Profi_ID=1"), QStringLiteral("Profi_ID=7"));
@@ -162,7 +149,7 @@ void TestParamsCommands::setRefusesAFailedRule() {
     QCOMPARE(run(args({"set", "Alpha", "Profi_ID=9"})).status, 0);
     const QByteArray before = TestFiles::read(parGen());
 
-    const Result result = run(QStringList{QStringLiteral("set"), QStringLiteral("Alpha")} + assignments);
+    const CliRun result = run(QStringList{QStringLiteral("set"), QStringLiteral("Alpha")} + assignments);
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err, QStringLiteral("Alpha: ") + message + QLatin1Char('\n'));
     QCOMPARE(TestFiles::read(parGen()), before);
@@ -182,7 +169,7 @@ void TestParamsCommands::setUsageErrors_data() {
 
 void TestParamsCommands::setUsageErrors() {
     QFETCH(QStringList, arguments);
-    const Result result = run(arguments);
+    const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
     QVERIFY(result.err.contains(QLatin1String("usage:")));
     QVERIFY(!QFile::exists(parGen()));
@@ -191,9 +178,8 @@ void TestParamsCommands::setUsageErrors() {
 void TestParamsCommands::setReportsAFailedSave() {
     QCOMPARE(run(args({"set", "Alpha", "Profi_ID=9"})).status, 0);
     const QByteArray before = TestFiles::read(parGen());
-    Result result;
+    CliRun result;
     {
-        // The child process inherits the failure (read-only directory or size limit).
         SaveFailure failure(QFileInfo(parGen()).absolutePath());
         result = run(args({"set", "Alpha", "Profi_ID=10"}));
     }

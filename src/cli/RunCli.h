@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+class CliContext;
+
+// Runs the command line given after the program's name: the global options, then one command with
+// its arguments. Prints on the context's streams and returns the exit status.
+int runCli(CliContext& context, const QStringList& arguments);

@@ -1,0 +1,55 @@
+// The built program around the commands: its exit status and what reaches its standard streams.
+// The commands themselves are tested in-process.
+#include "CliProgram.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void exitStatusAndStreams_data();
+    void exitStatusAndStreams();
+};
+
+void TestCliProgram::exitStatusAndStreams_data() {
+    QTest::addColumn<QStringList>("arguments"); // after --workspace
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // how standard output starts; %1: the workspace
+    QTest::addColumn<QString>("err"); // how standard error starts; %1: the workspace
+    QTest::addRow("done, raw bytes") << QStringList{QStringLiteral("texts")} << 0
+                                     << QStringLiteral("\uFEFFSTR0 = Begin\r\nSTR1 = ") << QString();
+    QTest::addRow("done, lines") << QStringList{QStringLiteral("new"), QStringLiteral("Plant")} << 0
+                                 << QStringLiteral("%1/PROJECTS/Plant\n") << QString();
+    QTest::addRow("refused") << QStringList{QStringLiteral("show"), QStringLiteral("Other")} << 1 << QString()
+                             << QStringLiteral("Other: Error! Project not Valid\n");
+    QTest::addRow("wrong usage") << QStringList{QStringLiteral("frobnicate")} << 2 << QString()
+                                 << QStringLiteral("unknown command frobnicate\nusage: fabricator-cli ");
+    QTest::addRow("unreadable file") << QStringList{QStringLiteral("show"), QStringLiteral("Broken")} << 3 << QString()
+                                     << QStringLiteral(
+                                            "Broken: \"%1/PROJECTS/Broken/ParGen.xml\" is not a valid XML file");
+}
+
+void TestCliProgram::exitStatusAndStreams() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("PROJECTS/Broken/ParGen.xml")), "<GeneralParameter>"));
+
+    const auto inWorkspace = [&dir](const QString& text) {
+        return text.contains(QLatin1String("%1")) ? text.arg(dir.path()) : text;
+    };
+
+    const CliRun run = runCliProgram(QStringList{QStringLiteral("--workspace"), dir.path()} + arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.outBytes.startsWith(inWorkspace(out).toUtf8()), run.outBytes.left(80).constData());
+    QVERIFY2(run.err.startsWith(inWorkspace(err)), qPrintable(run.err));
+    QCOMPARE(run.out.isEmpty(), out.isEmpty());
+    QCOMPARE(run.err.isEmpty(), err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "tst_CliProgram.moc"

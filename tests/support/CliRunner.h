@@ -1,0 +1,63 @@
+#pragma once
+
+#include "FakeEcho.h"
+#include "FakeHttpGet.h"
+#include "FakeLauncher.h"
+#include "cli/CliContext.h"
+#include "cli/RunCli.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QStringList>
+
+// What one run of the command line printed, and its exit status.
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes; // standard output as written
+};
+
+// Runs the command line in this process as the program does, on buffers in place of the standard
+// streams and on test doubles of the seams. A test puts a real seam in place of a double where it
+// needs one: a real launcher for the fake updater, a real echo client and clock for loopback.
+class CliRunner {
+public:
+    // A workspace given here is named first on every command line.
+    explicit CliRunner(const QString& workspaceDir = QString())
+        : workspace(workspaceDir) {}
+    CliRunner(const CliRunner&) = delete;
+    CliRunner& operator=(const CliRunner&) = delete;
+
+    CliRun run(const QStringList& arguments) {
+        QBuffer out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        CliRun result;
+        {
+            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet},
+                               QCoreApplication::applicationDirPath());
+            result.status = runCli(context, workspace.isEmpty()
+                                                ? arguments
+                                                : QStringList{QStringLiteral("--workspace"), workspace} + arguments);
+        } // the streams hand what they still hold to the buffers
+        result.outBytes = out.data();
+        result.out = QString::fromUtf8(out.data());
+        result.err = QString::fromUtf8(err.data());
+        return result;
+    }
+
+    QString workspace;
+
+    FakeLauncher fakeLauncher;
+    FakeClock fakeClock;
+    FakeEchoClient fakeEcho{fakeClock};
+    FakeHttpGet fakeHttp;
+
+    // The seams the commands get.
+    ProgramLauncher* launcher = &fakeLauncher;
+    EchoClient* echoClient = &fakeEcho;
+    Clock* clock = &fakeClock;
+    HttpGet* httpGet = &fakeHttp;
+};
