@@ -20,7 +20,7 @@ Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
     ws.setAppDir(appDir);
     createWorkingDirectories(ws);
     ws.Project_Name.clear();
-    const Result<void> settings = Load_Setting(ws);
+    Result<void> settings = Load_Setting(ws);
 
     ws.Main_Caption = Product::MainCaption;
     ws.SW_Code = Product::SoftwareCode;

@@ -243,7 +243,7 @@ Result<void> TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
     if (button == Btn_Opz) {
         if (m_softOptions->exec() != QDialog::Accepted)
             return succeeded();
-        const Result<void> saved = Save_Setting(m_ws);
+        Result<void> saved = Save_Setting(m_ws);
         enableVersionCheckTimer();
         return saved;
     }

@@ -44,7 +44,7 @@ QString parseUpdateArguments(const QStringList& arguments, UpdateRequest& reques
             argument == QLatin1String("--options")) {
             if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
                 return QStringLiteral("%1 needs a value").arg(argument);
-            const QString value = arguments.at(++i);
+            const QString& value = arguments.at(++i);
             if (argument == QLatin1String("--port")) {
                 // A port may be given as its device file too.
                 request.port = value.startsWith(QLatin1String("/dev/")) ? value.mid(5) : value;

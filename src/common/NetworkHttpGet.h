@@ -13,7 +13,7 @@
 class NetworkHttpGet : public HttpGet {
 public:
     static constexpr int DefaultTimeoutMs = 15000;
-    static constexpr qint64 DefaultMaxBodyBytes = 64 * 1024;
+    static constexpr qint64 DefaultMaxBodyBytes = qint64(64) * 1024;
 
     explicit NetworkHttpGet(int timeoutMs = DefaultTimeoutMs, qint64 maxBodyBytes = DefaultMaxBodyBytes);
 

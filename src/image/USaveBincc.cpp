@@ -228,14 +228,14 @@ Result<void> Build_Short_Bank(const Workspace& ws) {
 }
 
 Result<void> Build_Bank_Image(const Workspace& ws) {
-    const auto built = [&ws]() -> Result<void> {
+    Result<void> built = [&ws]() -> Result<void> {
         const Result<bool> full = Check_Device_Type(ws);
         if (!full)
             return full.failure();
         if (!*full)
             return Build_Short_Bank(ws);
         Reset_Bank_Config();
-        if (const Result<void> read = Read_Bank_Config(ws); !read)
+        if (Result<void> read = Read_Bank_Config(ws); !read)
             return read;
         Bank_Length = 0;
         const Result<int> end = Pack_Bank_Config(0);
@@ -265,6 +265,6 @@ std::optional<quint32> bankChecksum() {
         return std::nullopt;
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
-        value = (value << 8) | Bank_Image[static_cast<std::size_t>(ChecksumOffset + i)];
+        value = (value << 8) | Bank_Image[std::size_t(ChecksumOffset) + std::size_t(i)];
     return value;
 }
