@@ -46,7 +46,7 @@ void AddressBoxes::follow(AddressBoxes* previous) {
 
 QLineEdit* AddressBoxes::nextBox(int index) const {
     if (index < 3)
-        return m_boxes.at(size_t(index + 1));
+        return m_boxes.at(size_t(index) + 1);
     return m_next ? m_next->box(0) : nullptr;
 }
 

@@ -19,8 +19,9 @@ QString failure(const QString& path, const QString& reason) {
 }
 
 QString tooLarge(qint64 limit) {
-    if (limit % (1024 * 1024) == 0)
-        return QStringLiteral("the file is larger than %1 MiB").arg(limit / (1024 * 1024));
+    constexpr qint64 MiB = qint64(1024) * 1024;
+    if (limit % MiB == 0)
+        return QStringLiteral("the file is larger than %1 MiB").arg(limit / MiB);
     if (limit % 1024 == 0)
         return QStringLiteral("the file is larger than %1 KiB").arg(limit / 1024);
     return QStringLiteral("the file is larger than %1 bytes").arg(limit);
