@@ -20,7 +20,7 @@ TFAbout::TFAbout(const Workspace& ws, Services services, QWidget* parent)
     Image2 = Look::named<ClickableLabel>(this, "Image2");
     Image2->setGeometry(32, 24, 81, 81);
     Image2->setScaledContents(true);
-    Image2->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
+    Image2->setPixmap(Pictures::picture(Pictures::Kind::Computer, QSize(81, 81), devicePixelRatioF()).pixmap(81, 81));
     Image2->setCursor(Qt::PointingHandCursor);
 
     Label1 = Look::label(this, "Label1", 128, 24, true, Qt::black);

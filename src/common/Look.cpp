@@ -1,9 +1,6 @@
 #include "common/Look.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QHash>
-#include <QPointer>
 
 namespace Look {
 
@@ -48,42 +45,6 @@ QLabel* titleLabel(QWidget* parent) {
 
 QLabel* subtitleLabel(QWidget* parent) {
     return label(parent, "L_SW_Desc", 16, 42, true);
-}
-
-namespace {
-
-// The pictures made so far, shared by every button that shows them and freed with the application.
-class PictureCache : public QObject {
-public:
-    using QObject::QObject;
-    QHash<QString, QIcon> pictures;
-
-    static PictureCache* instance() {
-        static QPointer<PictureCache> cache;
-        if (!cache)
-            cache = new PictureCache(QCoreApplication::instance());
-        return cache;
-    }
-};
-
-} // namespace
-
-QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio) {
-    const QString key =
-        QStringLiteral("%1 %2x%3 %4").arg(picture).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
-    QHash<QString, QIcon>& pictures = PictureCache::instance()->pictures;
-    if (const auto found = pictures.constFind(key); found != pictures.cend())
-        return *found;
-
-    // The style's pixmap is one small file; its icon reads every size it has, up to 128 pixels, so it
-    // is asked only when the pixmap is not the size wanted.
-    const QStyle* style = QApplication::style();
-    QPixmap pixmap = style->standardPixmap(picture);
-    if (pixmap.size() != size * devicePixelRatio)
-        pixmap = style->standardIcon(picture).pixmap(size, devicePixelRatio);
-    const QIcon icon(pixmap);
-    pictures.insert(key, icon);
-    return icon;
 }
 
 void setLinkLook(QLabel* label, bool link) {

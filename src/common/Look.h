@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/Pictures.h"
+
 #include <QColor>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 // The one look that every window of the configurator shares.
 namespace Look {
@@ -33,20 +33,16 @@ void setCaption(QLabel* label, const QString& text);
 QLabel* titleLabel(QWidget* parent);
 QLabel* subtitleLabel(QWidget* parent);
 
-// One size of a standard picture. A standard icon holds every size the style ships, up to 128
-// pixels; a button draws one of them, so only that one is kept.
-QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio);
-
 // A button with a picture and a caption. The picture is kept at the size the button draws it
 // (the button's own icon size when none is given).
 template <class Button = QPushButton>
-Button* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry,
+Button* pictureButton(QWidget* parent, const char* name, Pictures::Kind picture, const QRect& geometry,
                       const QSize& iconSize = QSize()) {
     auto* button = named<Button>(parent, name);
     button->setGeometry(geometry);
     if (iconSize.isValid())
         button->setIconSize(iconSize);
-    button->setIcon(standardPicture(picture, button->iconSize(), button->devicePixelRatioF()));
+    button->setIcon(Pictures::picture(picture, button->iconSize(), button->devicePixelRatioF()));
     return button;
 }
 
