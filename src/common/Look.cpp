@@ -1,8 +1,34 @@
 #include "common/Look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace Look {
+
+namespace {
+
+QFont windowFont() {
+    // The first of the families that is installed, found once: a family that is missing is looked
+    // for again with every size and weight the windows use, and the look-up is costly.
+    static const QString family = [] {
+        const QStringList families = {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                                      QStringLiteral("Liberation Sans")};
+        for (const QString& candidate : families) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return families.first();
+    }();
+    QFont font(family);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
 
 void applyWindowLook(QWidget* window) {
     QPalette palette = window->palette();
@@ -10,10 +36,7 @@ void applyWindowLook(QWidget* window) {
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(11);
-    window->setFont(font);
+    window->setFont(windowFont());
 }
 
 QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold, const QColor& color) {
@@ -32,7 +55,25 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold, c
 
 void setCaption(QLabel* label, const QString& text) {
     label->setText(text);
-    label->adjustSize();
+    // One line of plain text is measured directly: the label's own size hint lays the text out as a
+    // paragraph, which costs several times as much, for the same size. That is most of the labels,
+    // and most of what a start-up spends on them.
+    const bool controlCharacters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    const bool oneLine = !text.isEmpty() && !controlCharacters && !label->wordWrap() && label->frameWidth() == 0 &&
+                         label->textFormat() != Qt::RichText &&
+                         (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text)) && !label->buddy();
+    if (!oneLine) {
+        label->adjustSize();
+        return;
+    }
+    const QFontMetricsF metrics(label->font(), label);
+    const QMargins margins = label->contentsMargins();
+    const int margin = 2 * label->margin();
+    // A last letter that reaches past its advance (a negative right bearing) widens the line, as the
+    // layout has it.
+    const qreal width = metrics.horizontalAdvance(text) + qMax(0.0, -metrics.rightBearing(text.back()));
+    label->resize(qCeil(width) + margins.left() + margins.right() + margin,
+                  qCeil(metrics.height()) + margins.top() + margins.bottom() + margin);
 }
 
 QLabel* titleLabel(QWidget* parent) {

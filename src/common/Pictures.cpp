@@ -1,11 +1,14 @@
 #include "common/Pictures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace Pictures {
 
@@ -161,40 +164,71 @@ void draw(QPainter& p, Kind kind) {
     }
 }
 
-// The pictures drawn so far, freed with the application.
-class Cache : public QObject {
+// Draws its kind at each size when first asked for, and keeps what it drew.
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(Kind kind)
+        : m_kind(kind) {}
+
+    QIconEngine* clone() const override { return new PictureEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // The size is in device pixels, the scale the device pixel ratio the picture is for.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const QString key = QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(mode);
+        if (const auto found = m_drawn.constFind(key); found != m_drawn.cend())
+            return *found;
+        QPixmap result = drawn(size, scale);
+        if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
+        }
+        m_drawn.insert(key, result);
+        return result;
+    }
+
+private:
+    QPixmap drawn(const QSize& size, qreal scale) const {
+        QPixmap pixmap(size);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size.width() / scale / 16.0, size.height() / scale / 16.0);
+        draw(painter, m_kind);
+        return pixmap;
+    }
+
+    Kind m_kind;
+    QHash<QString, QPixmap> m_drawn;
+};
+
+class Icons : public QObject {
 public:
     using QObject::QObject;
-    QHash<QString, QIcon> pictures;
-
-    static Cache* instance() {
-        static QPointer<Cache> cache;
-        if (!cache)
-            cache = new Cache(QCoreApplication::instance());
-        return cache;
-    }
+    QHash<int, QIcon> byKind;
 };
 
 } // namespace
 
-QIcon picture(Kind kind, const QSize& size, qreal devicePixelRatio) {
-    const QString key =
-        QStringLiteral("%1 %2x%3 %4").arg(int(kind)).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
-    QHash<QString, QIcon>& pictures = Cache::instance()->pictures;
-    if (const auto found = pictures.constFind(key); found != pictures.cend())
-        return *found;
-
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size.width() / 16.0, size.height() / 16.0);
-    draw(painter, kind);
-    painter.end();
-
-    const QIcon icon(pixmap);
-    pictures.insert(key, icon);
+QIcon picture(Kind kind) {
+    // One engine for each kind, shared by every button that shows it. The pictures go with the
+    // application: a pixmap must not outlive it.
+    static QPointer<Icons> icons;
+    if (!icons)
+        icons = new Icons(QCoreApplication::instance());
+    QIcon& icon = icons->byKind[int(kind)];
+    if (icon.isNull())
+        icon = QIcon(new PictureEngine(kind));
     return icon;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QIcon>
-#include <QSize>
 
 // The pictures of the configurator's buttons and of the About box. They are drawn, not read from
 // image files: reading the first image file makes Qt load its image format plugins and the image
-// libraries, which costs a start-up more than all the drawing does.
+// libraries. And they are drawn only when first shown, at the size shown, so that the pictures of
+// the dialogs, which are created hidden at start-up, cost the start-up nothing.
 namespace Pictures {
 
 enum class Kind {
@@ -24,7 +24,7 @@ enum class Kind {
     Computer,
 };
 
-// The picture at one size; each kind and size is drawn once and then shared.
-QIcon picture(Kind kind, const QSize& size, qreal devicePixelRatio);
+// The picture of a kind, at any size; each size is drawn once, when first asked for, and then shared.
+QIcon picture(Kind kind);
 
 } // namespace Pictures

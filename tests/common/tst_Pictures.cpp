@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QTest>
 
-// Every picture is drawn at the sizes the buttons use, and each kind looks different from the others.
+// Every picture is drawn at the sizes the buttons use, also for a screen with more pixels, each kind
+// looks different from the others, and a disabled button's picture is greyed.
 
 using Pictures::Kind;
 
@@ -24,10 +25,7 @@ const QList<Kind> AllKinds = {Kind::Information,
                               Kind::Computer};
 
 QImage drawn(Kind kind, int size, qreal ratio = 1) {
-    return Pictures::picture(kind, QSize(size, size), ratio)
-        .pixmap(QSize(size, size), ratio)
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+    return Pictures::picture(kind).pixmap(QSize(size, size), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 int coveredPixels(const QImage& image) {
@@ -47,6 +45,7 @@ private slots:
     void drawnAtEverySize_data();
     void drawnAtEverySize();
     void kindsDiffer();
+    void disabledPictureIsGrey();
 };
 
 void tst_Pictures::drawnAtEverySize_data() {
@@ -77,6 +76,22 @@ void tst_Pictures::kindsDiffer() {
         for (const Kind b : AllKinds) {
             if (a != b)
                 QVERIFY2(drawn(a, 16) != drawn(b, 16), qPrintable(QStringLiteral("%1 %2").arg(int(a)).arg(int(b))));
+        }
+    }
+}
+
+void tst_Pictures::disabledPictureIsGrey() {
+    const QImage image = Pictures::picture(Kind::Ok)
+                             .pixmap(QSize(16, 16), 1.0, QIcon::Disabled)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(coveredPixels(image) > 0);
+    QVERIFY(image != drawn(Kind::Ok, 16));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 128)
+                QVERIFY(qAbs(qRed(pixel) - qGreen(pixel)) < 40 && qAbs(qGreen(pixel) - qBlue(pixel)) < 40);
         }
     }
 }
