@@ -42,9 +42,12 @@ void applyWindowLook(QWidget* window) {
 QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold, const QColor& color) {
     auto* result = named<QLabel>(parent, name);
     result->move(left, top);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
+    // A label in the colour it inherits keeps the inherited palette instead of a copy of its own.
+    if (result->palette().color(QPalette::WindowText) != color) {
+        QPalette palette = result->palette();
+        palette.setColor(QPalette::WindowText, color);
+        result->setPalette(palette);
+    }
     if (bold) {
         QFont font = result->font();
         font.setBold(true);
