@@ -21,7 +21,6 @@ TFAbout::TFAbout(const Workspace& ws, Services services, QWidget* parent)
     Image2 = Look::named<ClickableLabel>(this, "Image2");
     Image2->setGeometry(32, 24, 81, 81);
     Image2->setScaledContents(true);
-    Image2->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
     Image2->setCursor(Qt::PointingHandCursor);
 
     Label1 = Look::label(this, "Label1", 128, 24, true, Qt::black);
@@ -63,6 +62,9 @@ void TFAbout::showEvent(QShowEvent* event) {
 
 void TFAbout::FormShow() {
     setFixedSize(436, 148);
+    // The picture is drawn when the box is first shown, not with the box at start-up.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(Pictures::picture(Pictures::Kind::Computer).pixmap(Image2->size(), devicePixelRatioF()));
     Look::setCaption(Label2, m_ws.SW_Desc);
     Look::setCaption(Label9, m_ws.SW_Code);
     Look::setCaption(Label10, Product::Version);

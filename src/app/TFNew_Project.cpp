@@ -23,8 +23,8 @@ TFNew_Project::TFNew_Project(Workspace& ws, Services services, QWidget* parent)
     E_New_Proj->installEventFilter(this);
 
     QWidget* panel = buttonPanel();
-    Btn_OK = Look::pictureButton(panel, "Btn_OK", QStyle::SP_DialogOkButton, QRect(85, 6, 110, 28));
-    Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(203, 6, 110, 28));
+    Btn_OK = Look::pictureButton(panel, "Btn_OK", Pictures::Kind::Ok, QRect(85, 6, 110, 28));
+    Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", Pictures::Kind::Cancel, QRect(203, 6, 110, 28));
     // Enter is handled by the name box alone, so that a default button cannot run OK a second time.
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);

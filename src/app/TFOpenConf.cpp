@@ -30,8 +30,8 @@ TFOpenConf::TFOpenConf(Workspace& ws, QWidget* parent)
     ListBox1 = Look::named<QListWidget>(this, "ListBox1");
 
     QWidget* panel = buttonPanel();
-    Btn_OK = Look::pictureButton(panel, "Btn_OK", QStyle::SP_DialogOkButton, QRect(0, 6, 110, 28));
-    Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(0, 6, 110, 28));
+    Btn_OK = Look::pictureButton(panel, "Btn_OK", Pictures::Kind::Ok, QRect(0, 6, 110, 28));
+    Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", Pictures::Kind::Cancel, QRect(0, 6, 110, 28));
 
     Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
     Handlers::connect(Btn_OK, &QPushButton::clicked, this, nullptr, &QDialog::accept);

@@ -34,11 +34,11 @@ namespace {
 constexpr int VersionCheckFirstTickMs = 60000;
 constexpr int VersionCheckNextTickMs = 7200000;
 
-QPushButton* stepButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left, int top) {
+QPushButton* stepButton(QWidget* parent, const char* name, Pictures::Kind picture, int left, int top) {
     return Look::pictureButton<LeftAlignedButton>(parent, name, picture, QRect(left, top, 170, 36));
 }
 
-QPushButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left) {
+QPushButton* topButton(QWidget* parent, const char* name, Pictures::Kind picture, int left) {
     return Look::pictureButton(parent, name, picture, QRect(left, 8, 50, 50), QSize(32, 32));
 }
 
@@ -82,9 +82,9 @@ void TFVedivuvadazFirmWare::layoutControls() {
     L_Name_Conf = Look::label(this, "L_Name_Conf", 87, 75);
     L_Name_Conf_L2 = Look::label(this, "L_Name_Conf_L2", 87, 88);
 
-    Btn_Info = topButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
-    Btn_Opz = topButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
-    Btn_Close = topButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
+    Btn_Info = topButton(this, "Btn_Info", Pictures::Kind::Information, 516);
+    Btn_Opz = topButton(this, "Btn_Opz", Pictures::Kind::Options, 574);
+    Btn_Close = topButton(this, "Btn_Close", Pictures::Kind::Close, 632);
 
     static const char* const stepNames[8] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4",
                                              "L_Step_5", "L_Step_6", "L_Step_7", "L_Step_8"};
@@ -93,11 +93,11 @@ void TFVedivuvadazFirmWare::layoutControls() {
         L_Step[i]->setVisible(i < 4);
     }
 
-    Btn_New = stepButton(this, "Btn_New", QStyle::SP_FileDialogNewFolder, 80, 112);
-    Btn_Open = stepButton(this, "Btn_Open", QStyle::SP_DialogOpenButton, 258, 112);
-    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", QStyle::SP_FileDialogContentsView, 80, 156);
-    Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", QStyle::SP_FileIcon, 80, 200);
-    Btn_CreateBin = stepButton(this, "Btn_CreateBin", QStyle::SP_ArrowUp, 80, 244);
+    Btn_New = stepButton(this, "Btn_New", Pictures::Kind::NewConfiguration, 80, 112);
+    Btn_Open = stepButton(this, "Btn_Open", Pictures::Kind::OpenConfiguration, 258, 112);
+    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", Pictures::Kind::Communication, 80, 156);
+    Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", Pictures::Kind::Document, 80, 200);
+    Btn_CreateBin = stepButton(this, "Btn_CreateBin", Pictures::Kind::Update, 80, 244);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));

@@ -34,7 +34,7 @@ const QList<CliCommand>& cliCommands() {
          "  Prints the path and the length, and checksum=N for the full bank."},
         {"gsd", "gsd NAME FILE [--force]",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd,
-         "  FILE     where to write; \".gsd\" is added when the name has no extension\n"
+         "  FILE     where to write; \".gsd\" is added unless the name ends in it\n"
          "  --force  replace an existing file (without it: status 1 with the overwrite question's text)"},
         {"update", "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]",
          "Build bank.bin and start the updater that fits the device, as Update Device does (--print: only show it).",

@@ -2,10 +2,33 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QHash>
-#include <QPointer>
+#include <QFontMetricsF>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace Look {
+
+namespace {
+
+QFont windowFont() {
+    // The first of the families that is installed, found once: a family that is missing is looked
+    // for again with every size and weight the windows use, and the look-up is costly.
+    static const QString family = [] {
+        const QStringList families = {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                                      QStringLiteral("Liberation Sans")};
+        for (const QString& candidate : families) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return families.first();
+    }();
+    QFont font(family);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
 
 void applyWindowLook(QWidget* window) {
     QPalette palette = window->palette();
@@ -13,18 +36,18 @@ void applyWindowLook(QWidget* window) {
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(11);
-    window->setFont(font);
+    window->setFont(windowFont());
 }
 
 QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold, const QColor& color) {
     auto* result = named<QLabel>(parent, name);
     result->move(left, top);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
+    // A label in the colour it inherits keeps the inherited palette instead of a copy of its own.
+    if (result->palette().color(QPalette::WindowText) != color) {
+        QPalette palette = result->palette();
+        palette.setColor(QPalette::WindowText, color);
+        result->setPalette(palette);
+    }
     if (bold) {
         QFont font = result->font();
         font.setBold(true);
@@ -35,7 +58,25 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold, c
 
 void setCaption(QLabel* label, const QString& text) {
     label->setText(text);
-    label->adjustSize();
+    // One line of plain text is measured directly: the label's own size hint lays the text out as a
+    // paragraph, which costs several times as much, for the same size. That is most of the labels,
+    // and most of what a start-up spends on them.
+    const bool controlCharacters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    const bool oneLine = !text.isEmpty() && !controlCharacters && !label->wordWrap() && label->frameWidth() == 0 &&
+                         label->textFormat() != Qt::RichText &&
+                         (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text)) && !label->buddy();
+    if (!oneLine) {
+        label->adjustSize();
+        return;
+    }
+    const QFontMetricsF metrics(label->font(), label);
+    const QMargins margins = label->contentsMargins();
+    const int margin = 2 * label->margin();
+    // A last letter that reaches past its advance (a negative right bearing) widens the line, as the
+    // layout has it.
+    const qreal width = metrics.horizontalAdvance(text) + qMax(0.0, -metrics.rightBearing(text.back()));
+    label->resize(qCeil(width) + margins.left() + margins.right() + margin,
+                  qCeil(metrics.height()) + margins.top() + margins.bottom() + margin);
 }
 
 QLabel* titleLabel(QWidget* parent) {
@@ -48,42 +89,6 @@ QLabel* titleLabel(QWidget* parent) {
 
 QLabel* subtitleLabel(QWidget* parent) {
     return label(parent, "L_SW_Desc", 16, 42, true);
-}
-
-namespace {
-
-// The pictures made so far, shared by every button that shows them and freed with the application.
-class PictureCache : public QObject {
-public:
-    using QObject::QObject;
-    QHash<QString, QIcon> pictures;
-
-    static PictureCache* instance() {
-        static QPointer<PictureCache> cache;
-        if (!cache)
-            cache = new PictureCache(QCoreApplication::instance());
-        return cache;
-    }
-};
-
-} // namespace
-
-QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio) {
-    const QString key =
-        QStringLiteral("%1 %2x%3 %4").arg(picture).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
-    QHash<QString, QIcon>& pictures = PictureCache::instance()->pictures;
-    if (const auto found = pictures.constFind(key); found != pictures.cend())
-        return *found;
-
-    // The style's pixmap is one small file; its icon reads every size it has, up to 128 pixels, so it
-    // is asked only when the pixmap is not the size wanted.
-    const QStyle* style = QApplication::style();
-    QPixmap pixmap = style->standardPixmap(picture);
-    if (pixmap.size() != size * devicePixelRatio)
-        pixmap = style->standardIcon(picture).pixmap(size, devicePixelRatio);
-    const QIcon icon(pixmap);
-    pictures.insert(key, icon);
-    return icon;
 }
 
 void setLinkLook(QLabel* label, bool link) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/Pictures.h"
+
 #include <QColor>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 // The one look that every window of the configurator shares.
 namespace Look {
@@ -26,27 +26,23 @@ T* named(QWidget* parent, const char* name) {
 
 // A label whose size fits its text; the text is set with setCaption.
 QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold = false, const QColor& color = Gray);
-// Sets a label's text and fits the label to it.
+// Sets a label's text and fits the label to it, to the size its own size hint gives.
 void setCaption(QLabel* label, const QString& text);
 
 // The large gray software code at (16, 8) and the bold gray subtitle at (16, 42).
 QLabel* titleLabel(QWidget* parent);
 QLabel* subtitleLabel(QWidget* parent);
 
-// One size of a standard picture. A standard icon holds every size the style ships, up to 128
-// pixels; a button draws one of them, so only that one is kept.
-QIcon standardPicture(QStyle::StandardPixmap picture, const QSize& size, qreal devicePixelRatio);
-
-// A button with a picture and a caption. The picture is kept at the size the button draws it
-// (the button's own icon size when none is given).
+// A button with a picture and a caption; the picture is drawn at the button's icon size (its own
+// when none is given).
 template <class Button = QPushButton>
-Button* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const QRect& geometry,
+Button* pictureButton(QWidget* parent, const char* name, Pictures::Kind picture, const QRect& geometry,
                       const QSize& iconSize = QSize()) {
     auto* button = named<Button>(parent, name);
     button->setGeometry(geometry);
     if (iconSize.isValid())
         button->setIconSize(iconSize);
-    button->setIcon(standardPicture(picture, button->iconSize(), button->devicePixelRatioF()));
+    button->setIcon(Pictures::picture(picture));
     return button;
 }
 

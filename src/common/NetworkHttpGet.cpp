@@ -1,29 +1,16 @@
 #include "common/NetworkHttpGet.h"
 
 #include "common/HttpModule.h"
+#include "common/Modules.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QLibrary>
 
 namespace {
 
-QStringList moduleDirectories() {
-    QStringList directories = QCoreApplication::libraryPaths();
-    directories.append(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(FABRICATOR_MODULE_DIR)));
-    return directories;
-}
-
 HttpModule::Get loadModule() {
     QStringList failures;
-    for (const QString& directory : moduleDirectories()) {
-        // A loaded library stays loaded when its QLibrary goes: Qt Network keeps global state.
-        QLibrary library(QDir(directory).filePath(QLatin1String(HttpModule::FileBaseName)));
-        if (const auto entry = reinterpret_cast<HttpModule::Get>(library.resolve(HttpModule::EntryPoint)))
-            return entry;
-        failures.append(library.errorString());
-    }
+    if (const QFunctionPointer entry = Modules::resolve(HttpModule::FileBaseName, HttpModule::EntryPoint, &failures))
+        return reinterpret_cast<HttpModule::Get>(entry);
     qWarning().noquote() << "The HTTP module could not be loaded, so no request can be made:"
                          << failures.join(QStringLiteral("; "));
     return nullptr;

@@ -172,8 +172,8 @@ void TFParGen::buildControls() {
         boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Collapse", QStringLiteral("-"));
     Btn_Modbus_TCP_Slave_Expande = boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Expande", QStringLiteral("+"));
 
-    Btn_OK = Look::pictureButton(this, "Btn_OK", QStyle::SP_DialogOkButton, QRect(OkLeft, 0, 110, 28));
-    Btn_Cancel = Look::pictureButton(this, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(CancelLeft, 0, 110, 28));
+    Btn_OK = Look::pictureButton(this, "Btn_OK", Pictures::Kind::Ok, QRect(OkLeft, 0, 110, 28));
+    Btn_Cancel = Look::pictureButton(this, "Btn_Cancel", Pictures::Kind::Cancel, QRect(CancelLeft, 0, 110, 28));
     // Enter in an edit must not press a button.
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);

@@ -2,7 +2,7 @@
 
 #include "update/SerialPortLister.h"
 
-// The ports the system reports.
+// The ports the system reports, through the serial port module (update/SerialModule.h).
 class QtSerialPortLister : public SerialPortLister {
 public:
     QStringList portNames() override;

@@ -32,7 +32,7 @@ TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
     CB_Com = Look::named<QComboBox>(this, "CB_Com");
     CB_Com->setEditable(false);
     CB_Com->setGeometry(54, 151, 149, 21);
-    Btn_COM_List = Look::pictureButton(this, "Btn_COM_List", QStyle::SP_BrowserReload, QRect(209, 148, 34, 28));
+    Btn_COM_List = Look::pictureButton(this, "Btn_COM_List", Pictures::Kind::Refresh, QRect(209, 148, 34, 28));
 
     L_Options = Look::label(this, "L_Options", 16, 75, true);
     CB_Firmware = checkBox(this, "CB_Firmware");
@@ -43,9 +43,9 @@ TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
     setClientSize(350, 233);
     P_Button = buttonPanel();
     P_Button->setObjectName(QStringLiteral("P_Button"));
-    Btn_Cancel = Look::pictureButton(P_Button, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(16, 6, 110, 28));
-    Btn_Next = Look::pictureButton(P_Button, "Btn_Next", QStyle::SP_ArrowForward, QRect(134, 6, 110, 28));
-    Btn_Update = Look::pictureButton(P_Button, "Btn_Update", QStyle::SP_ArrowUp, QRect(252, 6, 228, 28));
+    Btn_Cancel = Look::pictureButton(P_Button, "Btn_Cancel", Pictures::Kind::Cancel, QRect(16, 6, 110, 28));
+    Btn_Next = Look::pictureButton(P_Button, "Btn_Next", Pictures::Kind::Next, QRect(134, 6, 110, 28));
+    Btn_Update = Look::pictureButton(P_Button, "Btn_Update", Pictures::Kind::Update, QRect(252, 6, 228, 28));
     L_Result = UpdateDialogParts::resultLabel(P_Button);
 
     Handlers::connect(Btn_COM_List, &QPushButton::clicked, this, m_services.prompts, &TFBootSer::Btn_COM_ListClick);

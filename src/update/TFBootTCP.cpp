@@ -45,7 +45,7 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     for (QLabel* dot : {Label2, Label3, Label4})
         Look::setCaption(dot, QStringLiteral("."));
     L_Ping = Look::label(this, "L_Ping", 16, 136, true);
-    Btn_Ping = Look::pictureButton(this, "Btn_Ping", QStyle::SP_BrowserReload, QRect(35, 155, 110, 28));
+    Btn_Ping = Look::pictureButton(this, "Btn_Ping", Pictures::Kind::Refresh, QRect(35, 155, 110, 28));
     LPing = Look::label(this, "LPing", 151, 163, true, ResultRed);
 
     L_Options = Look::label(this, "L_Options", 16, 75, true);
@@ -57,9 +57,9 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     setClientSize(350, 233);
     P_Button = buttonPanel();
     P_Button->setObjectName(QStringLiteral("P_Button"));
-    Btn_Cancel = Look::pictureButton(P_Button, "Btn_Cancel", QStyle::SP_DialogCancelButton, QRect(16, 6, 110, 28));
-    Btn_Next = Look::pictureButton(P_Button, "Btn_Next", QStyle::SP_ArrowForward, QRect(134, 6, 110, 28));
-    Btn_Update = Look::pictureButton(P_Button, "Btn_Update", QStyle::SP_ArrowUp, QRect(252, 6, 228, 28));
+    Btn_Cancel = Look::pictureButton(P_Button, "Btn_Cancel", Pictures::Kind::Cancel, QRect(16, 6, 110, 28));
+    Btn_Next = Look::pictureButton(P_Button, "Btn_Next", Pictures::Kind::Next, QRect(134, 6, 110, 28));
+    Btn_Update = Look::pictureButton(P_Button, "Btn_Update", Pictures::Kind::Update, QRect(252, 6, 228, 28));
     L_Result = UpdateDialogParts::resultLabel(P_Button);
 
     Handlers::connect(Btn_Ping, &QPushButton::clicked, this, m_services.prompts, &TFBootTCP::LbButton1Click);

@@ -18,6 +18,7 @@ check_prefix() {
     test -x "$prefix/bin/fabricator"
     test -x "$prefix/bin/fabricator-cli"
     find "$prefix" -path "*/fabricator/*fabricator_http*" | grep -q .
+    find "$prefix" -path "*/fabricator/*fabricator_serial*" | grep -q .
     test -f "$prefix/share/applications/fabricator.desktop"
     test -f "$prefix/share/icons/hicolor/scalable/apps/fabricator.svg"
     local shipped copied
