@@ -15,7 +15,6 @@
 #include "params/TFParGen.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
-#include "update/UpdateDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
