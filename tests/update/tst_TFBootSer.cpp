@@ -162,36 +162,27 @@ void tst_TFBootSer::reopeningKeepsTheOptionsAndStartsAgain() {
 }
 
 void tst_TFBootSer::texts_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("hint");
-    QTest::addColumn<int>("index");
-    QTest::addRow("L_SW_Desc") << QStringLiteral("L_SW_Desc") << false << 74;
-    QTest::addRow("L_Steps1") << QStringLiteral("L_Steps1") << false << 75;
-    QTest::addRow("L_Steps5") << QStringLiteral("L_Steps5") << false << 79;
-    QTest::addRow("Btn_COM_List hint") << QStringLiteral("Btn_COM_List") << true << 80;
-    QTest::addRow("L_Options") << QStringLiteral("L_Options") << false << 81;
-    QTest::addRow("CB_Firmware") << QStringLiteral("CB_Firmware") << false << 82;
-    QTest::addRow("CB_Read_Conf") << QStringLiteral("CB_Read_Conf") << false << 85;
-    QTest::addRow("Btn_Cancel") << QStringLiteral("Btn_Cancel") << false << 86;
-    QTest::addRow("Btn_Next") << QStringLiteral("Btn_Next") << false << 87;
-    QTest::addRow("Btn_Update") << QStringLiteral("Btn_Update") << false << 88;
-    QTest::addRow("CB_Com hint") << QStringLiteral("CB_Com") << true << 333;
-    QTest::addRow("Btn_Cancel hint") << QStringLiteral("Btn_Cancel") << true << 334;
-    QTest::addRow("Btn_Next hint") << QStringLiteral("Btn_Next") << true << 335;
-    QTest::addRow("CB_Read_Firm hint") << QStringLiteral("CB_Read_Firm") << true << 337;
-    QTest::addRow("Btn_Update hint") << QStringLiteral("Btn_Update") << true << 340;
+    TextMarks::addColumns();
+    TextMarks::addRow("L_SW_Desc", 74);
+    TextMarks::addRow("L_Steps1", 75);
+    TextMarks::addRow("L_Steps5", 79);
+    TextMarks::addHintRow("Btn_COM_List", 80);
+    TextMarks::addRow("L_Options", 81);
+    TextMarks::addRow("CB_Firmware", 82);
+    TextMarks::addRow("CB_Read_Conf", 85);
+    TextMarks::addRow("Btn_Cancel", 86);
+    TextMarks::addRow("Btn_Next", 87);
+    TextMarks::addRow("Btn_Update", 88);
+    TextMarks::addHintRow("CB_Com", 333);
+    TextMarks::addHintRow("Btn_Cancel", 334);
+    TextMarks::addHintRow("Btn_Next", 335);
+    TextMarks::addHintRow("CB_Read_Firm", 337);
+    TextMarks::addHintRow("Btn_Update", 340);
 }
 
 void tst_TFBootSer::texts() {
-    QFETCH(QString, name);
-    QFETCH(bool, hint);
-    QFETCH(int, index);
     // Texts of another language reach every control.
-    TextMarks::markAll(m_f.ws);
-    m_f.dialog->Set_Lang();
-    QCOMPARE(m_f.dialog->windowTitle(), TextMarks::mark(73));
-    const QWidget* widget = child<QWidget>(qPrintable(name));
-    QCOMPARE(hint ? widget->toolTip() : Controls::caption(widget), TextMarks::mark(index));
+    TextMarks::checkRow(m_f.ws, *m_f.dialog, 73);
 }
 
 void tst_TFBootSer::realUpdaterGetsTheLine() {

@@ -287,37 +287,29 @@ void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
 }
 
 void tst_TFBootTCP::texts_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("hint");
-    QTest::addColumn<int>("index");
-    QTest::addRow("L_SW_Desc") << QStringLiteral("L_SW_Desc") << false << 57;
-    QTest::addRow("L_Ping") << QStringLiteral("L_Ping") << false << 59;
-    QTest::addRow("Btn_Ping") << QStringLiteral("Btn_Ping") << false << 60;
-    QTest::addRow("Btn_Cancel") << QStringLiteral("Btn_Cancel") << false << 61;
-    QTest::addRow("Btn_Next") << QStringLiteral("Btn_Next") << false << 62;
-    QTest::addRow("L_Options") << QStringLiteral("L_Options") << false << 63;
-    QTest::addRow("CB_Firmware") << QStringLiteral("CB_Firmware") << false << 64;
-    QTest::addRow("CB_Read_Firm") << QStringLiteral("CB_Read_Firm") << false << 65;
-    QTest::addRow("CB_Conf") << QStringLiteral("CB_Conf") << false << 66;
-    QTest::addRow("CB_Read_Conf") << QStringLiteral("CB_Read_Conf") << false << 67;
-    QTest::addRow("Btn_Update") << QStringLiteral("Btn_Update") << false << 68;
-    QTest::addRow("E_IP1 hint") << QStringLiteral("E_IP1") << true << 341;
-    QTest::addRow("E_IP4 hint") << QStringLiteral("E_IP4") << true << 344;
-    QTest::addRow("Btn_Ping hint") << QStringLiteral("Btn_Ping") << true << 345;
-    QTest::addRow("Btn_Next hint") << QStringLiteral("Btn_Next") << true << 347;
-    QTest::addRow("CB_Read_Conf hint") << QStringLiteral("CB_Read_Conf") << true << 351;
-    QTest::addRow("Btn_Update hint") << QStringLiteral("Btn_Update") << true << 352;
+    TextMarks::addColumns();
+    TextMarks::addRow("L_SW_Desc", 57);
+    TextMarks::addRow("L_Ping", 59);
+    TextMarks::addRow("Btn_Ping", 60);
+    TextMarks::addRow("Btn_Cancel", 61);
+    TextMarks::addRow("Btn_Next", 62);
+    TextMarks::addRow("L_Options", 63);
+    TextMarks::addRow("CB_Firmware", 64);
+    TextMarks::addRow("CB_Read_Firm", 65);
+    TextMarks::addRow("CB_Conf", 66);
+    TextMarks::addRow("CB_Read_Conf", 67);
+    TextMarks::addRow("Btn_Update", 68);
+    TextMarks::addHintRow("E_IP1", 341);
+    TextMarks::addHintRow("E_IP4", 344);
+    TextMarks::addHintRow("Btn_Ping", 345);
+    TextMarks::addHintRow("Btn_Next", 347);
+    TextMarks::addHintRow("CB_Read_Conf", 351);
+    TextMarks::addHintRow("Btn_Update", 352);
 }
 
 void tst_TFBootTCP::texts() {
-    QFETCH(QString, name);
-    QFETCH(bool, hint);
-    QFETCH(int, index);
-    TextMarks::markAll(m_f.ws);
-    m_f.dialog->Set_Lang();
-    QCOMPARE(m_f.dialog->windowTitle(), TextMarks::mark(57));
-    const QWidget* widget = child<QWidget>(qPrintable(name));
-    QCOMPARE(hint ? widget->toolTip() : Controls::caption(widget), TextMarks::mark(index));
+    // Texts of another language reach every control.
+    TextMarks::checkRow(m_f.ws, *m_f.dialog, 57);
 }
 
 void tst_TFBootTCP::realPingFindsLoopback() {
