@@ -13,16 +13,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-namespace {
-
-// Title, subtitle, options, Cancel, Next, the update button; the hints of Cancel, Next, the first
-// option and the update button.
-const UpdateDialog::Texts SerialTexts{73, 74, 81, 86, 87, 88, 334, 335, 336, 340};
-
-} // namespace
-
 TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
-    : UpdateDialog(ws, services, "TFBootSer", SerialTexts, parent) {
+    : UpdateDialog(ws, services, "TFBootSer", {73, 74, 81, 86, 87, 88, 334, 335, 336, 340}, parent) {
     L_Steps1 = Look::label(this, "L_Steps1", 16, 75, true);
     L_Steps2 = Look::label(this, "L_Steps2", 36, 93);
     L_Steps3 = Look::label(this, "L_Steps3", 36, 112);

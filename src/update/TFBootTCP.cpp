@@ -14,16 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// Title, subtitle, options, Cancel, Next, the update button; the hints of Cancel, Next, the first
-// option and the update button.
-const UpdateDialog::Texts EthernetTexts{57, 57, 63, 61, 62, 68, 346, 347, 348, 352};
-
-} // namespace
-
 TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
-    : UpdateDialog(ws, services, "TFBootTCP", EthernetTexts, parent) {
+    : UpdateDialog(ws, services, "TFBootTCP", {57, 57, 63, 61, 62, 68, 346, 347, 348, 352}, parent) {
     L_IP_Address = Look::label(this, "L_IP_Address", 16, 75, true);
     m_address = new AddressBoxes(this, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 35, 97, 41, 56);
     m_address->setParts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
