@@ -1,20 +1,17 @@
 #pragma once
 
-#include "common/Services.h"
-#include "common/FabDialog.h"
 #include "update/EchoClient.h"
-#include "update/UpdateCommand.h"
+#include "update/UpdateDialog.h"
 
-class QCheckBox;
+#include <optional>
+
 class AddressBoxes;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // "Update Firmware from Ethernet (UDP)": the device's address, proved by a ping check, in a first
 // step; the update options in a second; the last button starts the Ethernet updater. The address
 // confirmed here is remembered as Last_IP_Address.
-class TFBootTCP : public FabDialog {
+class TFBootTCP : public UpdateDialog {
     Q_OBJECT
 public:
     TFBootTCP(Workspace& ws, Services services, QWidget* parent);
@@ -41,16 +38,17 @@ public slots:
 
 protected:
     void FormShow() override;
+    // Next (LbButton2Click): only the address that the last successful check found; it is remembered.
+    bool acceptFirstStep() override;
+    // The update button (LbButton4Click): typed text never reaches the updater's arguments unchecked.
+    Result<UpdaterCommand> launchCommand() const override;
 
 private slots:
     void LbButton1Click(); // Btn_Ping: the ping check
-    void LbButton2Click(); // Btn_Next
-    void LbButton4Click(); // Btn_Update
 
 private:
     void showPingResult(int textIndex, const QColor& color);
 
-    Services m_services;
     // The address the last successful ping check found; Next accepts only that address.
     QString m_checkedAddress;
     bool m_checking = false;
@@ -68,15 +66,4 @@ private:
     QLabel* L_Ping;
     QPushButton* Btn_Ping;
     QLabel* LPing;
-    QLabel* L_Options;
-    QCheckBox* CB_Firmware;
-    QCheckBox* CB_Read_Firm;
-    QCheckBox* CB_Conf;
-    QCheckBox* CB_Read_Conf;
-    QWidget* P_Button;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_Next;
-    QPushButton* Btn_Update;
-    // How the last updater run ended.
-    QLabel* L_Result;
 };

@@ -1,3 +1,5 @@
+#include "Controls.h"
+#include "MainWindowFixture.h"
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"
 #include "TestFiles.h"
@@ -59,76 +61,67 @@ private:
     TFVedivuvadazFirmWare* start();
     template <class T>
     T* child(const char* name) {
-        return m_window->findChild<T*>(QLatin1String(name));
+        return Controls::control<T>(m_f.window.get(), name);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
 };
 
 void TestMainWindow::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_urls = FakeUrlOpener();
+    QVERIFY(m_f.prepare());
 }
 
 void TestMainWindow::cleanup() {
-    m_window.reset();
+    m_f.tearDown();
 }
 
 TFVedivuvadazFirmWare* TestMainWindow::start() {
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls}, m_dir->path());
-    m_window->createDialogs();
-    return m_window.get();
+    return m_f.start();
 }
 
 void TestMainWindow::firstStartInEmptyDirectory() {
     start();
     for (const char* name : {"MASTER", "PROJECTS", "LANGUAGE"})
-        QVERIFY2(QFileInfo(m_dir->filePath(QLatin1String(name))).isDir(), name);
-    QVERIFY(!m_ws.isProjectOpen());
+        QVERIFY2(QFileInfo(m_f.root->filePath(QLatin1String(name))).isDir(), name);
+    QVERIFY(!m_f.ws.isProjectOpen());
     QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
     QCOMPARE(child<QLabel>("L_Name_Conf_L2")->text(), QStringLiteral("Use Step1 to open or create new configuration"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Korvex - Configurator RI41830 - PROFIBUS Slave / Ethernet "));
+    QCOMPARE(m_f.window->windowTitle(), QStringLiteral("Korvex - Configurator RI41830 - PROFIBUS Slave / Ethernet "));
     QCOMPARE(child<QLabel>("L_SW_Code")->text(), QStringLiteral("RI41830"));
 
-    m_window->show();
-    QVERIFY(m_window->close());
-    QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("Fabricator.xml"))), DefaultSettings);
-    QVERIFY(m_prompts.errors.isEmpty());
+    m_f.window->show();
+    QVERIFY(m_f.window->close());
+    QCOMPARE(TestFiles::read(m_f.root->filePath(QStringLiteral("Fabricator.xml"))), DefaultSettings);
+    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void TestMainWindow::reopensRememberedConfiguration() {
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant 7")));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant 7/bin"))));
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant 7")));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Plant 7/bin"))));
     start();
-    QVERIFY(m_ws.isProjectOpen());
-    QCOMPARE(m_ws.Project_Dir, m_dir->filePath(QStringLiteral("PROJECTS/Plant 7")));
-    QCOMPARE(m_ws.File_ParGen, m_dir->filePath(QStringLiteral("PROJECTS/Plant 7/ParGen.xml")));
+    QVERIFY(m_f.ws.isProjectOpen());
+    QCOMPARE(m_f.ws.Project_Dir, m_f.root->filePath(QStringLiteral("PROJECTS/Plant 7")));
+    QCOMPARE(m_f.ws.File_ParGen, m_f.root->filePath(QStringLiteral("PROJECTS/Plant 7/ParGen.xml")));
     QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Opened Configuration of the Converter : "));
     QCOMPARE(child<QLabel>("L_Name_Conf_L2")->text(), QStringLiteral("Plant 7"));
 }
 
 void TestMainWindow::forgetsNothingWhenConfigurationIsGone() {
-    const QString settings = m_dir->filePath(QStringLiteral("Fabricator.xml"));
+    const QString settings = m_f.root->filePath(QStringLiteral("Fabricator.xml"));
     QVERIFY(TestFiles::write(settings, settingsNaming("Deleted")));
     start();
-    QVERIFY(!m_ws.isProjectOpen());
-    QCOMPARE(m_ws.Project_Name, QStringLiteral("Deleted"));
+    QVERIFY(!m_f.ws.isProjectOpen());
+    QCOMPARE(m_f.ws.Project_Name, QStringLiteral("Deleted"));
     QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
-    m_window->close();
+    m_f.window->close();
     QCOMPARE(TestFiles::read(settings), settingsNaming("Deleted"));
 }
 
 void TestMainWindow::missingLanguageIsStoredAsEnglish() {
-    const QString settings = m_dir->filePath(QStringLiteral("Fabricator.xml"));
+    const QString settings = m_f.root->filePath(QStringLiteral("Fabricator.xml"));
     QVERIFY(TestFiles::write(settings, settingsNaming("", "Vulcan")));
     start();
-    m_window->close();
+    m_f.window->close();
     QCOMPARE(TestFiles::read(settings), DefaultSettings);
 }
 
@@ -166,9 +159,9 @@ void TestMainWindow::controlsHaveTheirPlaces() {
     QFETCH(bool, visible);
 
     start();
-    m_window->show();
-    QCOMPARE(m_window->size(), QSize(694, 396));
-    const auto* control = m_window->findChild<QWidget*>(name);
+    m_f.window->show();
+    QCOMPARE(m_f.window->size(), QSize(694, 396));
+    const auto* control = m_f.window->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->pos(), geometry.topLeft());
     if (geometry.width() >= 0)
@@ -177,12 +170,12 @@ void TestMainWindow::controlsHaveTheirPlaces() {
 }
 
 void TestMainWindow::textsFollowTheLanguage() {
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("", "Deutsch")));
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")),
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("", "Deutsch")));
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")),
                              "STR0 = Anfang\r\nSTR9 = Keine Konfiguration\r\nSTR15 = Neue Konfiguration\r\n"
                              "STR170 = Neue Konfiguration anlegen\r\nSTR14 = Beenden\r\n"));
     start();
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("Deutsch"));
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("Deutsch"));
     QCOMPARE(child<QLabel>("L_Begin")->text(), QStringLiteral("Anfang"));
     QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Keine Konfiguration"));
     QCOMPARE(child<QPushButton>("Btn_New")->text(), QStringLiteral("Neue Konfiguration"));
@@ -202,26 +195,26 @@ void TestMainWindow::stepsRefuseWithoutConfiguration_data() {
 void TestMainWindow::stepsRefuseWithoutConfiguration() {
     QFETCH(QString, button);
     start();
-    m_window->show();
-    QTest::mouseClick(m_window->findChild<QPushButton*>(button), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error! Project not Valid")});
+    m_f.window->show();
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors, QStringList{QStringLiteral("Error! Project not Valid")});
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(QDir(m_dir->filePath(QStringLiteral("PROJECTS"))).isEmpty());
+    QVERIFY(QDir(m_f.root->filePath(QStringLiteral("PROJECTS"))).isEmpty());
 }
 
 // A configuration that became a link since it was opened leads out of PROJECTS: no step uses it.
 void TestMainWindow::stepsRefuseALinkedConfiguration() {
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
     start();
-    QVERIFY(m_ws.isProjectOpen());
+    QVERIFY(m_f.ws.isProjectOpen());
     QTemporaryDir outside;
-    QVERIFY(QDir(m_ws.Project_Dir).removeRecursively());
-    QVERIFY(QFile::link(outside.path(), m_ws.Project_Dir));
-    m_window->show();
+    QVERIFY(QDir(m_f.ws.Project_Dir).removeRecursively());
+    QVERIFY(QFile::link(outside.path(), m_f.ws.Project_Dir));
+    m_f.window->show();
     for (const char* button : {"Btn_Prm_Gen", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors, QStringList(3, QStringLiteral("Error! Project not Valid")));
+    QCOMPARE(m_f.prompts.errors, QStringList(3, QStringLiteral("Error! Project not Valid")));
     QVERIFY(QDir(outside.path()).isEmpty());
 }
 
@@ -235,39 +228,39 @@ void TestMainWindow::reopensOnlyAConfiguration_data() {
 void TestMainWindow::reopensOnlyAConfiguration() {
     QFETCH(QByteArray, remembered);
     QFETCH(QString, linkedDirectory);
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("outside/bin"))));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS"))));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("outside/bin"))));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS"))));
     if (!linkedDirectory.isEmpty())
-        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside")), m_dir->filePath(linkedDirectory)));
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming(remembered)));
+        QVERIFY(QFile::link(m_f.root->filePath(QStringLiteral("outside")), m_f.root->filePath(linkedDirectory)));
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming(remembered)));
     start();
-    QVERIFY(!m_ws.isProjectOpen());
+    QVERIFY(!m_f.ws.isProjectOpen());
     QCOMPARE(child<QLabel>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
 }
 
 // A parameters file that is no file, or far too deep, is reported when a step reads it; the
 // configurator goes on.
 void TestMainWindow::hostileParametersFileIsReported() {
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
-    const QString parGen = m_dir->filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
+    const QString parGen = m_f.root->filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
     QVERIFY(::mkfifo(QFile::encodeName(parGen).constData(), 0600) == 0);
     start();
-    m_window->show();
+    m_f.window->show();
     QElapsedTimer timer;
     timer.start();
     for (const char* button : {"Btn_PROFIBUS_GSD", "Btn_CreateBin"})
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
     const QString message = QStringLiteral("Cannot read \"%1\": it is not a regular file").arg(parGen);
-    QCOMPARE(m_prompts.errors, QStringList(2, message));
+    QCOMPARE(m_f.prompts.errors, QStringList(2, message));
     QVERIFY(timer.elapsed() < 1000);
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
-    QVERIFY(m_window->close());
+    QVERIFY(!QFileInfo::exists(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
+    QVERIFY(m_f.window->close());
 }
 
 void TestMainWindow::makerLinksOpenHomePage() {
     start();
-    m_window->show();
+    m_f.window->show();
     const QUrl home(QStringLiteral("http://%1/HOME/default.asp?frompg=RI41830").arg(Product::MakerHost));
 
     QTest::mouseClick(child<QLabel>("L_Korvex"), Qt::LeftButton);
@@ -276,7 +269,7 @@ void TestMainWindow::makerLinksOpenHomePage() {
     about->show();
     QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
     QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
-    QCOMPARE(m_urls.opened, (QList<QUrl>{home, home, home}));
+    QCOMPARE(m_f.urlOpener.opened, (QList<QUrl>{home, home, home}));
 }
 
 void TestMainWindow::aboutBoxShowsProductData() {
@@ -300,13 +293,13 @@ void TestMainWindow::aboutBoxShowsProductData() {
 
 void TestMainWindow::failedSaveStillCloses() {
     start();
-    m_window->show();
+    m_f.window->show();
     // A directory in the place of the settings file makes the save fail.
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Fabricator.xml/x"))));
-    QVERIFY(m_window->close());
-    QVERIFY(!m_window->isVisible());
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY(m_prompts.errors.first().contains(QLatin1String("Fabricator.xml")));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("Fabricator.xml/x"))));
+    QVERIFY(m_f.window->close());
+    QVERIFY(!m_f.window->isVisible());
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY(m_f.prompts.errors.first().contains(QLatin1String("Fabricator.xml")));
 }
 
 void TestMainWindow::versionCheckTimerFollowsOptions_data() {
@@ -323,13 +316,13 @@ void TestMainWindow::versionCheckTimerFollowsOptions() {
     QFETCH(QByteArray, internet);
     QFETCH(QByteArray, update);
     QFETCH(bool, active);
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")),
                              QByteArray(DefaultSettings)
                                  .replace("<enable_internet>0", "<enable_internet>" + internet)
                                  .replace("<enable_update>0", "<enable_update>" + update)));
     start();
-    QCOMPARE(m_window->Timer_Update->isActive(), active);
-    QCOMPARE(m_window->Timer_Update->interval(), 60000);
+    QCOMPARE(m_f.window->Timer_Update->isActive(), active);
+    QCOMPARE(m_f.window->Timer_Update->interval(), 60000);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,3 +1,7 @@
+#include "Controls.h"
+#include "MainWindowFixture.h"
+#include "TestFiles.h"
+#include "TextMarks.h"
 #include "app/TFNew_Project.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
@@ -29,24 +33,13 @@ private slots:
 private:
     template <class T>
     T* control(const char* name) {
-        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return Controls::control<T>(m_dialog, name);
     }
-    QString label(const char* name) const { return m_window->findChild<QLabel*>(QLatin1String(name))->text(); }
-    QStringList everything() const {
-        QStringList entries;
-        QDirIterator it(m_root->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entries.append(it.next());
-        entries.sort();
-        return entries;
-    }
+    QString label(const char* name) const { return m_f.window->findChild<QLabel*>(QLatin1String(name))->text(); }
+    QStringList everything() const { return TestFiles::everything(m_f.root->path()); }
     // Opens the dialog with the main window's New button.
     void clickNew() {
-        m_window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->click();
+        m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->click();
         QVERIFY(m_dialog->isVisible());
     }
     void typeName(const QString& name) {
@@ -54,30 +47,17 @@ private:
         QCOMPARE(control<QLineEdit>("E_New_Proj")->text(), name);
     }
 
-    std::unique_ptr<QTemporaryDir> m_root;
-    QString m_appDir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urlOpener;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
     TFNew_Project* m_dialog = nullptr;
 };
 
 void TestTFNew_Project::init() {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_appDir = m_root->path() + QStringLiteral("/app");
-    QVERIFY(QDir().mkpath(m_appDir));
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urlOpener}, m_appDir);
-    m_window->createDialogs();
-    m_dialog = m_window->findChild<TFNew_Project*>(QStringLiteral("TFNew_Project"));
-    QVERIFY(m_dialog);
+    QVERIFY(m_f.setUp(QStringLiteral("app")));
+    m_dialog = m_f.dialog<TFNew_Project>("TFNew_Project");
 }
 
 void TestTFNew_Project::cleanup() {
-    m_window.reset();
+    m_f.tearDown();
 }
 
 void TestTFNew_Project::layoutAndTexts() {
@@ -105,9 +85,8 @@ void TestTFNew_Project::layoutAndTexts() {
 }
 
 void TestTFNew_Project::followsLanguageChange() {
-    for (int i : {25, 26, 27, 28, 29, 177, 178, 179})
-        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
-    m_window->Change_Language();
+    TextMarks::markSome(m_f.ws, {25, 26, 27, 28, 29, 177, 178, 179});
+    m_f.window->Change_Language();
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("T25"));
     QCOMPARE(control<QLabel>("L_SW_Desc")->text(), QStringLiteral("T26"));
     QCOMPARE(control<QLabel>("Label1")->text(), QStringLiteral("T27"));
@@ -139,7 +118,7 @@ void TestTFNew_Project::okAndEnter() {
     QFETCH(QString, name);
     QFETCH(bool, enter);
     QFETCH(QString, error);
-    QVERIFY(QDir().mkdir(m_ws.Projects_Dir + QStringLiteral("/Existing")));
+    QVERIFY(QDir().mkdir(m_f.ws.Projects_Dir + QStringLiteral("/Existing")));
     QCOMPARE(label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
 
     clickNew();
@@ -151,22 +130,22 @@ void TestTFNew_Project::okAndEnter() {
 
     if (error.isEmpty()) {
         // Once only: a second run of OK would have found the new directory and complained.
-        QCOMPARE(m_prompts.errors, QStringList());
+        QCOMPARE(m_f.prompts.errors, QStringList());
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        const QString dir = m_ws.Projects_Dir + QLatin1Char('/') + name;
+        const QString dir = m_f.ws.Projects_Dir + QLatin1Char('/') + name;
         QVERIFY(QFileInfo(dir + QStringLiteral("/bin")).isDir());
-        QCOMPARE(m_ws.Project_Name, name);
-        QCOMPARE(m_ws.Project_Dir, dir);
-        QCOMPARE(m_ws.File_ParGen, dir + QStringLiteral("/ParGen.xml"));
+        QCOMPARE(m_f.ws.Project_Name, name);
+        QCOMPARE(m_f.ws.Project_Dir, dir);
+        QCOMPARE(m_f.ws.File_ParGen, dir + QStringLiteral("/ParGen.xml"));
         QCOMPARE(label("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label("L_Name_Conf_L2"), name);
     } else {
-        QCOMPARE(m_prompts.errors, QStringList{error});
+        QCOMPARE(m_f.prompts.errors, QStringList{error});
         QVERIFY(m_dialog->isVisible()); // the user can correct the name
         QCOMPARE(control<QLineEdit>("E_New_Proj")->text(), name);
-        QVERIFY(!m_ws.isProjectOpen());
-        QCOMPARE(m_ws.Project_Name, QString());
+        QVERIFY(!m_f.ws.isProjectOpen());
+        QCOMPARE(m_f.ws.Project_Name, QString());
         QCOMPARE(label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
         QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
     }
@@ -180,7 +159,7 @@ void TestTFNew_Project::refusedNameCreatesNothingAnywhere() {
         control<QLineEdit>("E_New_Proj")->setText(name);
         control<QPushButton>("Btn_OK")->click();
     }
-    QCOMPARE(m_prompts.errors, QStringList(5, QStringLiteral("Error! Name project is not valid")));
+    QCOMPARE(m_f.prompts.errors, QStringList(5, QStringLiteral("Error! Name project is not valid")));
     QCOMPARE(everything(), before);
     QVERIFY(m_dialog->isVisible());
 }
@@ -189,15 +168,15 @@ void TestTFNew_Project::cancelKeepsPreviousConfiguration() {
     clickNew();
     typeName(QStringLiteral("First"));
     control<QPushButton>("Btn_OK")->click();
-    QCOMPARE(m_ws.Project_Name, QStringLiteral("First"));
+    QCOMPARE(m_f.ws.Project_Name, QStringLiteral("First"));
 
     clickNew();
     typeName(QStringLiteral("Second"));
     control<QPushButton>("Btn_Cancel")->click();
     QVERIFY(!m_dialog->isVisible());
-    QVERIFY(!QFileInfo::exists(m_ws.Projects_Dir + QStringLiteral("/Second")));
-    QCOMPARE(m_ws.Project_Name, QStringLiteral("First"));
-    QCOMPARE(m_ws.Project_Dir, m_ws.Projects_Dir + QStringLiteral("/First"));
+    QVERIFY(!QFileInfo::exists(m_f.ws.Projects_Dir + QStringLiteral("/Second")));
+    QCOMPARE(m_f.ws.Project_Name, QStringLiteral("First"));
+    QCOMPARE(m_f.ws.Project_Dir, m_f.ws.Projects_Dir + QStringLiteral("/First"));
     QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("First"));
 
     // Escape (the close box's equivalent) is Cancel as well.
@@ -205,9 +184,9 @@ void TestTFNew_Project::cancelKeepsPreviousConfiguration() {
     typeName(QStringLiteral("Third"));
     QTest::keyClick(control<QLineEdit>("E_New_Proj"), Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
-    QVERIFY(!QFileInfo::exists(m_ws.Projects_Dir + QStringLiteral("/Third")));
-    QCOMPARE(m_ws.Project_Name, QStringLiteral("First"));
-    QCOMPARE(m_prompts.errors, QStringList());
+    QVERIFY(!QFileInfo::exists(m_f.ws.Projects_Dir + QStringLiteral("/Third")));
+    QCOMPARE(m_f.ws.Project_Name, QStringLiteral("First"));
+    QCOMPARE(m_f.prompts.errors, QStringList());
 }
 
 void TestTFNew_Project::showForgetsTypedName() {

@@ -1,3 +1,6 @@
+#include "Controls.h"
+#include "MainWindowFixture.h"
+#include "TextMarks.h"
 #include "app/Configurations.h"
 #include "app/TFOpenConf.h"
 #include "app/TFVedivuvadazFirmWare.h"
@@ -35,18 +38,15 @@ private slots:
 private:
     template <class T>
     T* control(const char* name) {
-        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return Controls::control<T>(m_dialog, name);
     }
-    QString label(const char* name) const { return m_window->findChild<QLabel*>(QLatin1String(name))->text(); }
+    QString label(const char* name) const { return m_f.window->findChild<QLabel*>(QLatin1String(name))->text(); }
     void makeConfigurations(const QStringList& names) {
         for (const QString& name : names)
-            QVERIFY(QDir().mkpath(m_ws.Projects_Dir + QLatin1Char('/') + name + QStringLiteral("/bin")));
+            QVERIFY(QDir().mkpath(m_f.ws.Projects_Dir + QLatin1Char('/') + name + QStringLiteral("/bin")));
     }
     void clickOpen() {
-        m_window->findChild<QPushButton*>(QStringLiteral("Btn_Open"))->click();
+        m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_Open"))->click();
         QVERIFY(m_dialog->isVisible());
     }
     QStringList listed() {
@@ -57,27 +57,17 @@ private:
         return items;
     }
 
-    std::unique_ptr<QTemporaryDir> m_root;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urlOpener;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
     TFOpenConf* m_dialog = nullptr;
 };
 
 void TestTFOpenConf::init() {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urlOpener}, m_root->path());
-    m_window->createDialogs();
-    m_dialog = m_window->findChild<TFOpenConf*>(QStringLiteral("TFOpenConf"));
-    QVERIFY(m_dialog);
+    QVERIFY(m_f.setUp());
+    m_dialog = m_f.dialog<TFOpenConf>("TFOpenConf");
 }
 
 void TestTFOpenConf::cleanup() {
-    m_window.reset();
+    m_f.tearDown();
 }
 
 void TestTFOpenConf::layoutAndTexts() {
@@ -106,9 +96,8 @@ void TestTFOpenConf::layoutAndTexts() {
 }
 
 void TestTFOpenConf::followsLanguageChange() {
-    for (int i : {33, 34, 35, 36, 37, 180, 181, 182})
-        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
-    m_window->Change_Language();
+    TextMarks::markSome(m_f.ws, {33, 34, 35, 36, 37, 180, 181, 182});
+    m_f.window->Change_Language();
     QCOMPARE(m_dialog->windowTitle(), u"T33"_s);
     QCOMPARE(control<QLabel>("L_SW_Desc")->text(), u"T34"_s);
     QCOMPARE(control<QLabel>("Label1")->text(), u"T35"_s);
@@ -137,7 +126,7 @@ void TestTFOpenConf::listAndButtonsFollowTheEdges() {
 
 void TestTFOpenConf::listsDirectoriesOnly() {
     makeConfigurations({u"Alpha"_s, u"beta"_s, u".hidden"_s, u"Alpha/nested"_s});
-    QVERIFY(TestFiles::write(m_ws.Projects_Dir + u"/notes.txt"_s, "x"));
+    QVERIFY(TestFiles::write(m_f.ws.Projects_Dir + u"/notes.txt"_s, "x"));
     clickOpen();
     QStringList items = listed();
     items.sort();
@@ -164,8 +153,8 @@ void TestTFOpenConf::preselects() {
     QFETCH(QString, selected);
     makeConfigurations({u"Alpha"_s, u"Beta"_s, u"Gamma"_s});
     // As the reopen rule leaves it: the directory as the settings spelt the name.
-    m_ws.Project_Name = openDir;
-    m_ws.Project_Dir = openDir.isEmpty() ? QString() : m_ws.Projects_Dir + QLatin1Char('/') + openDir;
+    m_f.ws.Project_Name = openDir;
+    m_f.ws.Project_Dir = openDir.isEmpty() ? QString() : m_f.ws.Projects_Dir + QLatin1Char('/') + openDir;
 
     clickOpen();
     auto* list = control<QListWidget>("ListBox1");
@@ -189,49 +178,49 @@ void TestTFOpenConf::okOpensTheChosenConfiguration() {
 
     control<QPushButton>("Btn_OK")->click();
     QVERIFY(!m_dialog->isVisible());
-    const QString dir = m_ws.Projects_Dir + u"/Gamma"_s;
-    QCOMPARE(m_ws.Project_Name, u"Gamma"_s);
-    QCOMPARE(m_ws.Project_Dir, dir);
-    QCOMPARE(m_ws.File_ParGen, dir + u"/ParGen.xml"_s);
+    const QString dir = m_f.ws.Projects_Dir + u"/Gamma"_s;
+    QCOMPARE(m_f.ws.Project_Name, u"Gamma"_s);
+    QCOMPARE(m_f.ws.Project_Dir, dir);
+    QCOMPARE(m_f.ws.File_ParGen, dir + u"/ParGen.xml"_s);
     QCOMPARE(label("L_Name_Conf"), u"Opened Configuration of the Converter : "_s);
     QCOMPARE(label("L_Name_Conf_L2"), u"Gamma"_s);
-    QCOMPARE(m_prompts.errors, QStringList());
+    QCOMPARE(m_f.prompts.errors, QStringList());
 }
 
 void TestTFOpenConf::okWithEmptyListLeavesNoneOpen() {
     // A configuration is open, then its directory disappears.
     makeConfigurations({u"Old"_s});
-    Configurations::open(m_ws, u"Old"_s);
-    m_window->showOpenConfiguration();
-    QVERIFY(QDir(m_ws.Project_Dir).removeRecursively());
+    Configurations::open(m_f.ws, u"Old"_s);
+    m_f.window->showOpenConfiguration();
+    QVERIFY(QDir(m_f.ws.Project_Dir).removeRecursively());
 
     clickOpen();
     QCOMPARE(control<QListWidget>("ListBox1")->count(), 0);
     QCOMPARE(m_dialog->Name_Conf, QString());
     control<QPushButton>("Btn_OK")->click();
 
-    QCOMPARE(m_ws.Project_Name, QString());
-    QCOMPARE(m_ws.Project_Dir, QString());
-    QVERIFY(!m_ws.isProjectOpen());
+    QCOMPARE(m_f.ws.Project_Name, QString());
+    QCOMPARE(m_f.ws.Project_Dir, QString());
+    QVERIFY(!m_f.ws.isProjectOpen());
     QCOMPARE(label("L_Name_Conf"), u"None Configuration Opened "_s);
     QCOMPARE(label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
     // And the steps that need a configuration refuse again.
-    m_window->findChild<QPushButton*>(u"Btn_Prm_Gen"_s)->click();
-    QCOMPARE(m_prompts.errors, QStringList{u"Error! Project not Valid"_s});
+    m_f.window->findChild<QPushButton*>(u"Btn_Prm_Gen"_s)->click();
+    QCOMPARE(m_f.prompts.errors, QStringList{u"Error! Project not Valid"_s});
 }
 
 void TestTFOpenConf::cancelKeepsPreviousConfiguration() {
     makeConfigurations({u"Alpha"_s, u"Beta"_s});
-    Configurations::open(m_ws, u"Alpha"_s);
-    m_window->showOpenConfiguration();
+    Configurations::open(m_f.ws, u"Alpha"_s);
+    m_f.window->showOpenConfiguration();
 
     clickOpen();
     control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
     QCOMPARE(m_dialog->Name_Conf, u"Beta"_s);
     control<QPushButton>("Btn_Cancel")->click();
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_ws.Project_Name, u"Alpha"_s);
-    QCOMPARE(m_ws.Project_Dir, m_ws.Projects_Dir + u"/Alpha"_s);
+    QCOMPARE(m_f.ws.Project_Name, u"Alpha"_s);
+    QCOMPARE(m_f.ws.Project_Dir, m_f.ws.Projects_Dir + u"/Alpha"_s);
     QCOMPARE(label("L_Name_Conf_L2"), u"Alpha"_s);
 
     // Escape, like the close box, is Cancel as well.
@@ -239,7 +228,7 @@ void TestTFOpenConf::cancelKeepsPreviousConfiguration() {
     control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
     QTest::keyClick(m_dialog, Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_ws.Project_Name, u"Alpha"_s);
+    QCOMPARE(m_f.ws.Project_Name, u"Alpha"_s);
 }
 
 void TestTFOpenConf::listIsRebuiltOnEveryShow() {
@@ -247,7 +236,7 @@ void TestTFOpenConf::listIsRebuiltOnEveryShow() {
     clickOpen();
     control<QPushButton>("Btn_Cancel")->click();
 
-    QVERIFY(QDir(m_ws.Projects_Dir + u"/Alpha"_s).removeRecursively());
+    QVERIFY(QDir(m_f.ws.Projects_Dir + u"/Alpha"_s).removeRecursively());
     makeConfigurations({u"Delta"_s});
     clickOpen();
     QStringList items = listed();

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FakeEcho.h"
 #include "FakeLauncher.h"
 #include "FakePrompts.h"
@@ -15,7 +16,6 @@
 #include "params/TFParGen.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
-#include "update/UpdateDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,10 +170,7 @@ private:
     void check(QWidget* window, const QString& state);
     template <class T>
     T* child(QWidget* window, const char* name) {
-        auto* found = window->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Controls::control<T>(window, name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

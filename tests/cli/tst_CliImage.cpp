@@ -1,6 +1,5 @@
 #include "CliFixture.h"
 #include "ParGenFixture.h"
-#include "SavedParGen.h"
 #include "TestFiles.h"
 #include "app/Workspace.h"
 
@@ -8,14 +7,6 @@
 #include <QTest>
 
 using ParGenFixture::savedValues;
-
-namespace {
-
-QByteArray fixture(const char* name) {
-    return TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
-}
-
-} // namespace
 
 class TestCliImage : public QObject {
     Q_OBJECT
@@ -47,11 +38,11 @@ void TestCliImage::writesImage_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("output"); // after the path
 
-    QTest::addRow("full bank") << ParGenFixture::document(savedValues("1")) << fixture("full_gateway_disabled.bin")
+    QTest::addRow("full bank") << ParGenFixture::document(savedValues("1")) << TestFiles::imageFixture("full_gateway_disabled.bin")
                                << QByteArray(" 2048\nchecksum=4524\n");
-    QTest::addRow("short bank") << ParGenFixture::document(savedValues("0")) << fixture("short_bank.bin")
+    QTest::addRow("short bank") << ParGenFixture::document(savedValues("0")) << TestFiles::imageFixture("short_bank.bin")
                                 << QByteArray(" 23\n");
-    QTest::addRow("no parameters file") << QByteArray() << fixture("short_bank_no_pargen.bin") << QByteArray(" 4\n");
+    QTest::addRow("no parameters file") << QByteArray() << TestFiles::imageFixture("short_bank_no_pargen.bin") << QByteArray(" 4\n");
 }
 
 void TestCliImage::writesImage() {

@@ -1,7 +1,6 @@
 #include "CliFixture.h"
 #include "CliProgram.h"
 #include "ParGenFixture.h"
-#include "SavedParGen.h"
 #include "TestFiles.h"
 #include "UpdaterProcess.h"
 #include "app/Workspace.h"

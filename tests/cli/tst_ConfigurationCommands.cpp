@@ -22,15 +22,7 @@ private slots:
 
 private:
     CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
-    QStringList everything() const {
-        QStringList entries;
-        QDirIterator it(m_root->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entries.append(it.next());
-        entries.sort();
-        return entries;
-    }
+    QStringList everything() const { return TestFiles::everything(m_root->path()); }
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<CliRunner> m_cli;

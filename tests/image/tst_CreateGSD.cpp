@@ -12,13 +12,6 @@
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    const QByteArray bytes = TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
-    if (bytes.isEmpty())
-        qFatal("missing fixture %s", name);
-    return bytes;
-}
-
 QByteArray parGen(const char* in, const char* out) {
     return ParGenFixture::document({QStringLiteral("Device_Type=1"), QStringLiteral("Profi_ID=1"),
                                     QStringLiteral("Profi_NB_IN=") + QLatin1String(in),
@@ -116,7 +109,7 @@ void TestCreateGSD::savesWhereChosen() {
     QStringList expectedFiles{QStringLiteral("ParGen.xml"), written};
     expectedFiles.sort();
     QCOMPARE(projectFiles(), expectedFiles);
-    QCOMPARE(TestFiles::read(m_ws.Project_Dir + QLatin1Char('/') + written), fixture("gsd_100_20.gsd"));
+    QCOMPARE(TestFiles::read(m_ws.Project_Dir + QLatin1Char('/') + written), TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 
 void TestCreateGSD::byteCountsFromParameters_data() {
@@ -136,7 +129,7 @@ void TestCreateGSD::byteCountsFromParameters() {
     m_prompts.fileNames = {inProject("Station.gsd")};
     clickGsd();
     QVERIFY(m_prompts.errors.isEmpty());
-    QCOMPARE(TestFiles::read(inProject("Station.gsd")), fixture(qPrintable(expected)));
+    QCOMPARE(TestFiles::read(inProject("Station.gsd")), TestFiles::imageFixture(qPrintable(expected)));
 }
 
 void TestCreateGSD::cancelWritesNothing() {
@@ -167,7 +160,7 @@ void TestCreateGSD::overwriteAccepted() {
     m_prompts.answers = {true};
     clickGsd();
     QCOMPARE(m_prompts.questions, QStringList{FileExists});
-    QCOMPARE(TestFiles::read(inProject("Gateway.GSD")), fixture("gsd_100_20.gsd"));
+    QCOMPARE(TestFiles::read(inProject("Gateway.GSD")), TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 
 void TestCreateGSD::unreadableParametersReachErrorReport() {
@@ -195,7 +188,7 @@ void TestCreateGSD::writeFailureReachesErrorReport() {
     m_prompts.fileNames = {inProject("Gateway.gsd")};
     clickGsd();
     QCOMPARE(m_prompts.errors.size(), 1);
-    QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), fixture("gsd_100_20.gsd"));
+    QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 
 QTEST_MAIN(TestCreateGSD)

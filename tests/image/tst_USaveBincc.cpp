@@ -7,42 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using ParGenFixture::savedValues;
 using ParGenFixture::with;
 using ParGenFixture::without;
 
 namespace {
-
-QByteArray fixture(const char* name) {
-    const QByteArray bytes = TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
-    if (bytes.isEmpty())
-        qFatal("missing fixture %s", name);
-    return bytes;
-}
-
-// The values of a saved configuration: 192.168.0.5/255.255.255.0, gateway 192.168.0.1 disabled,
-// port 502, station 1, 244 bytes each way.
-QStringList savedValues(const char* deviceType) {
-    return {QStringLiteral("Device_Type=") + QLatin1String(deviceType),
-            QStringLiteral("Eth_IP1=192"),
-            QStringLiteral("Eth_IP2=168"),
-            QStringLiteral("Eth_IP3=0"),
-            QStringLiteral("Eth_IP4=5"),
-            QStringLiteral("Eth_SM1=255"),
-            QStringLiteral("Eth_SM2=255"),
-            QStringLiteral("Eth_SM3=255"),
-            QStringLiteral("Eth_SM4=0"),
-            QStringLiteral("Eth_GAT1=192"),
-            QStringLiteral("Eth_GAT2=168"),
-            QStringLiteral("Eth_GAT3=0"),
-            QStringLiteral("Eth_GAT4=1"),
-            QStringLiteral("Eth_En_Gateway=0"),
-            QStringLiteral("Eth_PORT=502"),
-            QStringLiteral("Eth_PROTO=0"),
-            QStringLiteral("Profi_ID=1"),
-            QStringLiteral("Profi_Baud=10"),
-            QStringLiteral("Profi_NB_IN=244"),
-            QStringLiteral("Profi_NB_OUT=244")};
-}
 
 QByteArray shortBank(const char* hex) {
     return QByteArray::fromHex(hex);
@@ -103,15 +72,15 @@ void TestUSaveBincc::image_data() {
 
     const QStringList full = savedValues("1");
     const QStringList shortValues = savedValues("0");
-    const QByteArray shortImage = fixture("short_bank.bin");
+    const QByteArray shortImage = TestFiles::imageFixture("short_bank.bin");
 
-    QTest::addRow("full, gateway disabled") << full << fixture("full_gateway_disabled.bin") << qint64(4524);
+    QTest::addRow("full, gateway disabled") << full << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
     QTest::addRow("full, gateway enabled")
-        << with(full, QStringLiteral("Eth_En_Gateway=1")) << fixture("full_gateway_enabled.bin") << qint64(3865);
+        << with(full, QStringLiteral("Eth_En_Gateway=1")) << TestFiles::imageFixture("full_gateway_enabled.bin") << qint64(3865);
     QTest::addRow("full, Device_Type alone")
-        << QStringList{QStringLiteral("Device_Type=1")} << fixture("full_all_fallbacks.bin") << qint64(4142);
+        << QStringList{QStringLiteral("Device_Type=1")} << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
     QTest::addRow("full, 300 cut to a byte, kept whole as a count")
-        << with(with(full, QStringLiteral("Eth_IP1=300")), QStringLiteral("Profi_NB_IN=300")) << fixture("full_300.bin")
+        << with(with(full, QStringLiteral("Eth_IP1=300")), QStringLiteral("Profi_NB_IN=300")) << TestFiles::imageFixture("full_300.bin")
         << qint64(4177);
 
     // Every value that is not a number gives its own fallback; the gateway flag is not "1", so 255s.
@@ -119,25 +88,25 @@ void TestUSaveBincc::image_data() {
     for (const QString& element : without(full, {QStringLiteral("Device_Type")}))
         notNumbers.append(element.section(QLatin1Char('='), 0, 0) + QStringLiteral("=ten"));
     QTest::addRow("full, texts that are not numbers")
-        << notNumbers << fixture("full_all_fallbacks.bin") << qint64(4142);
+        << notNumbers << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
     QStringList emptyValues{QStringLiteral("Device_Type=1")};
     for (const QString& element : without(full, {QStringLiteral("Device_Type")}))
         emptyValues.append(element.section(QLatin1Char('='), 0, 0) + QLatin1Char('='));
-    QTest::addRow("full, empty elements") << emptyValues << fixture("full_all_fallbacks.bin") << qint64(4142);
+    QTest::addRow("full, empty elements") << emptyValues << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
 
     // The full bank's gateway flag must be exactly "1".
     for (const char* flag : {" 1", "01", "true", "1 "}) {
         QTest::addRow("full, gateway flag '%s' is off", flag)
             << with(full, QStringLiteral("Eth_En_Gateway=") + QLatin1String(flag))
-            << fixture("full_gateway_disabled.bin") << qint64(4524);
+            << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
     }
     // Numbers follow the integer-text rule.
     QTest::addRow("full, hexadecimal and blanks")
         << with(with(with(full, QStringLiteral("Eth_IP1=$C0")), QStringLiteral("Eth_IP2=0xA8")),
                 QStringLiteral("Eth_PORT=  +502"))
-        << fixture("full_gateway_disabled.bin") << qint64(4524);
+        << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
     QTest::addRow("full, elements in another order")
-        << QStringList(full.rbegin(), full.rend()) << fixture("full_gateway_disabled.bin") << qint64(4524);
+        << QStringList(full.rbegin(), full.rend()) << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
 
     QTest::addRow("short, Device_Type 0") << shortValues << shortImage << qint64(-1);
     QTest::addRow("short, Device_Type missing")
@@ -189,7 +158,7 @@ void TestUSaveBincc::image() {
 void TestUSaveBincc::noParametersFile() {
     QVERIFY(!QFileInfo::exists(m_ws.File_ParGen));
     const QByteArray written = buildAndWrite();
-    QCOMPARE(written, fixture("short_bank_no_pargen.bin"));
+    QCOMPARE(written, TestFiles::imageFixture("short_bank_no_pargen.bin"));
     QCOMPARE(Bank_Length, 4);
 }
 
@@ -262,27 +231,27 @@ void TestUSaveBincc::secondBuildKeepsNothingOfTheFirst() {
     QCOMPARE(buildAndWrite().size(), Full_Bank_Length);
 
     writeParGen({QStringLiteral("Device_Type=1")});
-    QCOMPARE(buildAndWrite(), fixture("full_all_fallbacks.bin"));
+    QCOMPARE(buildAndWrite(), TestFiles::imageFixture("full_all_fallbacks.bin"));
 
     // A short bank after a full one: the file holds the short bank alone.
     writeParGen(savedValues("0"));
-    QCOMPARE(buildAndWrite(), fixture("short_bank.bin"));
+    QCOMPARE(buildAndWrite(), TestFiles::imageFixture("short_bank.bin"));
 
     // And a full bank again after a failed build.
     writeParGen(without(savedValues("0"), {QStringLiteral("Eth_PORT")}));
     QVERIFY(!Build_Bank_Image(m_ws));
     writeParGen(savedValues("1"));
-    QCOMPARE(buildAndWrite(), fixture("full_gateway_disabled.bin"));
+    QCOMPARE(buildAndWrite(), TestFiles::imageFixture("full_gateway_disabled.bin"));
 }
 
 void TestUSaveBincc::packsAtAnyPosition() {
     writeParGen(savedValues("1"));
     Reset_Bank_Config();
-    Read_Bank_Config(m_ws);
+    QVERIFY(Read_Bank_Config(m_ws));
     Bank_Image.fill(0xEE);
     QCOMPARE(Pack_Bank_Config(100), 100 + Full_Bank_Length);
     const QByteArray image(reinterpret_cast<const char*>(Bank_Image.data()), 2300);
-    QCOMPARE(image.mid(100, Full_Bank_Length), fixture("full_gateway_disabled.bin"));
+    QCOMPARE(image.mid(100, Full_Bank_Length), TestFiles::imageFixture("full_gateway_disabled.bin"));
     QCOMPARE(image.left(100), QByteArray(100, '\xEE'));
     QCOMPARE(image.mid(100 + Full_Bank_Length), QByteArray(2300 - 100 - Full_Bank_Length, '\xEE'));
 }

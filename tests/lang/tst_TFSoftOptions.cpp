@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "app/StartUp.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
@@ -70,10 +71,7 @@ private:
     }
     template <class T>
     T* child(const char* name) const {
-        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return Controls::control<T>(m_dialog.get(), name);
     }
     QLabel* slotLabel(int k) const { return child<QLabel>(qPrintable(QStringLiteral("L_L%1").arg(k))); }
     QLabel* slotPicture(int k) const { return child<QLabel>(qPrintable(QStringLiteral("I_L%1").arg(k))); }

@@ -1,3 +1,5 @@
+#include "Controls.h"
+#include "TextMarks.h"
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"
 #include "SaveFailure.h"
@@ -57,10 +59,7 @@ private:
     void typeIntoFocus(const QString& text);
     template <class T>
     T* child(const char* name) {
-        T* found = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Controls::control<T>(m_dialog.get(), name);
     }
     QString parGen() const { return m_ws.File_ParGen; }
 
@@ -233,7 +232,7 @@ void TestTFParGen::fillsFromTheFileAndSavesOnOk() {
     stored.Eth_PORT = QStringLiteral("502");
     stored.Eth_PROTO = 1;
     stored.Profi_ID = QStringLiteral("17");
-    Write_ParGen_File(parGen(), stored);
+    QVERIFY(Write_ParGen_File(parGen(), stored));
 
     showDialog();
     QCOMPARE(child<QComboBox>("CB_Select_Device")->currentIndex(), 1);
@@ -313,7 +312,7 @@ void TestTFParGen::typedLetterIsAcceptedThenRejected() {
 }
 
 void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
-    Write_ParGen_File(parGen(), General_Parameters());
+    QVERIFY(Write_ParGen_File(parGen(), General_Parameters()));
     const QByteArray before = TestFiles::read(parGen());
     showDialog();
     child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
@@ -336,7 +335,7 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
 void TestTFParGen::unparsableFileIsReportedAndValuesStay() {
     General_Parameters stored;
     stored.Eth_IP4 = QStringLiteral("77");
-    Write_ParGen_File(parGen(), stored);
+    QVERIFY(Write_ParGen_File(parGen(), stored));
     showDialog();
     dialog()->reject();
 
@@ -385,7 +384,7 @@ void TestTFParGen::cancelWithoutChangeDoesNotAsk() {
     General_Parameters stored;
     stored.Device_Type = 1;
     stored.Eth_En_Gateway = true;
-    Write_ParGen_File(parGen(), stored);
+    QVERIFY(Write_ParGen_File(parGen(), stored));
     showDialog();
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     QCOMPARE(m_prompts.questions, QStringList());
@@ -511,10 +510,9 @@ void TestTFParGen::texts() {
     QVERIFY(object);
     QCOMPARE(object->property(property.toLatin1()).toString(), m_ws.text(text));
 
-    for (int i = 0; i < m_ws.Lang_Texts.size(); ++i)
-        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
+    TextMarks::markAll(m_ws);
     dialog()->Set_Lang();
-    QCOMPARE(object->property(property.toLatin1()).toString(), QStringLiteral("T%1").arg(text));
+    QCOMPARE(object->property(property.toLatin1()).toString(), TextMarks::mark(text));
 }
 
 void TestTFParGen::activationMovesTheWindowOnScreen() {
@@ -536,7 +534,7 @@ void TestTFParGen::mainWindowShowsTheDialogModally() {
     window.show();
     General_Parameters stored;
     stored.Profi_ID = QStringLiteral("42");
-    Write_ParGen_File(ws.File_ParGen, stored);
+    QVERIFY(Write_ParGen_File(ws.File_ParGen, stored));
 
     QString shown;
     QString station;

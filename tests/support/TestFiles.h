@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // Small file helpers for tests that work in a temporary workspace.
 namespace TestFiles {
@@ -18,5 +20,26 @@ inline QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Every file and folder below root, hidden ones too, sorted: what a step that must leave the tree
+// alone is checked against.
+inline QStringList everything(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next());
+    entries.sort();
+    return entries;
+}
+
+#ifdef IMAGE_FIXTURES
+// A byte-exact file of the image fixtures; a missing one ends the test program.
+inline QByteArray imageFixture(const char* name) {
+    const QByteArray bytes = read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
+    if (bytes.isEmpty())
+        qFatal("missing fixture %s", name);
+    return bytes;
+}
+#endif
 
 } // namespace TestFiles

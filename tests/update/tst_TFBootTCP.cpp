@@ -1,10 +1,7 @@
 #include "TestFiles.h"
-#include "FakeEcho.h"
-#include "FakeLauncher.h"
-#include "FakePrompts.h"
+#include "TextMarks.h"
+#include "UpdateDialogFixture.h"
 #include "UpdaterProcess.h"
-#include "app/StartUp.h"
-#include "app/Workspace.h"
 #include "update/TFBootTCP.h"
 
 #include <QApplication>
@@ -13,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_TFBootTCP : public QObject {
@@ -42,58 +39,22 @@ private slots:
 private:
     template <class T>
     T* child(const char* name) const {
-        T* widget = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return m_f.child<T>(name);
     }
     void typeAddress(const QString& a, const QString& b, const QString& c, const QString& d);
-    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    TFBootTCP* makeDialog(ProgramLauncher* launcher, EchoClient* echo, Clock* clock);
+    void click(const char* button) { m_f.click(button); }
 
-    QTemporaryDir* m_dir = nullptr;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeLauncher m_launcher;
-    FakeClock m_clock;
-    FakeEchoClient* m_echo = nullptr;
-    TFBootTCP* m_dialog = nullptr;
+    UpdateDialogFixture<TFBootTCP> m_f;
 };
 
-TFBootTCP* tst_TFBootTCP::makeDialog(ProgramLauncher* launcher, EchoClient* echo, Clock* clock) {
-    Services services;
-    services.prompts = &m_prompts;
-    services.launcher = launcher;
-    services.echoClient = echo;
-    services.clock = clock;
-    return new TFBootTCP(m_ws, services, nullptr);
-}
-
 void tst_TFBootTCP::init() {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_ws = Workspace();
-    (void)startWorkspace(m_ws, m_dir->path());
-    m_ws.Project_Name = QStringLiteral("Plant1");
-    m_ws.Project_Dir = m_ws.projectPath(m_ws.Project_Name);
-    m_ws.Set_Files();
-    QVERIFY(QDir().mkpath(m_ws.Project_Dir + QStringLiteral("/bin")));
-    m_ws.Last_IP_Address = QStringLiteral("127.0.0.1");
-    m_prompts = FakePrompts();
-    m_launcher = FakeLauncher();
-    m_clock = FakeClock();
-    m_echo = new FakeEchoClient(m_clock);
-    m_echo->script = {FakeEchoClient::reply()};
-    m_dialog = makeDialog(&m_launcher, m_echo, &m_clock);
+    QVERIFY(m_f.setUp(QStringLiteral("Plant1")));
+    m_f.ws.Last_IP_Address = QStringLiteral("127.0.0.1");
+    m_f.echo->script = {FakeEchoClient::reply()};
 }
 
 void tst_TFBootTCP::cleanup() {
-    delete m_dialog;
-    m_dialog = nullptr;
-    delete m_echo;
-    m_echo = nullptr;
-    delete m_dir;
-    m_dir = nullptr;
+    m_f.tearDown();
 }
 
 void tst_TFBootTCP::typeAddress(const QString& a, const QString& b, const QString& c, const QString& d) {
@@ -104,7 +65,7 @@ void tst_TFBootTCP::typeAddress(const QString& a, const QString& b, const QStrin
 }
 
 void tst_TFBootTCP::firstStep() {
-    m_dialog->show();
+    m_f.dialog->show();
     QCOMPARE(child<QLabel>("L_IP_Address")->pos(), QPoint(16, 75));
     QCOMPARE(child<QLineEdit>("E_IP1")->geometry(), QRect(35, 97, 41, 21));
     QCOMPARE(child<QLineEdit>("E_IP2")->geometry(), QRect(91, 97, 41, 21));
@@ -117,15 +78,15 @@ void tst_TFBootTCP::firstStep() {
     QCOMPARE(child<QPushButton>("Btn_Ping")->geometry(), QRect(35, 155, 110, 28));
     QCOMPARE(child<QLabel>("LPing")->pos(), QPoint(151, 163));
     QVERIFY(child<QLabel>("LPing")->text().isEmpty());
-    QCOMPARE(m_dialog->size(), QSize(350, 233));
+    QCOMPARE(m_f.dialog->size(), QSize(350, 233));
     // Text 58 ends in a blank: two blanks separate the words.
-    QCOMPARE(child<QLabel>("L_IP_Address")->text(), m_ws.text(58) + QStringLiteral(" RO41830"));
-    QVERIFY(m_ws.text(58).endsWith(QLatin1Char(' ')));
+    QCOMPARE(child<QLabel>("L_IP_Address")->text(), m_f.ws.text(58) + QStringLiteral(" RO41830"));
+    QVERIFY(m_f.ws.text(58).endsWith(QLatin1Char(' ')));
     for (const char* shown : {"E_IP1", "Btn_Ping", "LPing", "Btn_Cancel", "Btn_Next"})
         QVERIFY2(child<QWidget>(shown)->isVisible(), shown);
     for (const char* hidden : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
         QVERIFY2(!child<QWidget>(hidden)->isVisible(), hidden);
-    QVERIFY(!m_dialog->Esegui_Ping);
+    QVERIFY(!m_f.dialog->Esegui_Ping);
 }
 
 void tst_TFBootTCP::prefillsTheRememberedAddress_data() {
@@ -148,32 +109,32 @@ void tst_TFBootTCP::prefillsTheRememberedAddress_data() {
 void tst_TFBootTCP::prefillsTheRememberedAddress() {
     QFETCH(QString, remembered);
     QFETCH(QStringList, boxes);
-    m_ws.Last_IP_Address = QStringLiteral("1.2.3.4");
-    m_dialog->show();
-    m_dialog->hide();
-    m_ws.Last_IP_Address = remembered;
-    m_dialog->show();
+    m_f.ws.Last_IP_Address = QStringLiteral("1.2.3.4");
+    m_f.dialog->show();
+    m_f.dialog->hide();
+    m_f.ws.Last_IP_Address = remembered;
+    m_f.dialog->show();
     QCOMPARE(QStringList({child<QLineEdit>("E_IP1")->text(), child<QLineEdit>("E_IP2")->text(),
                           child<QLineEdit>("E_IP3")->text(), child<QLineEdit>("E_IP4")->text()}),
              boxes);
 }
 
 void tst_TFBootTCP::dotMovesToTheNextBox() {
-    m_dialog->show();
-    QApplication::setActiveWindow(m_dialog);
+    m_f.dialog->show();
+    QApplication::setActiveWindow(m_f.dialog.get());
     auto* first = child<QLineEdit>("E_IP1");
     first->clear();
     first->setFocus();
     QTest::keyClicks(first, QStringLiteral("192."));
     QCOMPARE(first->text(), QStringLiteral("192"));
-    QCOMPARE(m_dialog->focusWidget(), child<QLineEdit>("E_IP2"));
+    QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>("E_IP2"));
 
     auto* third = child<QLineEdit>("E_IP3");
     third->clear();
     third->setFocus();
     QTest::keyClicks(third, QStringLiteral("0."));
     QCOMPARE(third->text(), QStringLiteral("0"));
-    QCOMPARE(m_dialog->focusWidget(), child<QLineEdit>("E_IP4"));
+    QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>("E_IP4"));
 
     // The boxes behave as those of Set Communication: the last one swallows a dot too, and letters
     // are not filtered.
@@ -184,15 +145,15 @@ void tst_TFBootTCP::dotMovesToTheNextBox() {
 }
 
 void tst_TFBootTCP::typingReplacesTheRememberedAddress() {
-    m_ws.Last_IP_Address = QStringLiteral("192.168.2.205");
-    m_dialog->show();
-    QApplication::setActiveWindow(m_dialog);
+    m_f.ws.Last_IP_Address = QStringLiteral("192.168.2.205");
+    m_f.dialog->show();
+    QApplication::setActiveWindow(m_f.dialog.get());
     auto* first = child<QLineEdit>("E_IP1");
     first->setFocus(Qt::TabFocusReason);
     first->selectAll();
     for (const QChar c : QStringLiteral("127.0.0.1"))
-        QTest::keyClick(m_dialog->focusWidget(), c.toLatin1());
-    QCOMPARE(m_dialog->typedAddress(), QStringLiteral("127.0.0.1"));
+        QTest::keyClick(m_f.dialog->focusWidget(), c.toLatin1());
+    QCOMPARE(m_f.dialog->typedAddress(), QStringLiteral("127.0.0.1"));
 }
 
 using Answer = FakeEchoClient::Answer;
@@ -225,47 +186,47 @@ void tst_TFBootTCP::pingCheck() {
     QFETCH(QString, result);
     QFETCH(QColor, color);
     QFETCH(bool, found);
-    m_echo->script = script;
-    m_dialog->show();
+    m_f.echo->script = script;
+    m_f.dialog->show();
     typeAddress(address[0], address[1], address[2], address[3]);
     click("Btn_Ping");
     auto* label = child<QLabel>("LPing");
     QCOMPARE(label->text(), result);
     QCOMPARE(label->palette().color(QPalette::WindowText), color);
-    QCOMPARE(m_dialog->Esegui_Ping, found);
-    QCOMPARE(m_echo->hosts.last(), address.join(QLatin1Char('.')));
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_f.dialog->Esegui_Ping, found);
+    QCOMPARE(m_f.echo->hosts.last(), address.join(QLatin1Char('.')));
+    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void tst_TFBootTCP::nextNeedsASuccessfulCheckOfThatAddress() {
-    m_dialog->show();
+    m_f.dialog->show();
     click("Btn_Next"); // no check yet
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Device not found in network")});
+    QCOMPARE(m_f.prompts.errors, QStringList{QStringLiteral("Device not found in network")});
 
-    m_echo->script = {FakeEchoClient::silence()};
+    m_f.echo->script = {FakeEchoClient::silence()};
     click("Btn_Ping");
     click("Btn_Next");
-    QCOMPARE(m_prompts.errors.size(), 2);
+    QCOMPARE(m_f.prompts.errors.size(), 2);
 
-    m_echo->script = {FakeEchoClient::reply()};
+    m_f.echo->script = {FakeEchoClient::reply()};
     click("Btn_Ping");
-    QVERIFY(m_dialog->Esegui_Ping);
+    QVERIFY(m_f.dialog->Esegui_Ping);
     child<QLineEdit>("E_IP4")->setText(QStringLiteral("2")); // edited after the check
     click("Btn_Next");
-    QCOMPARE(m_prompts.errors.size(), 3);
-    QCOMPARE(m_prompts.errors.last(), QStringLiteral("Device not found in network"));
+    QCOMPARE(m_f.prompts.errors.size(), 3);
+    QCOMPARE(m_f.prompts.errors.last(), QStringLiteral("Device not found in network"));
     QVERIFY(child<QWidget>("Btn_Ping")->isVisible());
-    QCOMPARE(m_ws.Last_IP_Address, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.1"));
 }
 
 void tst_TFBootTCP::nextStoresTheAddressAndShowsTheOptions() {
-    m_ws.Last_IP_Address = QStringLiteral("192.168.0.5");
-    m_dialog->show();
+    m_f.ws.Last_IP_Address = QStringLiteral("192.168.0.5");
+    m_f.dialog->show();
     typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
     click("Btn_Ping");
     click("Btn_Next");
-    QVERIFY(m_prompts.errors.isEmpty());
-    QCOMPARE(m_ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
     QCOMPARE(child<QLabel>("L_Options")->pos(), QPoint(16, 75));
     QCOMPARE(child<QCheckBox>("CB_Firmware")->pos(), QPoint(36, 96));
     QCOMPARE(child<QCheckBox>("CB_Read_Firm")->pos(), QPoint(56, 119));
@@ -294,78 +255,61 @@ void tst_TFBootTCP::updateStartsTheEthernetUpdater_data() {
 void tst_TFBootTCP::updateStartsTheEthernetUpdater() {
     QFETCH(QStringList, uncheck);
     QFETCH(QString, options);
-    m_dialog->show();
+    m_f.dialog->show();
     click("Btn_Ping");
     click("Btn_Next");
     for (const QString& name : uncheck)
-        QTest::mouseClick(m_dialog->findChild<QCheckBox*>(name), Qt::LeftButton, {}, QPoint(4, 8));
+        m_f.tick(name);
     click("Btn_Update");
-    QCOMPARE(m_launcher.calls.size(), 1);
-    const FakeLauncher::Call& call = m_launcher.calls.first();
-    QCOMPARE(call.program, m_dir->path() + QStringLiteral("/TCP_41830_Update"));
+    QCOMPARE(m_f.launcher.calls.size(), 1);
+    const FakeLauncher::Call& call = m_f.launcher.calls.first();
+    QCOMPARE(call.program, m_f.dir->path() + QStringLiteral("/TCP_41830_Update"));
     QCOMPARE(call.tipo, 0);
     QCOMPARE(call.parameter.text,
              QStringLiteral("127.0.0.1 2007 %1 \"%2/MASTER/sim41830K.sim\" \"%2/PROJECTS/Plant1/bin/bank.bin\"")
-                 .arg(options, m_dir->path()));
+                 .arg(options, m_f.dir->path()));
     QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
 }
 
 void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
-    m_dialog->show();
+    m_f.dialog->show();
     click("Btn_Ping");
     click("Btn_Next");
-    QTest::mouseClick(child<QCheckBox>("CB_Conf"), Qt::LeftButton, {}, QPoint(4, 8));
-    m_dialog->hide();
-    m_dialog->show();
-    QVERIFY(!m_dialog->Esegui_Ping);
+    m_f.tick(QStringLiteral("CB_Conf"));
+    m_f.dialog->hide();
+    m_f.dialog->show();
+    QVERIFY(!m_f.dialog->Esegui_Ping);
     QVERIFY(child<QLabel>("LPing")->text().isEmpty());
     QVERIFY(child<QWidget>("Btn_Ping")->isVisible());
     click("Btn_Next");
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Device not found in network")});
+    QCOMPARE(m_f.prompts.errors, QStringList{QStringLiteral("Device not found in network")});
     QVERIFY(!child<QCheckBox>("CB_Conf")->isChecked());
 }
 
 void tst_TFBootTCP::texts_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("hint");
-    QTest::addColumn<int>("index");
-    QTest::addRow("L_SW_Desc") << QStringLiteral("L_SW_Desc") << false << 57;
-    QTest::addRow("L_Ping") << QStringLiteral("L_Ping") << false << 59;
-    QTest::addRow("Btn_Ping") << QStringLiteral("Btn_Ping") << false << 60;
-    QTest::addRow("Btn_Cancel") << QStringLiteral("Btn_Cancel") << false << 61;
-    QTest::addRow("Btn_Next") << QStringLiteral("Btn_Next") << false << 62;
-    QTest::addRow("L_Options") << QStringLiteral("L_Options") << false << 63;
-    QTest::addRow("CB_Firmware") << QStringLiteral("CB_Firmware") << false << 64;
-    QTest::addRow("CB_Read_Firm") << QStringLiteral("CB_Read_Firm") << false << 65;
-    QTest::addRow("CB_Conf") << QStringLiteral("CB_Conf") << false << 66;
-    QTest::addRow("CB_Read_Conf") << QStringLiteral("CB_Read_Conf") << false << 67;
-    QTest::addRow("Btn_Update") << QStringLiteral("Btn_Update") << false << 68;
-    QTest::addRow("E_IP1 hint") << QStringLiteral("E_IP1") << true << 341;
-    QTest::addRow("E_IP4 hint") << QStringLiteral("E_IP4") << true << 344;
-    QTest::addRow("Btn_Ping hint") << QStringLiteral("Btn_Ping") << true << 345;
-    QTest::addRow("Btn_Next hint") << QStringLiteral("Btn_Next") << true << 347;
-    QTest::addRow("CB_Read_Conf hint") << QStringLiteral("CB_Read_Conf") << true << 351;
-    QTest::addRow("Btn_Update hint") << QStringLiteral("Btn_Update") << true << 352;
+    TextMarks::addColumns();
+    TextMarks::addRow("L_SW_Desc", 57);
+    TextMarks::addRow("L_Ping", 59);
+    TextMarks::addRow("Btn_Ping", 60);
+    TextMarks::addRow("Btn_Cancel", 61);
+    TextMarks::addRow("Btn_Next", 62);
+    TextMarks::addRow("L_Options", 63);
+    TextMarks::addRow("CB_Firmware", 64);
+    TextMarks::addRow("CB_Read_Firm", 65);
+    TextMarks::addRow("CB_Conf", 66);
+    TextMarks::addRow("CB_Read_Conf", 67);
+    TextMarks::addRow("Btn_Update", 68);
+    TextMarks::addHintRow("E_IP1", 341);
+    TextMarks::addHintRow("E_IP4", 344);
+    TextMarks::addHintRow("Btn_Ping", 345);
+    TextMarks::addHintRow("Btn_Next", 347);
+    TextMarks::addHintRow("CB_Read_Conf", 351);
+    TextMarks::addHintRow("Btn_Update", 352);
 }
 
 void tst_TFBootTCP::texts() {
-    QFETCH(QString, name);
-    QFETCH(bool, hint);
-    QFETCH(int, index);
-    for (int i = 0; i < m_ws.Lang_Texts.size(); ++i)
-        m_ws.Lang_Texts[i] = QStringLiteral("T%1").arg(i);
-    m_dialog->Set_Lang();
-    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("T57"));
-    QWidget* widget = m_dialog->findChild<QWidget*>(name);
-    QVERIFY(widget);
-    QString actual = widget->toolTip();
-    if (!hint) {
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            actual = label->text();
-        else
-            actual = static_cast<QAbstractButton*>(widget)->text();
-    }
-    QCOMPARE(actual, QStringLiteral("T%1").arg(index));
+    // Texts of another language reach every control.
+    TextMarks::checkRow(m_f.ws, *m_f.dialog, 57);
 }
 
 void tst_TFBootTCP::realPingFindsLoopback() {
@@ -373,39 +317,39 @@ void tst_TFBootTCP::realPingFindsLoopback() {
         QSKIP("this process may open neither a raw nor a datagram ICMP socket");
     IcmpEchoClient echo;
     SystemClock clock;
-    std::unique_ptr<TFBootTCP> dialog(makeDialog(&m_launcher, &echo, &clock));
-    dialog->show();
+    m_f.dialog = m_f.make(&m_f.launcher, &echo, &clock);
+    const auto release = qScopeGuard([this] { m_f.dialog.reset(); }); // before the client and clock go
+    m_f.dialog->show();
     QElapsedTimer timer;
     timer.start();
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
+    click("Btn_Ping");
     QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("LPing"))->text(), QStringLiteral("Device Found!"));
-    QCOMPARE(dialog->ping_, 1);
-    QVERIFY(dialog->Esegui_Ping);
+    QCOMPARE(child<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
+    QCOMPARE(m_f.dialog->ping_, 1);
+    QVERIFY(m_f.dialog->Esegui_Ping);
 }
 
 void tst_TFBootTCP::realUpdaterGetsTheLine() {
-    FakeUpdaterRun run{m_dir->filePath(QStringLiteral("record.txt"))};
-    QVERIFY(!installFakeUpdater(m_ws.App_Dir, QStringLiteral("TCP_41830_Update")).isEmpty());
+    FakeUpdaterRun run{m_f.dir->filePath(QStringLiteral("record.txt"))};
+    QVERIFY(!installFakeUpdater(m_f.ws.App_Dir, QStringLiteral("TCP_41830_Update")).isEmpty());
     run.arm(0);
-    QProcessLauncher launcher;
-    std::unique_ptr<TFBootTCP> dialog(makeDialog(&launcher, m_echo, &m_clock));
-    dialog->show();
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Next")), Qt::LeftButton);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Update")), Qt::LeftButton);
-    QVERIFY(m_prompts.errors.isEmpty());
+    m_f.useRealLauncher();
+    m_f.dialog->show();
+    click("Btn_Ping");
+    click("Btn_Next");
+    click("Btn_Update");
+    QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(run.arguments(), QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("FW"),
                                            QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
-                                           m_ws.Master_Dir + QStringLiteral("/sim41830K.sim"),
-                                           m_ws.Project_Dir + QStringLiteral("/bin/bank.bin")}));
+                                           m_f.ws.Master_Dir + QStringLiteral("/sim41830K.sim"),
+                                           m_f.ws.Project_Dir + QStringLiteral("/bin/bank.bin")}));
     // What the updater said is in the configuration's log, between the command line and the result.
-    const QStringList log = QString::fromUtf8(TestFiles::read(m_ws.updateLogFile())).split(QLatin1Char('\n'));
+    const QStringList log = QString::fromUtf8(TestFiles::read(m_f.ws.updateLogFile())).split(QLatin1Char('\n'));
     QCOMPARE(log.size(), 5);
     QVERIFY2(log.at(0).startsWith(QStringLiteral("==== ")) &&
                  log.at(0).endsWith(QStringLiteral(" %1/TCP_41830_Update 127.0.0.1 2007 FW FR PW PR \"%2/sim41830K.sim\" "
                                                    "\"%3/bin/bank.bin\"")
-                                        .arg(m_ws.App_Dir, m_ws.Master_Dir, m_ws.Project_Dir)),
+                                        .arg(m_f.ws.App_Dir, m_f.ws.Master_Dir, m_f.ws.Project_Dir)),
              qPrintable(log.at(0)));
     QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 8 arguments"),
                                       QStringLiteral("fake updater: exit code 0"),
@@ -413,16 +357,15 @@ void tst_TFBootTCP::realUpdaterGetsTheLine() {
 }
 
 void tst_TFBootTCP::missingUpdaterShowsItsPath() {
-    QProcessLauncher launcher;
-    std::unique_ptr<TFBootTCP> dialog(makeDialog(&launcher, m_echo, &m_clock));
-    dialog->show();
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Ping")), Qt::LeftButton);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Next")), Qt::LeftButton);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_Update")), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY2(m_prompts.errors.first().contains(m_ws.App_Dir + QStringLiteral("/TCP_41830_Update")),
-             qPrintable(m_prompts.errors.first()));
-    QVERIFY(dialog->isVisible());
+    m_f.useRealLauncher();
+    m_f.dialog->show();
+    click("Btn_Ping");
+    click("Btn_Next");
+    click("Btn_Update");
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(m_f.ws.App_Dir + QStringLiteral("/TCP_41830_Update")),
+             qPrintable(m_f.prompts.errors.first()));
+    QVERIFY(m_f.dialog->isVisible());
 }
 
 QTEST_MAIN(tst_TFBootTCP)

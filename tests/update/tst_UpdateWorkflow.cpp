@@ -16,21 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+using ParGenFixture::savedValues;
 
-QStringList savedValues(const QString& deviceType) {
-    QStringList values;
-    if (!deviceType.isNull())
-        values << QStringLiteral("Device_Type=") + deviceType;
-    values << QStringLiteral("Eth_IP1=192") << QStringLiteral("Eth_IP2=168") << QStringLiteral("Eth_IP3=0")
-           << QStringLiteral("Eth_IP4=5") << QStringLiteral("Eth_SM1=255") << QStringLiteral("Eth_SM2=255")
-           << QStringLiteral("Eth_SM3=255") << QStringLiteral("Eth_SM4=0") << QStringLiteral("Eth_GAT1=192")
-           << QStringLiteral("Eth_GAT2=168") << QStringLiteral("Eth_GAT3=0") << QStringLiteral("Eth_GAT4=1")
-           << QStringLiteral("Eth_En_Gateway=0") << QStringLiteral("Eth_PORT=502") << QStringLiteral("Eth_PROTO=0")
-           << QStringLiteral("Profi_ID=1") << QStringLiteral("Profi_Baud=10") << QStringLiteral("Profi_NB_IN=244")
-           << QStringLiteral("Profi_NB_OUT=244");
-    return values;
-}
+namespace {
 
 // Closes every modal dialog that opens while it runs and notes which one it was and whether it
 // opened at its first step.
