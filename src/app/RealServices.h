@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/RealCoreServices.h"
-#include "common/Services.h"
 #include "common/DesktopUrlOpener.h"
 #include "common/Prompts.h"
+#include "common/Services.h"
 #include "update/QtSerialPortLister.h"
 
 // The real seams to the outside world, owned for the life of the program and handed to the windows.

@@ -1,8 +1,8 @@
 #include "app/TFAbout.h"
 
-#include "common/Handlers.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
+#include "common/Handlers.h"
 #include "common/Look.h"
 #include "common/Product.h"
 #include "common/UrlOpener.h"

@@ -1,8 +1,8 @@
 #include "app/TFOpenConf.h"
 
-#include "common/Handlers.h"
 #include "app/Configurations.h"
 #include "app/Workspace.h"
+#include "common/Handlers.h"
 #include "common/Look.h"
 
 #include <QListWidget>

@@ -1,7 +1,5 @@
 #include "app/TFVedivuvadazFirmWare.h"
 
-#include "common/Handlers.h"
-#include "lang/TextIndex.h"
 #include "app/Configurations.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
@@ -10,6 +8,7 @@
 #include "app/TFOpenConf.h"
 #include "app/Workspace.h"
 #include "common/ClickableLabel.h"
+#include "common/Handlers.h"
 #include "common/LeftAlignedButton.h"
 #include "common/LinkLabel.h"
 #include "common/Look.h"
@@ -19,6 +18,7 @@
 #include "image/CreateGSD.h"
 #include "image/USaveBincc.h"
 #include "lang/TFSoftOptions.h"
+#include "lang/TextIndex.h"
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
 #include "update/TFBootSer.h"
@@ -112,16 +112,19 @@ void TFVedivuvadazFirmWare::layoutControls() {
     L_Korvex->setPalette(gray);
     L_Korvex->setCursor(Qt::PointingHandCursor);
     Look::setCaption(L_Korvex, Product::MakerHost);
-    Handlers::connect(L_Korvex, &ClickableLabel::clicked, this, m_services.prompts, &TFVedivuvadazFirmWare::L_KorvexClick);
+    Handlers::connect(L_Korvex, &ClickableLabel::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::L_KorvexClick);
 
     LL_Update = Look::named<LinkLabel>(this, "LL_Update");
     LL_Update->setGeometry(208, 19, 294, 17);
     LL_Update->hide();
-    Handlers::connect(LL_Update, &ClickableLabel::clicked, this, m_services.prompts, &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
+    Handlers::connect(LL_Update, &ClickableLabel::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
 
     Timer_Update = Look::named<QTimer>(this, "Timer_Update");
     Timer_Update->setInterval(VersionCheckFirstTickMs);
-    Handlers::connect(Timer_Update, &QTimer::timeout, this, m_services.prompts, &TFVedivuvadazFirmWare::Timer_UpdateTimer);
+    Handlers::connect(Timer_Update, &QTimer::timeout, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Timer_UpdateTimer);
 
     for (QPushButton* button :
          {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_PROFIBUS_GSD, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
@@ -138,11 +141,13 @@ void TFVedivuvadazFirmWare::layoutControls() {
 void TFVedivuvadazFirmWare::createDialogs() {
     m_newProject = new TFNew_Project(m_ws, m_services, this);
     m_openConf = new TFOpenConf(m_ws, this);
-    Handlers::connect(m_newProject, &QDialog::finished, this, m_services.prompts, &TFVedivuvadazFirmWare::newProjectClosed);
+    Handlers::connect(m_newProject, &QDialog::finished, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::newProjectClosed);
     Handlers::connect(m_openConf, &QDialog::finished, this, m_services.prompts, &TFVedivuvadazFirmWare::openConfClosed);
     m_about = new TFAbout(m_ws, m_services, this);
     m_softOptions = new TFSoftOptions(m_ws, m_services, this);
-    Handlers::connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, m_services.prompts, &TFVedivuvadazFirmWare::Change_Language);
+    Handlers::connect(m_softOptions, &TFSoftOptions::changeLanguageRequested, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Change_Language);
     m_parGen = new TFParGen(m_ws, m_services, this);
     m_bootSer = new TFBootSer(m_ws, m_services, this);
     m_bootTCP = new TFBootTCP(m_ws, m_services, this);

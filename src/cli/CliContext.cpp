@@ -6,9 +6,9 @@
 
 #ifdef Q_OS_WIN
 #include <QFile>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#include <cstdio>
 #endif
 
 CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,

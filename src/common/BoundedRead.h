@@ -8,7 +8,7 @@
 // Size limits of the files the configurator reads: far above any real file of the kind, far below
 // what would hurt. A workspace may sit on a shared drive that other people and programs also touch.
 namespace ReadLimit {
-constexpr qint64 XmlFile = qint64(1024) * 1024;         // Fabricator.xml, ParGen.xml
+constexpr qint64 XmlFile = qint64(1024) * 1024;          // Fabricator.xml, ParGen.xml
 constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024; // a .lng file
 constexpr qint64 Picture = qint64(1024) * 1024;          // a flag picture
 } // namespace ReadLimit

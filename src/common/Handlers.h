@@ -50,8 +50,7 @@ QMetaObject::Connection connect(Sender* sender, Signal signal, Window* window, P
 // Connects signal to a handler without arguments, run as above.
 template <class Sender, class Signal, class Window, class Handler>
 QMetaObject::Connection connect(Sender* sender, Signal signal, Window* window, Prompts* prompts, Handler handler) {
-    return QObject::connect(sender, signal, window,
-                            [window, prompts, handler] { run(prompts, window, handler); });
+    return QObject::connect(sender, signal, window, [window, prompts, handler] { run(prompts, window, handler); });
 }
 
 } // namespace Handlers

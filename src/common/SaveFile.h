@@ -7,7 +7,7 @@
 
 // What a save does when its destination is a symbolic link.
 enum class AtLink {
-    Refuse,     // the files of a workspace: never written through a link that someone else put there
+    Refuse,        // the files of a workspace: never written through a link that someone else put there
     ReplaceTarget, // a file the user chose in a file dialog: the link's target is replaced
 };
 

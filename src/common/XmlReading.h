@@ -59,7 +59,7 @@ public:
 
 private:
     struct Element {
-        int name = 0;         // index into m_names
+        int name = 0; // index into m_names
         int firstChild = -1;
         int lastChild = -1;
         int nextSibling = -1;

@@ -2,8 +2,8 @@
 
 #include "common/IntText.h"
 #include "common/SaveFile.h"
-#include "params/StoredParGen.h"
 #include "image/MakerDetails.h"
+#include "params/StoredParGen.h"
 
 #include <QFileInfo>
 

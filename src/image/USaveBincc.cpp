@@ -29,8 +29,8 @@ Result<int> requiredValue(const StoredParGen& stored, ParGenElement element, con
     const QLatin1String name = parGenElementName(element);
     const std::optional<QString>& text = stored.text(element);
     if (!text)
-        return refusal(QStringLiteral("The element \"%1\" is missing in \"%2\".")
-                           .arg(name, QDir::toNativeSeparators(path)));
+        return refusal(
+            QStringLiteral("The element \"%1\" is missing in \"%2\".").arg(name, QDir::toNativeSeparators(path)));
     const std::optional<int> value = parseIntText(*text);
     if (!value)
         return refusal(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
@@ -202,9 +202,9 @@ Result<void> Build_Short_Bank(const Workspace& ws) {
     const StoredParGen& stored = *read;
     const QString& path = ws.File_ParGen;
 
-    for (ParGenElement element : {E::Profi_ID, E::Profi_Baud, E::Profi_NB_IN, E::Profi_NB_OUT, E::Eth_IP1, E::Eth_IP2,
-                                  E::Eth_IP3, E::Eth_IP4, E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4,
-                                  E::Eth_PORT, E::Eth_PROTO}) {
+    for (ParGenElement element :
+         {E::Profi_ID, E::Profi_Baud, E::Profi_NB_IN, E::Profi_NB_OUT, E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4,
+          E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4, E::Eth_PORT, E::Eth_PROTO}) {
         const Result<int> value = requiredValue(stored, element, path);
         if (!value)
             return value.failure();

@@ -1,9 +1,9 @@
 #include "lang/TFSoftOptions.h"
 
-#include "common/Handlers.h"
 #include "app/Workspace.h"
 #include "common/BoundedRead.h"
 #include "common/ClickableLabel.h"
+#include "common/Handlers.h"
 #include "common/LinkLabel.h"
 #include "common/Look.h"
 #include "common/Prompts.h"
@@ -98,7 +98,8 @@ void TFSoftOptions::layoutControls() {
         L_L[i]->setTextFormat(Qt::PlainText);
         L_L[i]->setCursor(Qt::PointingHandCursor);
         for (ClickableLabel* clickable : {I_L[i], L_L[i]})
-            Handlers::connect(clickable, &ClickableLabel::clicked, this, m_services.prompts, [this, clickable] { LangClick(clickable); });
+            Handlers::connect(clickable, &ClickableLabel::clicked, this, m_services.prompts,
+                              [this, clickable] { LangClick(clickable); });
     }
     Btn_Prev = Look::named<QPushButton>(TS_Language, "Btn_Prev");
     Btn_Prev->setGeometry(16, 214, 110, 28);
@@ -108,7 +109,8 @@ void TFSoftOptions::layoutControls() {
     Btn_Next = Look::named<QPushButton>(TS_Language, "Btn_Next");
     Btn_Next->setGeometry(350, 214, 110, 28);
     for (QPushButton* button : {Btn_Prev, Btn_Next})
-        Handlers::connect(button, &QPushButton::clicked, this, m_services.prompts, [this, button] { Btn_NextClick(button); });
+        Handlers::connect(button, &QPushButton::clicked, this, m_services.prompts,
+                          [this, button] { Btn_NextClick(button); });
 
     // The connection page.
     CB_En_Con = Look::named<QCheckBox>(TS_Con_Options, "CB_En_Con");
@@ -122,8 +124,10 @@ void TFSoftOptions::layoutControls() {
     LL_Check_Update->hide();
     Handlers::connect(CB_En_Con, &QCheckBox::toggled, this, m_services.prompts, &TFSoftOptions::CB_En_ConClick);
     Handlers::connect(CB_Update, &QCheckBox::toggled, this, m_services.prompts, &TFSoftOptions::CB_En_ConClick);
-    Handlers::connect(Btn_Check_Update, &QPushButton::clicked, this, m_services.prompts, &TFSoftOptions::Btn_Check_UpdateClick);
-    Handlers::connect(LL_Check_Update, &ClickableLabel::clicked, this, m_services.prompts, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    Handlers::connect(Btn_Check_Update, &QPushButton::clicked, this, m_services.prompts,
+                      &TFSoftOptions::Btn_Check_UpdateClick);
+    Handlers::connect(LL_Check_Update, &ClickableLabel::clicked, this, m_services.prompts,
+                      &TFSoftOptions::LL_Check_UpdateLinkClick);
 
     QWidget* panel = buttonPanel();
     Btn_OK = Look::named<QPushButton>(panel, "Btn_OK");

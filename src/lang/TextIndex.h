@@ -16,10 +16,10 @@ constexpr int GsdFileExists = 154;     // the question before a GSD file is repl
 constexpr int NoParameters = 155;      // the configuration has no ParGen.xml yet
 
 // Texts of additions beyond the numbered table's first 368.
-constexpr int UpdaterFinished = 1000;          // followed by the exit code
+constexpr int UpdaterFinished = 1000; // followed by the exit code
 constexpr int UpdaterStoppedAbnormally = 1001;
 constexpr int UpdaterStillRunning = 1002;
-constexpr int CannotStartUpdater = 1003;       // followed by the program's path
-constexpr int PerUserWorkspaceNote = 1004;     // followed by the workspace directory
-constexpr int GsdFileFilter = 1005;            // the save dialog's name of GSD files
+constexpr int CannotStartUpdater = 1003;   // followed by the program's path
+constexpr int PerUserWorkspaceNote = 1004; // followed by the workspace directory
+constexpr int GsdFileFilter = 1005;        // the save dialog's name of GSD files
 } // namespace TextIndex

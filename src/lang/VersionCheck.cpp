@@ -38,7 +38,8 @@ QUrl downloadUrl(const QUrl& server) {
 
 int Conv_Version(const QString& Ver_str) {
     const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString version = trimBlanks(blank >= 0 ? QStringView(Ver_str).mid(blank + 1) : QStringView(Ver_str)).toString();
+    const QString version =
+        trimBlanks(blank >= 0 ? QStringView(Ver_str).mid(blank + 1) : QStringView(Ver_str)).toString();
     if (version.size() < 5)
         return -1;
     // The point between the first digit and the other three is skipped.

@@ -19,13 +19,13 @@ struct TextField {
 };
 
 const TextField TextFields[] = {
-    {E::Eth_IP1, &General_Parameters::Eth_IP1},      {E::Eth_IP2, &General_Parameters::Eth_IP2},
-    {E::Eth_IP3, &General_Parameters::Eth_IP3},      {E::Eth_IP4, &General_Parameters::Eth_IP4},
-    {E::Eth_SM1, &General_Parameters::Eth_SM1},      {E::Eth_SM2, &General_Parameters::Eth_SM2},
-    {E::Eth_SM3, &General_Parameters::Eth_SM3},      {E::Eth_SM4, &General_Parameters::Eth_SM4},
-    {E::Eth_GAT1, &General_Parameters::Eth_GAT1},    {E::Eth_GAT2, &General_Parameters::Eth_GAT2},
-    {E::Eth_GAT3, &General_Parameters::Eth_GAT3},    {E::Eth_GAT4, &General_Parameters::Eth_GAT4},
-    {E::Eth_PORT, &General_Parameters::Eth_PORT},    {E::Profi_ID, &General_Parameters::Profi_ID},
+    {E::Eth_IP1, &General_Parameters::Eth_IP1},         {E::Eth_IP2, &General_Parameters::Eth_IP2},
+    {E::Eth_IP3, &General_Parameters::Eth_IP3},         {E::Eth_IP4, &General_Parameters::Eth_IP4},
+    {E::Eth_SM1, &General_Parameters::Eth_SM1},         {E::Eth_SM2, &General_Parameters::Eth_SM2},
+    {E::Eth_SM3, &General_Parameters::Eth_SM3},         {E::Eth_SM4, &General_Parameters::Eth_SM4},
+    {E::Eth_GAT1, &General_Parameters::Eth_GAT1},       {E::Eth_GAT2, &General_Parameters::Eth_GAT2},
+    {E::Eth_GAT3, &General_Parameters::Eth_GAT3},       {E::Eth_GAT4, &General_Parameters::Eth_GAT4},
+    {E::Eth_PORT, &General_Parameters::Eth_PORT},       {E::Profi_ID, &General_Parameters::Profi_ID},
     {E::Profi_NB_IN, &General_Parameters::Profi_NB_IN}, {E::Profi_NB_OUT, &General_Parameters::Profi_NB_OUT},
 };
 

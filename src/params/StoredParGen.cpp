@@ -9,9 +9,9 @@
 namespace {
 
 constexpr const char* ElementNames[ParGenElementCount] = {
-    "Device_Type", "Eth_IP1",        "Eth_IP2",  "Eth_IP3",   "Eth_IP4",    "Eth_SM1",    "Eth_SM2",
-    "Eth_SM3",     "Eth_SM4",        "Eth_GAT1", "Eth_GAT2",  "Eth_GAT3",   "Eth_GAT4",   "Eth_En_Gateway",
-    "Eth_PORT",    "Eth_PROTO",      "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT",
+    "Device_Type", "Eth_IP1",   "Eth_IP2",  "Eth_IP3",    "Eth_IP4",     "Eth_SM1",      "Eth_SM2",
+    "Eth_SM3",     "Eth_SM4",   "Eth_GAT1", "Eth_GAT2",   "Eth_GAT3",    "Eth_GAT4",     "Eth_En_Gateway",
+    "Eth_PORT",    "Eth_PROTO", "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT",
 };
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "params/TFParGen.h"
 
-#include "common/Handlers.h"
-#include "lang/TextIndex.h"
 #include "app/Workspace.h"
 #include "common/AddressBoxes.h"
+#include "common/Handlers.h"
 #include "common/Look.h"
 #include "common/Prompts.h"
+#include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Services.h"
 #include "common/FabDialog.h"
+#include "common/Services.h"
 #include "params/GeneralParameters.h"
 
 class QCheckBox;

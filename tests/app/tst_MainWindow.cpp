@@ -1,7 +1,7 @@
 #include "Controls.h"
-#include "MainWindowFixture.h"
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"
+#include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/TFVedivuvadazFirmWare.h"
@@ -9,12 +9,12 @@
 #include "common/Product.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -279,9 +279,7 @@ void TestMainWindow::aboutBoxShowsProductData() {
     about->show();
     QCOMPARE(about->size(), QSize(436, 148));
     QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
-    const auto text = [about](const char* name) {
-        return about->findChild<QLabel*>(QLatin1String(name))->text();
-    };
+    const auto text = [about](const char* name) { return about->findChild<QLabel*>(QLatin1String(name))->text(); };
     QCOMPARE(text("Label1"), QStringLiteral("Software Fabricator "));
     QCOMPARE(text("Label2"), QStringLiteral("VEREZIVU Zivuv / Ezorizod - Evivuvizi"));
     QCOMPARE(text("Label9"), QStringLiteral("RI41830"));

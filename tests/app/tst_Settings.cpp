@@ -177,7 +177,8 @@ void TestSettings::saveNeverWritesThroughALink() {
     for (const QString& to : {target, outside.filePath(QStringLiteral("new.xml"))}) {
         QFile::remove(m_ws.settingsFile());
         QVERIFY(QFile::link(to, m_ws.settingsFile()));
-        QCOMPARE(Save_Setting(m_ws).error(), QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(m_ws.settingsFile()));
+        QCOMPARE(Save_Setting(m_ws).error(),
+                 QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(m_ws.settingsFile()));
         QCOMPARE(QFileInfo(m_ws.settingsFile()).symLinkTarget(), to);
     }
     QCOMPARE(TestFiles::read(target), QByteArray("<kept/>"));

@@ -96,8 +96,10 @@ ProgramRun TestCliHostileFiles::runProgram(const QStringList& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(out).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(err).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(out).constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(err).constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
@@ -159,7 +161,8 @@ void TestCliHostileFiles::hostileSettingsFile() {
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QStringLiteral("Plant\n"));
     QVERIFY2(result.err.startsWith(QStringLiteral("warning: ")) && result.err.contains(settings) &&
-                 result.err.contains(reason) && result.err.endsWith(QStringLiteral("; the default settings are used\n")),
+                 result.err.contains(reason) &&
+                 result.err.endsWith(QStringLiteral("; the default settings are used\n")),
              qPrintable(result.err));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
     QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
@@ -171,10 +174,14 @@ void TestCliHostileFiles::noWriteThroughLinks_data() {
     QTest::addColumn<QStringList>("command");
     const QStringList set{QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Eth_IP1=10")};
     const QStringList image{QStringLiteral("image"), QStringLiteral("Plant")};
-    QTest::addRow("ParGen.xml to a file") << "ParGen.xml" << "outside/file" << set;
-    QTest::addRow("ParGen.xml dangling") << "ParGen.xml" << "outside/new" << set;
-    QTest::addRow("bank.bin to a file") << "bin/bank.bin" << "outside/file" << image;
-    QTest::addRow("bank.bin dangling") << "bin/bank.bin" << "outside/new" << image;
+    QTest::addRow("ParGen.xml to a file") << "ParGen.xml"
+                                          << "outside/file" << set;
+    QTest::addRow("ParGen.xml dangling") << "ParGen.xml"
+                                         << "outside/new" << set;
+    QTest::addRow("bank.bin to a file") << "bin/bank.bin"
+                                        << "outside/file" << image;
+    QTest::addRow("bank.bin dangling") << "bin/bank.bin"
+                                       << "outside/new" << image;
 }
 
 void TestCliHostileFiles::noWriteThroughLinks() {
@@ -195,8 +202,10 @@ void TestCliHostileFiles::noWriteThroughLinks() {
 void TestCliHostileFiles::linkedConfigurationIsNoConfiguration_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("name");
-    QTest::addRow("configuration directory") << "PROJECTS/Elsewhere" << "Elsewhere";
-    QTest::addRow("its bin") << "PROJECTS/Plant/bin" << "Plant";
+    QTest::addRow("configuration directory") << "PROJECTS/Elsewhere"
+                                             << "Elsewhere";
+    QTest::addRow("its bin") << "PROJECTS/Plant/bin"
+                             << "Plant";
 }
 
 void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
@@ -206,9 +215,9 @@ void TestCliHostileFiles::linkedConfigurationIsNoConfiguration() {
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside")), workspace(link)));
 
     QCOMPARE(run({QStringLiteral("list")}).out, name == QLatin1String("Plant") ? QString() : QStringLiteral("Plant\n"));
-    for (const QStringList& command : {QStringList{QStringLiteral("show"), name},
-                                       QStringList{QStringLiteral("image"), name},
-                                       QStringList{QStringLiteral("set"), name, QStringLiteral("Eth_IP1=10")}}) {
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("show"), name}, QStringList{QStringLiteral("image"), name},
+          QStringList{QStringLiteral("set"), name, QStringLiteral("Eth_IP1=10")}}) {
         const CliRun result = run(command);
         QCOMPARE(result.status, 1);
         QCOMPARE(result.err, name + QStringLiteral(": Error! Project not Valid\n"));
@@ -225,8 +234,9 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     QCOMPARE(typed.status, 2);
     QVERIFY(typed.out.isEmpty());
 
-    QVERIFY(TestFiles::write(workspace(QStringLiteral("Fabricator.xml")),
-                             "<Conf_Settings><lastlang><language>../../outside/x</language></lastlang></Conf_Settings>"));
+    QVERIFY(
+        TestFiles::write(workspace(QStringLiteral("Fabricator.xml")),
+                         "<Conf_Settings><lastlang><language>../../outside/x</language></lastlang></Conf_Settings>"));
     const CliRun stored = run({QStringLiteral("texts")});
     QCOMPARE(stored.status, 0);
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));

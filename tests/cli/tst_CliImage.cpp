@@ -38,11 +38,13 @@ void TestCliImage::writesImage_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("output"); // after the path
 
-    QTest::addRow("full bank") << ParGenFixture::document(savedValues("1")) << TestFiles::imageFixture("full_gateway_disabled.bin")
+    QTest::addRow("full bank") << ParGenFixture::document(savedValues("1"))
+                               << TestFiles::imageFixture("full_gateway_disabled.bin")
                                << QByteArray(" 2048\nchecksum=4524\n");
-    QTest::addRow("short bank") << ParGenFixture::document(savedValues("0")) << TestFiles::imageFixture("short_bank.bin")
-                                << QByteArray(" 23\n");
-    QTest::addRow("no parameters file") << QByteArray() << TestFiles::imageFixture("short_bank_no_pargen.bin") << QByteArray(" 4\n");
+    QTest::addRow("short bank") << ParGenFixture::document(savedValues("0"))
+                                << TestFiles::imageFixture("short_bank.bin") << QByteArray(" 23\n");
+    QTest::addRow("no parameters file") << QByteArray() << TestFiles::imageFixture("short_bank_no_pargen.bin")
+                                        << QByteArray(" 4\n");
 }
 
 void TestCliImage::writesImage() {
@@ -62,7 +64,7 @@ void TestCliImage::writesImage() {
 void TestCliImage::badValueIsRefusedAndKeepsEarlierImage() {
     QVERIFY(TestFiles::write(m_fixture->ws.bankFile(), "earlier"));
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(ParGenFixture::without(
-                                                   savedValues("0"), {QStringLiteral("Eth_IP3")}))));
+                                                            savedValues("0"), {QStringLiteral("Eth_IP3")}))));
     const CliRun run = image({QStringLiteral("Cfg")});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QLatin1String("Eth_IP3")), qPrintable(run.err));

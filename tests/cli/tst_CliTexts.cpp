@@ -66,7 +66,7 @@ void TestCliTexts::languageOptionChoosesTable() {
     QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
                              "STR0 = Inizio\r\nSTR23 = \xC2\xB6  \xC2\xB6\r\nSTR12 = Informazioni\r\n"));
     const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
-                            QStringLiteral("Italiano"), QStringLiteral("texts")});
+                                   QStringLiteral("Italiano"), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
     const QStringList texts = loadBack(run.outBytes);
     QCOMPARE(texts.at(0), QStringLiteral("Inizio"));
@@ -76,7 +76,7 @@ void TestCliTexts::languageOptionChoosesTable() {
 
     // An unknown language falls back to English, as in the configurator.
     const CliRun fallback = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
-                                 QStringLiteral("Nowhere"), QStringLiteral("texts")});
+                                        QStringLiteral("Nowhere"), QStringLiteral("texts")});
     QCOMPARE(fallback.status, 0);
     QCOMPARE(loadBack(fallback.outBytes).at(0), QStringLiteral("Begin"));
 }
@@ -109,8 +109,10 @@ void TestCliTexts::createsMissingWorkspace() {
 void TestCliTexts::refusesUnusableWorkspace_data() {
     QTest::addColumn<QString>("workspace");
     QTest::addColumn<QString>("message");
-    QTest::addRow("a file") << "file.txt" << "is not a directory";
-    QTest::addRow("parent missing") << "a/b/c" << "its parent directory does not exist";
+    QTest::addRow("a file") << "file.txt"
+                            << "is not a directory";
+    QTest::addRow("parent missing") << "a/b/c"
+                                    << "its parent directory does not exist";
 }
 
 void TestCliTexts::refusesUnusableWorkspace() {

@@ -138,8 +138,8 @@ void tst_CliUpdate::printsTheLine() {
                            QStringList{QStringLiteral("--print")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, workspace() + QLatin1Char('/') + program + QLatin1Char('\n') + line.arg(workspace()) +
-                          QLatin1Char('\n'));
+    QCOMPARE(run.out,
+             workspace() + QLatin1Char('/') + program + QLatin1Char('\n') + line.arg(workspace()) + QLatin1Char('\n'));
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), bankLength);
     // Only printed: no ping check, no updater.
     QVERIFY(m_fixture->cli.fakeEcho.sent.isEmpty());
@@ -260,11 +260,11 @@ void tst_CliUpdate::updatesOverEthernet() {
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Updater finished, exit code 0\n"));
-    QCOMPARE(updater.arguments(),
-             QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"),
-                          QStringLiteral("NO"), QStringLiteral("PW"), QStringLiteral("PR"),
-                          workspace() + QStringLiteral("/MASTER/sim41830K.sim"),
-                          workspace() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
+    QCOMPARE(
+        updater.arguments(),
+        QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"), QStringLiteral("NO"),
+                     QStringLiteral("PW"), QStringLiteral("PR"), workspace() + QStringLiteral("/MASTER/sim41830K.sim"),
+                     workspace() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 2048);
 }
 
@@ -283,8 +283,9 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
     shell.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 | cat")
-                                                                  .arg(QStringLiteral(FABRICATOR_CLI), workspace())});
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 | cat")
+                                           .arg(QStringLiteral(FABRICATOR_CLI), workspace())});
     const bool ended = shell.waitForFinished(20000);
     const pid_t lingering = pid_t(updater.value("linger"));
     if (lingering > 0)
@@ -299,9 +300,9 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
                                                "\"%1/PROJECTS/Cfg/bin/\"")
                                     .arg(workspace())),
              qPrintable(log.at(0)));
-    QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 7 arguments"),
-                                      QStringLiteral("fake updater: exit code 0"),
-                                      QStringLiteral("==== Updater finished, exit code 0"), QString()}));
+    QCOMPARE(log.mid(1),
+             QStringList({QStringLiteral("fake updater: 7 arguments"), QStringLiteral("fake updater: exit code 0"),
+                          QStringLiteral("==== Updater finished, exit code 0"), QString()}));
 }
 
 void tst_CliUpdate::missingUpdaterNamesItsPath() {

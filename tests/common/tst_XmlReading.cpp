@@ -6,6 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Well under a second; a sanitizer build runs many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 TimeLimitMs = 15000;
+#else
+constexpr qint64 TimeLimitMs = 1000;
+#endif
+
+} // namespace
+
 class TestXmlReading : public QObject {
     Q_OBJECT
 private slots:
@@ -36,10 +47,9 @@ void TestXmlReading::readsByPosition_data() {
     QTest::addRow("names are case-sensitive") << QByteArray("<a><B><c>v</c></B></a>") << "-";
     QTest::addRow("entities") << QByteArray("<a><b><c>&lt;1&amp;2&gt;</c></b></a>") << "<1&2>";
     QTest::addRow("text of everything inside") << QByteArray("<a><b><c>1<d>2</d>3</c></b></a>") << "123";
-    QTest::addRow("32 levels are read")
-        << (QByteArray("<a><b><c>") + QByteArray("<d>").repeated(29) + "v" + QByteArray("</d>").repeated(29) +
-            "</c></b></a>")
-        << "v";
+    QTest::addRow("32 levels are read") << (QByteArray("<a><b><c>") + QByteArray("<d>").repeated(29) + "v" +
+                                            QByteArray("</d>").repeated(29) + "</c></b></a>")
+                                        << "v";
 }
 
 void TestXmlReading::readsByPosition() {
@@ -56,7 +66,8 @@ void TestXmlReading::notWellFormed() {
     const Result<XmlReading> broken = XmlReading::fromBytes("<a><b></a>");
     QVERIFY(!broken);
     QVERIFY(!broken.error().isEmpty());
-    const Result<XmlReading> missing = XmlReading::loadFile(QStringLiteral("/nonexistent/file.xml"), ReadLimit::XmlFile);
+    const Result<XmlReading> missing =
+        XmlReading::loadFile(QStringLiteral("/nonexistent/file.xml"), ReadLimit::XmlFile);
     QVERIFY(!missing);
     QVERIFY(missing.error().contains(QLatin1String("file.xml")));
 
@@ -94,8 +105,7 @@ void TestXmlReading::agreesWithTheDom_data() {
     QTest::addRow("attributes") << QByteArray("<r a=\"1\"><v b='2'>3</v></r>");
     QTest::addRow("character references") << QByteArray("<r><v>&#65;&#x42;&#x10000;</v></r>");
     QTest::addRow("document type first") << QByteArray("<!DOCTYPE r><r><v>1</v></r>");
-    QTest::addRow("internal entity")
-        << QByteArray("<!DOCTYPE r [<!ENTITY e \"ent\">]><r><v>&e;</v></r>");
+    QTest::addRow("internal entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"ent\">]><r><v>&e;</v></r>");
     QTest::addRow("undeclared entity") << QByteArray("<r><v>&e;</v></r>");
     QTest::addRow("prefixes") << QByteArray("<p:r xmlns:p=\"u\"><p:v>1</p:v><v>2</v></p:r>");
     QTest::addRow("undeclared prefix") << QByteArray("<r><q:v>1</q:v></r>");
@@ -103,16 +113,18 @@ void TestXmlReading::agreesWithTheDom_data() {
     QTest::addRow("two roots") << QByteArray("<r/><s/>");
     QTest::addRow("text after the root") << QByteArray("<r/>x");
     QTest::addRow("carriage returns") << QByteArray("<r><v>a\r\nb\rc</v></r>");
-    QTest::addRow("UTF-16 with BOM") << QByteArray("\xFF\xFE<\0r\0>\0<\0v\0>\0" "1\0<\0/\0v\0>\0<\0/\0r\0>\0", 30);
-    QTest::addRow("Latin-1 declared")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><v>\xE9</v></r>");
+    QTest::addRow("UTF-16 with BOM") << QByteArray("\xFF\xFE<\0r\0>\0<\0v\0>\0"
+                                                   "1\0<\0/\0v\0>\0<\0/\0r\0>\0",
+                                                   30);
+    QTest::addRow("Latin-1 declared") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><v>\xE9</v></r>");
     QTest::addRow("invalid UTF-8") << QByteArray("<r><v>\xC3(</v></r>");
     QTest::addRow("unclosed") << QByteArray("<r><v>1</v>");
     QTest::addRow("leading blanks") << QByteArray("  \n<r><v>1</v></r>");
-    QTest::addRow("settings file")
-        << QByteArray("<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj><lastipadd>"
-                      "<ipaddress>192.168.2.205</ipaddress></lastipadd><lastlang><language>Deutsch</language>"
-                      "</lastlang></Conf_Settings>");
+    QTest::addRow("settings file") << QByteArray(
+        "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj><lastipadd>"
+        "<ipaddress>192.168.2.205</ipaddress></lastipadd><lastlang><language>Deutsch</language>"
+        "</lastlang></Conf_Settings>");
 }
 
 void TestXmlReading::agreesWithTheDom() {
@@ -128,8 +140,9 @@ void TestXmlReading::hostileDocumentsEndQuickly_data() {
 
     const int count = 1024 * 1024 / 7;
     QTest::addRow("deep nesting") << QByteArray("<a>").repeated(count) << false;
-    QTest::addRow("deep nesting closed")
-        << QByteArray("<a>").repeated(count / 2) + QByteArray("</a>").repeated(count / 2) << false;
+    QTest::addRow("deep nesting closed") << QByteArray("<a>").repeated(count / 2) +
+                                                QByteArray("</a>").repeated(count / 2)
+                                         << false;
     QTest::addRow("33 levels") << QByteArray("<a>").repeated(33) + QByteArray("</a>").repeated(33) << false;
     QTest::addRow("many siblings") << "<r>" + QByteArray("<v>1</v>").repeated(count) + "</r>" << true;
     QTest::addRow("many names") << [count] {
@@ -153,7 +166,7 @@ void TestXmlReading::hostileDocumentsEndQuickly() {
         QVERIFY(!XmlReading::childText(xml->root(), QStringLiteral("missing")));
     else
         QVERIFY(xml.error().contains(QLatin1String("nested deeper than 32 levels")));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < TimeLimitMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_APPLESS_MAIN(TestXmlReading)

@@ -128,16 +128,12 @@ QHash<QString, QByteArray> TestFileFaults::writeEverything(Workspace& ws, const 
     ws.setAppDir(dir);
     ws.Project_Name = QStringLiteral("Plant");
     ws.Project_Dir = ws.projectPath(ws.Project_Name);
-    [&] {
-        QVERIFY(QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin")));
-    }();
+    [&] { QVERIFY(QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin"))); }();
     ws.Set_Files();
     QHash<QString, QByteArray> earlier;
     for (const Writer& writer : Writers) {
         const QString error = writer.write(ws);
-        [&] {
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        }();
+        [&] { QVERIFY2(error.isEmpty(), qPrintable(error)); }();
         earlier.insert(QLatin1String(writer.name), TestFiles::read(writer.path(ws)));
     }
     return earlier;

@@ -74,14 +74,15 @@ void TestUSaveBincc::image_data() {
     const QStringList shortValues = savedValues("0");
     const QByteArray shortImage = TestFiles::imageFixture("short_bank.bin");
 
-    QTest::addRow("full, gateway disabled") << full << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
-    QTest::addRow("full, gateway enabled")
-        << with(full, QStringLiteral("Eth_En_Gateway=1")) << TestFiles::imageFixture("full_gateway_enabled.bin") << qint64(3865);
-    QTest::addRow("full, Device_Type alone")
-        << QStringList{QStringLiteral("Device_Type=1")} << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
+    QTest::addRow("full, gateway disabled")
+        << full << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
+    QTest::addRow("full, gateway enabled") << with(full, QStringLiteral("Eth_En_Gateway=1"))
+                                           << TestFiles::imageFixture("full_gateway_enabled.bin") << qint64(3865);
+    QTest::addRow("full, Device_Type alone") << QStringList{QStringLiteral("Device_Type=1")}
+                                             << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
     QTest::addRow("full, 300 cut to a byte, kept whole as a count")
-        << with(with(full, QStringLiteral("Eth_IP1=300")), QStringLiteral("Profi_NB_IN=300")) << TestFiles::imageFixture("full_300.bin")
-        << qint64(4177);
+        << with(with(full, QStringLiteral("Eth_IP1=300")), QStringLiteral("Profi_NB_IN=300"))
+        << TestFiles::imageFixture("full_300.bin") << qint64(4177);
 
     // Every value that is not a number gives its own fallback; the gateway flag is not "1", so 255s.
     QStringList notNumbers{QStringLiteral("Device_Type=1")};
@@ -92,7 +93,8 @@ void TestUSaveBincc::image_data() {
     QStringList emptyValues{QStringLiteral("Device_Type=1")};
     for (const QString& element : without(full, {QStringLiteral("Device_Type")}))
         emptyValues.append(element.section(QLatin1Char('='), 0, 0) + QLatin1Char('='));
-    QTest::addRow("full, empty elements") << emptyValues << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
+    QTest::addRow("full, empty elements")
+        << emptyValues << TestFiles::imageFixture("full_all_fallbacks.bin") << qint64(4142);
 
     // The full bank's gateway flag must be exactly "1".
     for (const char* flag : {" 1", "01", "true", "1 "}) {
@@ -106,7 +108,8 @@ void TestUSaveBincc::image_data() {
                 QStringLiteral("Eth_PORT=  +502"))
         << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
     QTest::addRow("full, elements in another order")
-        << QStringList(full.rbegin(), full.rend()) << TestFiles::imageFixture("full_gateway_disabled.bin") << qint64(4524);
+        << QStringList(full.rbegin(), full.rend()) << TestFiles::imageFixture("full_gateway_disabled.bin")
+        << qint64(4524);
 
     QTest::addRow("short, Device_Type 0") << shortValues << shortImage << qint64(-1);
     QTest::addRow("short, Device_Type missing")

@@ -74,9 +74,7 @@ void tst_VersionCheck::answers_data() {
     QTest::addColumn<Server>("server");
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<bool>("newer");
-    const auto answer = [](const QByteArray& body) {
-        return TestHttpServer::response(body);
-    };
+    const auto answer = [](const QByteArray& body) { return TestHttpServer::response(body); };
     QTest::addRow("VER. 2.003") << Server::Responds << answer("VER. 2.003") << true;
     QTest::addRow("VER. 2.002") << Server::Responds << answer("VER. 2.002") << false;
     QTest::addRow("VER. 1.999") << Server::Responds << answer("VER. 1.999") << false;

@@ -194,10 +194,10 @@ void tst_TFBootSer::realUpdaterGetsTheLine() {
     m_f.click("Btn_Update");
 
     QVERIFY(m_f.prompts.errors.isEmpty());
-    QCOMPARE(run.arguments(),
-             QStringList({QStringLiteral("/dev/ttyS2"), QStringLiteral("FW"), QStringLiteral("FR"),
-                          QStringLiteral("PW"), QStringLiteral("PR"), m_f.ws.Master_Dir + QStringLiteral("/sim41830.sim"),
-                          m_f.ws.Project_Dir + QStringLiteral("/bin/")}));
+    QCOMPARE(run.arguments(), QStringList({QStringLiteral("/dev/ttyS2"), QStringLiteral("FW"), QStringLiteral("FR"),
+                                           QStringLiteral("PW"), QStringLiteral("PR"),
+                                           m_f.ws.Master_Dir + QStringLiteral("/sim41830.sim"),
+                                           m_f.ws.Project_Dir + QStringLiteral("/bin/")}));
     QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 4"));
 }
 

@@ -346,14 +346,15 @@ void tst_TFBootTCP::realUpdaterGetsTheLine() {
     // What the updater said is in the configuration's log, between the command line and the result.
     const QStringList log = QString::fromUtf8(TestFiles::read(m_f.ws.updateLogFile())).split(QLatin1Char('\n'));
     QCOMPARE(log.size(), 5);
-    QVERIFY2(log.at(0).startsWith(QStringLiteral("==== ")) &&
-                 log.at(0).endsWith(QStringLiteral(" %1/TCP_41830_Update 127.0.0.1 2007 FW FR PW PR \"%2/sim41830K.sim\" "
-                                                   "\"%3/bin/bank.bin\"")
-                                        .arg(m_f.ws.App_Dir, m_f.ws.Master_Dir, m_f.ws.Project_Dir)),
-             qPrintable(log.at(0)));
-    QCOMPARE(log.mid(1), QStringList({QStringLiteral("fake updater: 8 arguments"),
-                                      QStringLiteral("fake updater: exit code 0"),
-                                      QStringLiteral("==== Updater finished, exit code 0"), QString()}));
+    QVERIFY2(
+        log.at(0).startsWith(QStringLiteral("==== ")) &&
+            log.at(0).endsWith(QStringLiteral(" %1/TCP_41830_Update 127.0.0.1 2007 FW FR PW PR \"%2/sim41830K.sim\" "
+                                              "\"%3/bin/bank.bin\"")
+                                   .arg(m_f.ws.App_Dir, m_f.ws.Master_Dir, m_f.ws.Project_Dir)),
+        qPrintable(log.at(0)));
+    QCOMPARE(log.mid(1),
+             QStringList({QStringLiteral("fake updater: 8 arguments"), QStringLiteral("fake updater: exit code 0"),
+                          QStringLiteral("==== Updater finished, exit code 0"), QString()}));
 }
 
 void tst_TFBootTCP::missingUpdaterShowsItsPath() {

@@ -147,14 +147,15 @@ void tst_UpdaterLaunch::logFramesEachRun() {
     const QRegularExpression opening(QStringLiteral("^==== \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d (.*)$"));
     QCOMPARE(lines.size(), 10);
     QCOMPARE(opening.match(lines.at(0)).captured(1), m_program + QStringLiteral(" COM1 FW"));
-    QCOMPARE(lines.mid(1, 3), QStringList({QStringLiteral("fake updater: 0 arguments"),
-                                           QStringLiteral("fake updater: exit code 2"),
-                                           QStringLiteral("==== Updater finished, exit code 2")}));
+    QCOMPARE(lines.mid(1, 3),
+             QStringList({QStringLiteral("fake updater: 0 arguments"), QStringLiteral("fake updater: exit code 2"),
+                          QStringLiteral("==== Updater finished, exit code 2")}));
     QCOMPARE(opening.match(lines.at(4)).captured(1), m_program + QLatin1Char(' '));
     QCOMPARE(lines.mid(5, 2), QStringList({QStringLiteral("fake updater: 0 arguments"),
                                            QStringLiteral("==== Updater still running after 150 s")}));
     QVERIFY(opening.match(lines.at(7)).hasMatch());
-    QVERIFY2(lines.at(8).startsWith(QStringLiteral("==== Cannot start the updater %1 ").arg(m_dir->filePath(QStringLiteral("missing")))),
+    QVERIFY2(lines.at(8).startsWith(
+                 QStringLiteral("==== Cannot start the updater %1 ").arg(m_dir->filePath(QStringLiteral("missing")))),
              qPrintable(lines.at(8)));
     QCOMPARE(lines.at(9), QString());
 }
@@ -174,7 +175,7 @@ void tst_UpdaterLaunch::logKeepsItsLatestMegabyte() {
     QVERIFY(kept.size() > UpdateLog::KeptBytes - 200);
     // Whole lines only, the latest ones, then this run.
     QVERIFY(kept.startsWith("earlier line "));
-    QVERIFY(earlier.contains(kept.left(kept.indexOf("====")) ));
+    QVERIFY(earlier.contains(kept.left(kept.indexOf("===="))));
     QVERIFY(kept.endsWith("==== Updater finished, exit code 0\n"));
 }
 

@@ -7,10 +7,10 @@
 // language files and an open configuration, through the same start-up as the configurator.
 
 #include "app/RealServices.h"
-#include "common/Services.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
 #include "common/Prompts.h"
+#include "common/Services.h"
 #include "update/SerialPortLister.h"
 
 #include <QApplication>
