@@ -46,10 +46,10 @@ QPixmap flagPicture(const QString& path) {
 
 // The flag of a language: its own picture, else the default flag, else none.
 QString flagFile(const QString& languageDir, const QString& language) {
-    const QString own = languageDir + QLatin1Char('/') + language + QStringLiteral(".bmp");
+    QString own = languageDir + QLatin1Char('/') + language + QStringLiteral(".bmp");
     if (QFileInfo(own).isFile())
         return own;
-    const QString fallback = languageDir + QStringLiteral("/DefaultFlag.bmp");
+    QString fallback = languageDir + QStringLiteral("/DefaultFlag.bmp");
     if (QFileInfo(fallback).isFile())
         return fallback;
     return QString();

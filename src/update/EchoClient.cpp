@@ -192,7 +192,7 @@ std::optional<EchoReplyStatus> IcmpEchoClient::ping(const QByteArray& data) {
         if (m_raw) {
             if (received < 20)
                 continue;
-            offset = (buffer[0] & 0x0F) * 4;
+            offset = qsizetype(buffer[0] & 0x0F) * 4;
         }
         if (received - offset < IcmpHeaderSize || from.sin_addr.s_addr != to.sin_addr.s_addr)
             continue;

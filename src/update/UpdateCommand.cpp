@@ -37,9 +37,10 @@ ParameterLine buildLine(const QStringList& words, const QStringList& paths) {
 } // namespace
 
 QString updaterProgramPath(const QString& appDir, const QString& baseName, QChar separator) {
-    QString name = baseName;
 #ifdef Q_OS_WIN
-    name += QStringLiteral(".exe");
+    const QString name = baseName + QStringLiteral(".exe");
+#else
+    const QString& name = baseName;
 #endif
     return nativePath(appDir, separator) + separator + name;
 }

@@ -12,7 +12,7 @@
 namespace UpdateLog {
 
 // The log keeps only its latest part of this size, cut at a line end.
-constexpr qint64 KeptBytes = 1024 * 1024;
+constexpr qint64 KeptBytes = qint64(1024) * 1024;
 
 // Keeps the latest part of the log and appends the opening line of a run. Fails when the log cannot
 // be written (it is a symbolic link or no regular file, or the write failed).

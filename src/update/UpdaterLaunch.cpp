@@ -73,7 +73,7 @@ LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const Parame
             return refused;
         }
     }
-    const LaunchResult result = run(NomeSW, Parameter, tipo, logFile);
+    LaunchResult result = run(NomeSW, Parameter, tipo, logFile);
     if (!logFile.isEmpty()) {
         const QString line = result.outcome == LaunchResult::Outcome::NotStarted
                                  ? launchFailureText(NomeSW, result).replace(QLatin1Char('\n'), QLatin1Char(' '))
