@@ -6,18 +6,13 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-namespace {
-
-// A file that starts with an XML declaration reads as a file whose root is not an element.
-bool startsWithDeclaration(const QByteArray& bytes) {
+bool XmlReading::startsWithDeclaration(const QByteArray& bytes) {
     QByteArray head = bytes.left(64);
     if (head.startsWith("\xEF\xBB\xBF"))
         head.remove(0, 3);
     return head.startsWith("<?xml ") || head.startsWith("<?xml\t") || head.startsWith("<?xml\r") ||
            head.startsWith("<?xml\n");
 }
-
-} // namespace
 
 Result<XmlReading> XmlReading::fromBytes(const QByteArray& bytes) {
     XmlReading reading;
@@ -46,8 +41,7 @@ int XmlReading::nameIndex(QStringView name) {
     const auto found = m_nameIds.constFind(key);
     if (found != m_nameIds.constEnd())
         return found.value();
-    m_names.append(key);
-    const int index = int(m_names.size() - 1);
+    const int index = int(m_nameIds.size());
     m_nameIds.insert(key, index);
     return index;
 }

@@ -54,12 +54,16 @@ public:
     // All the text inside the element, in document order.
     static QString text(const Node& node);
 
+    // Whether the bytes start with an XML declaration (after a UTF-8 byte-order mark): such a file reads
+    // as one whose root is not an element, since the declaration is its first node.
+    static bool startsWithDeclaration(const QByteArray& bytes);
+
     // Follows names from the root down: text({"lastproj", "projectname"}).
     std::optional<QString> text(std::initializer_list<QString> path) const;
 
 private:
     struct Element {
-        int name = 0; // index into m_names
+        int name = 0; // the value of its name in m_nameIds
         int firstChild = -1;
         int lastChild = -1;
         int nextSibling = -1;
@@ -71,7 +75,6 @@ private:
     int nameIndex(QStringView name);
 
     QList<Element> m_elements;
-    QList<QString> m_names;
     QHash<QString, int> m_nameIds;
     QString m_text;
     bool m_rootIsElement = false;

@@ -9,14 +9,6 @@
 
 namespace DomAgreement {
 
-inline bool startsWithDeclaration(const QByteArray& bytes) {
-    QByteArray head = bytes.left(64);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    return head.startsWith("<?xml ") || head.startsWith("<?xml\t") || head.startsWith("<?xml\r") ||
-           head.startsWith("<?xml\n");
-}
-
 inline bool sameValues(const QDomNode& dom, const XmlReading::Node& node, int levels, QString* difference) {
     if (levels == 0)
         return true;
@@ -55,7 +47,7 @@ inline bool agrees(const QByteArray& bytes, QString* difference = nullptr) {
     }
     if (!reading)
         return true;
-    const QDomNode domRoot = startsWithDeclaration(bytes) ? QDomNode() : document.firstChild();
+    const QDomNode domRoot = XmlReading::startsWithDeclaration(bytes) ? QDomNode() : document.firstChild();
     if (domRoot.isElement() == reading->root().isNull()) {
         if (difference)
             *difference = QStringLiteral("the first node is an element for only one of them");
