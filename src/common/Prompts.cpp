@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 void MessageBoxPrompts::error(QWidget* parent, const QString& text) {
@@ -21,4 +23,17 @@ QString MessageBoxPrompts::saveFileName(QWidget* parent, const QString& director
     // The system asks its own overwrite question, so the dialog must not ask another.
     return QFileDialog::getSaveFileName(parent, QString(), directory, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString MessageBoxPrompts::openFileName(QWidget* parent, const QString& directory, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), directory, filter);
+}
+
+std::optional<QString> MessageBoxPrompts::askText(QWidget* parent, const QString& label, const QString& proposed) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent, QApplication::applicationDisplayName(), label, QLineEdit::Normal,
+                                               proposed, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // Seam: the modal boxes through which the system talks to the user. Windows ask through it so that
@@ -18,6 +20,10 @@ public:
     // A save-file dialog opening in directory with the given filter and an empty name; an empty
     // result when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
+    // An open-file dialog in directory with the given filter; an empty result when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
+    // A one-line text box with the label and the proposed text; nothing when the user cancels.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& label, const QString& proposed) = 0;
 };
 
 // The real boxes.
@@ -27,4 +33,6 @@ public:
     bool question(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& directory, const QString& filter) override;
+    std::optional<QString> askText(QWidget* parent, const QString& label, const QString& proposed) override;
 };

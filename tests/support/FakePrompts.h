@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // Records what the system shows and answers questions from a queue (No when the queue is empty).
 class FakePrompts : public Prompts {
 public:
@@ -17,11 +19,24 @@ public:
         saveDialogs.append({directory, filter});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
+    QString openFileName(QWidget*, const QString& directory, const QString& filter) override {
+        openDialogs.append({directory, filter});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    std::optional<QString> askText(QWidget*, const QString& label, const QString& proposed) override {
+        textBoxes.append({label, proposed});
+        if (texts.isEmpty())
+            return std::nullopt;
+        return texts.takeFirst();
+    }
 
     QStringList errors;
     QStringList questions;
     QStringList notes;
     QList<bool> answers;
     QList<QPair<QString, QString>> saveDialogs; // directory, filter
-    QStringList fileNames;
+    QStringList fileNames;                      // the answers of the save and open dialogs, in turn
+    QList<QPair<QString, QString>> openDialogs; // directory, filter
+    QList<QPair<QString, QString>> textBoxes;   // label, proposed text
+    QStringList texts;                          // the answers of the text boxes; cancel when empty
 };

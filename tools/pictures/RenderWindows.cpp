@@ -34,6 +34,8 @@ public:
     bool question(QWidget*, const QString&) override { return false; }
     void information(QWidget*, const QString&) override {}
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QString> askText(QWidget*, const QString&, const QString&) override { return std::nullopt; }
 };
 
 // The same ports on every machine, so that the pictures do not depend on the hardware.
