@@ -31,9 +31,7 @@ TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
     Set_Lang();
 }
 
-void TFBootSer::Set_Lang() {
-    UpdateDialog::Set_Lang();
-    const Workspace& ws = m_ws;
+void TFBootSer::applyFirstStepTexts(const Workspace& ws) {
     Look::setCaption(L_Steps1, ws.text(75));
     Look::setCaption(L_Steps2, ws.text(76));
     Look::setCaption(L_Steps3, ws.text(77));

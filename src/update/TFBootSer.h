@@ -11,8 +11,6 @@ class TFBootSer : public UpdateDialog {
 public:
     TFBootSer(Workspace& ws, Services services, QWidget* parent);
 
-    void Set_Lang() override;
-
     // The names of the serial ports present, in natural order.
     QStringList EnumPorts();
     // Refills the port list and selects its first item.
@@ -22,7 +20,10 @@ public:
     UpdaterCommand updaterCommand() const;
 
 protected:
+    void applyFirstStepTexts(const Workspace& ws) override;
+    // Lists the ports present again, each time the dialog opens.
     void FormShow() override;
+    // A port must be chosen.
     bool acceptFirstStep() override;
     Result<UpdaterCommand> launchCommand() const override;
 

@@ -37,9 +37,7 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     Set_Lang();
 }
 
-void TFBootTCP::Set_Lang() {
-    UpdateDialog::Set_Lang();
-    const Workspace& ws = m_ws;
+void TFBootTCP::applyFirstStepTexts(const Workspace& ws) {
     Look::setCaption(L_Ping, ws.text(59));
     Btn_Ping->setText(ws.text(60));
     E_IP1->setToolTip(ws.text(341));

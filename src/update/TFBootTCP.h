@@ -16,8 +16,6 @@ class TFBootTCP : public UpdateDialog {
 public:
     TFBootTCP(Workspace& ws, Services services, QWidget* parent);
 
-    void Set_Lang() override;
-
     // Splits a stored address into its four parts; see update/IpAddress.h.
     static bool Valid_IP(const QString& IP, QString& ip1, QString& ip2, QString& ip3, QString& ip4);
 
@@ -37,11 +35,13 @@ public slots:
     void PingReply(const EchoReplyStatus& AReplyStatus);
 
 protected:
-    void FormShow() override;
     // Next (LbButton2Click): only the address that the last successful check found; it is remembered.
     bool acceptFirstStep() override;
     // The update button (LbButton4Click): typed text never reaches the updater's arguments unchecked.
     Result<UpdaterCommand> launchCommand() const override;
+    // Starts without a check, the remembered address in the boxes.
+    void FormShow() override;
+    void applyFirstStepTexts(const Workspace& ws) override;
 
 private slots:
     void LbButton1Click(); // Btn_Ping: the ping check

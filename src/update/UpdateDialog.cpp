@@ -106,6 +106,7 @@ void UpdateDialog::Set_Lang() {
     Btn_Cancel->setToolTip(ws.text(m_texts.cancelHint));
     Btn_Next->setToolTip(ws.text(m_texts.nextHint));
     Btn_Update->setToolTip(ws.text(m_texts.updateHint));
+    applyFirstStepTexts(ws);
 }
 
 QList<QWidget*> UpdateDialog::stepOneControls() const {

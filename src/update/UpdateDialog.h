@@ -32,7 +32,8 @@ public:
         int updateHint;
     };
 
-    void Set_Lang() override;
+    // The shared texts, then the first step's.
+    void Set_Lang() final;
 
 protected:
     UpdateDialog(Workspace& ws, Services services, const char* name, const Texts& texts, QWidget* parent);
@@ -45,6 +46,8 @@ protected:
     // the result line.
     void FormShow() override;
 
+    // Applies the texts of the first step's own controls.
+    virtual void applyFirstStepTexts(const Workspace& ws) = 0;
     // True when the first step may be left; otherwise the dialog has told the user why.
     virtual bool acceptFirstStep() = 0;
     // The updater and its line for the first step's choice and the options, or the text to show in the

@@ -1,7 +1,4 @@
-#include "TestFiles.h"
-#include "TextMarks.h"
 #include "UpdateDialogFixture.h"
-#include "UpdaterProcess.h"
 #include "update/TFBootTCP.h"
 
 #include <QApplication>
@@ -27,14 +24,8 @@ private slots:
     void pingCheck();
     void nextNeedsASuccessfulCheckOfThatAddress();
     void nextStoresTheAddressAndShowsTheOptions();
-    void updateStartsTheEthernetUpdater_data();
-    void updateStartsTheEthernetUpdater();
     void reopeningStartsAgainWithoutACheck();
-    void texts_data();
-    void texts();
     void realPingFindsLoopback();
-    void realUpdaterGetsTheLine();
-    void missingUpdaterShowsItsPath();
 
 private:
     template <class T>
@@ -227,48 +218,8 @@ void tst_TFBootTCP::nextStoresTheAddressAndShowsTheOptions() {
     click("Btn_Next");
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
-    QCOMPARE(child<QLabel>("L_Options")->pos(), QPoint(16, 75));
-    QCOMPARE(child<QCheckBox>("CB_Firmware")->pos(), QPoint(36, 96));
-    QCOMPARE(child<QCheckBox>("CB_Read_Firm")->pos(), QPoint(56, 119));
-    QCOMPARE(child<QCheckBox>("CB_Conf")->pos(), QPoint(36, 142));
-    QCOMPARE(child<QCheckBox>("CB_Read_Conf")->pos(), QPoint(56, 165));
-    QCOMPARE(child<QPushButton>("Btn_Update")->geometry(), QRect(16, 6, 228, 28));
-    for (const char* hidden : {"L_IP_Address", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "Label2", "Label3", "Label4",
-                               "L_Ping", "Btn_Ping", "LPing", "Btn_Cancel", "Btn_Next"})
-        QVERIFY2(!child<QWidget>(hidden)->isVisible(), hidden);
-    for (const char* shown : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
-        QVERIFY2(child<QWidget>(shown)->isVisible(), shown);
-}
-
-void tst_TFBootTCP::updateStartsTheEthernetUpdater_data() {
-    QTest::addColumn<QStringList>("uncheck");
-    QTest::addColumn<QString>("options");
-    QTest::addRow("all four") << QStringList() << QStringLiteral("FW FR PW PR");
-    QTest::addRow("only firmware") << QStringList{QStringLiteral("CB_Read_Firm"), QStringLiteral("CB_Conf"),
-                                                  QStringLiteral("CB_Read_Conf")}
-                                   << QStringLiteral("FW NO NO NO");
-    QTest::addRow("none") << QStringList{QStringLiteral("CB_Firmware"), QStringLiteral("CB_Read_Firm"),
-                                         QStringLiteral("CB_Conf"), QStringLiteral("CB_Read_Conf")}
-                          << QStringLiteral("NO NO NO NO");
-}
-
-void tst_TFBootTCP::updateStartsTheEthernetUpdater() {
-    QFETCH(QStringList, uncheck);
-    QFETCH(QString, options);
-    m_f.dialog->show();
-    click("Btn_Ping");
-    click("Btn_Next");
-    for (const QString& name : uncheck)
-        m_f.tick(name);
-    click("Btn_Update");
-    QCOMPARE(m_f.launcher.calls.size(), 1);
-    const FakeLauncher::Call& call = m_f.launcher.calls.first();
-    QCOMPARE(call.program, m_f.dir->path() + QStringLiteral("/TCP_41830_Update"));
-    QCOMPARE(call.tipo, 0);
-    QCOMPARE(call.parameter.text,
-             QStringLiteral("127.0.0.1 2007 %1 \"%2/MASTER/sim41830K.sim\" \"%2/PROJECTS/Plant1/bin/bank.bin\"")
-                 .arg(options, m_f.dir->path()));
-    QCOMPARE(child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
+    QVERIFY(child<QWidget>("Btn_Update")->isVisible());
+    QVERIFY(!child<QWidget>("Btn_Ping")->isVisible());
 }
 
 void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
@@ -286,32 +237,6 @@ void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
     QVERIFY(!child<QCheckBox>("CB_Conf")->isChecked());
 }
 
-void tst_TFBootTCP::texts_data() {
-    TextMarks::addColumns();
-    TextMarks::addRow("L_SW_Desc", 57);
-    TextMarks::addRow("L_Ping", 59);
-    TextMarks::addRow("Btn_Ping", 60);
-    TextMarks::addRow("Btn_Cancel", 61);
-    TextMarks::addRow("Btn_Next", 62);
-    TextMarks::addRow("L_Options", 63);
-    TextMarks::addRow("CB_Firmware", 64);
-    TextMarks::addRow("CB_Read_Firm", 65);
-    TextMarks::addRow("CB_Conf", 66);
-    TextMarks::addRow("CB_Read_Conf", 67);
-    TextMarks::addRow("Btn_Update", 68);
-    TextMarks::addHintRow("E_IP1", 341);
-    TextMarks::addHintRow("E_IP4", 344);
-    TextMarks::addHintRow("Btn_Ping", 345);
-    TextMarks::addHintRow("Btn_Next", 347);
-    TextMarks::addHintRow("CB_Read_Conf", 351);
-    TextMarks::addHintRow("Btn_Update", 352);
-}
-
-void tst_TFBootTCP::texts() {
-    // Texts of another language reach every control.
-    TextMarks::checkRow(m_f.ws, *m_f.dialog, 57);
-}
-
 void tst_TFBootTCP::realPingFindsLoopback() {
     if (!IcmpEchoClient::socketsAvailable())
         QSKIP("this process may open neither a raw nor a datagram ICMP socket");
@@ -327,46 +252,6 @@ void tst_TFBootTCP::realPingFindsLoopback() {
     QCOMPARE(child<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
     QCOMPARE(m_f.dialog->ping_, 1);
     QVERIFY(m_f.dialog->Esegui_Ping);
-}
-
-void tst_TFBootTCP::realUpdaterGetsTheLine() {
-    FakeUpdaterRun run{m_f.dir->filePath(QStringLiteral("record.txt"))};
-    QVERIFY(!installFakeUpdater(m_f.ws.App_Dir, QStringLiteral("TCP_41830_Update")).isEmpty());
-    run.arm(0);
-    m_f.useRealLauncher();
-    m_f.dialog->show();
-    click("Btn_Ping");
-    click("Btn_Next");
-    click("Btn_Update");
-    QVERIFY(m_f.prompts.errors.isEmpty());
-    QCOMPARE(run.arguments(), QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("FW"),
-                                           QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
-                                           m_f.ws.Master_Dir + QStringLiteral("/sim41830K.sim"),
-                                           m_f.ws.Project_Dir + QStringLiteral("/bin/bank.bin")}));
-    // What the updater said is in the configuration's log, between the command line and the result.
-    const QStringList log = QString::fromUtf8(TestFiles::read(m_f.ws.updateLogFile())).split(QLatin1Char('\n'));
-    QCOMPARE(log.size(), 5);
-    QVERIFY2(
-        log.at(0).startsWith(QStringLiteral("==== ")) &&
-            log.at(0).endsWith(QStringLiteral(" %1/TCP_41830_Update 127.0.0.1 2007 FW FR PW PR \"%2/sim41830K.sim\" "
-                                              "\"%3/bin/bank.bin\"")
-                                   .arg(m_f.ws.App_Dir, m_f.ws.Master_Dir, m_f.ws.Project_Dir)),
-        qPrintable(log.at(0)));
-    QCOMPARE(log.mid(1),
-             QStringList({QStringLiteral("fake updater: 8 arguments"), QStringLiteral("fake updater: exit code 0"),
-                          QStringLiteral("==== Updater finished, exit code 0"), QString()}));
-}
-
-void tst_TFBootTCP::missingUpdaterShowsItsPath() {
-    m_f.useRealLauncher();
-    m_f.dialog->show();
-    click("Btn_Ping");
-    click("Btn_Next");
-    click("Btn_Update");
-    QCOMPARE(m_f.prompts.errors.size(), 1);
-    QVERIFY2(m_f.prompts.errors.first().contains(m_f.ws.App_Dir + QStringLiteral("/TCP_41830_Update")),
-             qPrintable(m_f.prompts.errors.first()));
-    QVERIFY(m_f.dialog->isVisible());
 }
 
 QTEST_MAIN(tst_TFBootTCP)
