@@ -5,9 +5,7 @@
 #include "lang/TFSoftOptions.h"
 #include "lang/VersionCheck.h"
 
-#include "FakeHttpGet.h"
-#include "FakePrompts.h"
-#include "FakeUrlOpener.h"
+#include "MainWindowFixture.h"
 #include "SaveFailure.h"
 #include "TestFiles.h"
 
@@ -60,46 +58,33 @@ private:
     static void press(TFSoftOptions* dialog, const char* button) {
         dialog->findChild<QPushButton*>(QLatin1String(button))->click();
     }
-    QString settingsFile() const { return m_dir->filePath(QStringLiteral("Fabricator.xml")); }
-    QTimer* timer() const { return m_window->Timer_Update; }
-    QString newButtonText() const { return m_window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->text(); }
+    QString settingsFile() const { return m_f.appDir + QStringLiteral("/Fabricator.xml"); }
+    QTimer* timer() const { return m_f.window->Timer_Update; }
+    QString newButtonText() const { return m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->text(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    FakeHttpGet m_http;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
 };
 
 void tst_OptionsWorkflow::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), GermanFile));
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_urls = FakeUrlOpener();
-    m_http = FakeHttpGet();
+    QVERIFY(m_f.prepare());
+    QVERIFY(TestFiles::write(m_f.appDir + QStringLiteral("/LANGUAGE/Deutsch.lng"), GermanFile));
 }
 
 void tst_OptionsWorkflow::cleanup() {
-    m_window.reset();
-    m_dir.reset();
+    m_f.tearDown();
 }
 
 void tst_OptionsWorkflow::start(bool internet, bool update) {
     Workspace stored;
-    stored.setAppDir(m_dir->path());
+    stored.setAppDir(m_f.appDir);
     stored.Enable_Internet = internet;
     stored.Enable_Update = update;
     QVERIFY(Save_Setting(stored).ok());
-    m_window.reset();
-    m_ws = Workspace();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
-    m_window->createDialogs();
+    m_f.restart();
 }
 
 void tst_OptionsWorkflow::runOptions(const std::function<void(TFSoftOptions*)>& action) {
-    auto* dialog = m_window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
+    auto* dialog = m_f.window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
     QVERIFY(dialog);
     bool ran = false;
     QTimer::singleShot(0, dialog, [&] {
@@ -108,16 +93,16 @@ void tst_OptionsWorkflow::runOptions(const std::function<void(TFSoftOptions*)>& 
         if (dialog->isVisible()) // a broken action must not leave the test waiting
             dialog->reject();
     });
-    m_window->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
+    m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
     QVERIFY(ran);
     QVERIFY(!dialog->isVisible());
 }
 
 void tst_OptionsWorkflow::choosingALanguageChangesEveryWindowAtOnce() {
     start();
-    auto* dialog = m_window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
+    auto* dialog = m_f.window->findChild<TFSoftOptions*>(QStringLiteral("TFSoftOptions"));
     dialog->show();
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     chooseFirstLanguage(dialog);
 
     QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
@@ -129,62 +114,58 @@ void tst_OptionsWorkflow::choosingALanguageChangesEveryWindowAtOnce() {
 void tst_OptionsWorkflow::cancelKeepsTheLanguageAppliedButNotStored() {
     start();
     const QByteArray settings = TestFiles::read(settingsFile());
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     runOptions([](TFSoftOptions* dialog) {
         chooseFirstLanguage(dialog);
         press(dialog, "Btn_Cancel");
     });
     QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));
     QCOMPARE(TestFiles::read(settingsFile()), settings);
 
     // The end of the run saves the settings, with the old language, and the next start uses it.
-    m_window->show();
-    QVERIFY(m_window->close());
-    m_window.reset();
-    m_ws = Workspace();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    m_f.window->show();
+    QVERIFY(m_f.window->close());
+    m_f.restart();
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));
     QCOMPARE(newButtonText(), QStringLiteral("New Configuration"));
-    QVERIFY(m_prompts.errors.isEmpty());
+    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void tst_OptionsWorkflow::okStoresTheLanguageAndSavesTheSettings() {
     start();
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     runOptions([](TFSoftOptions* dialog) {
         chooseFirstLanguage(dialog);
         setConnection(dialog, true, false);
         press(dialog, "Btn_OK");
     });
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("Deutsch"));
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("Deutsch"));
+    QVERIFY(m_f.prompts.errors.isEmpty());
 
     Workspace saved;
-    saved.setAppDir(m_dir->path());
+    saved.setAppDir(m_f.appDir);
     (void)Load_Setting(saved);
     QCOMPARE(saved.Language_Name, QStringLiteral("Deutsch"));
     QVERIFY(saved.Enable_Internet);
     QVERIFY(!saved.Enable_Update);
-    QCOMPARE(TestFiles::read(settingsFile()), settingsDocument(m_ws));
+    QCOMPARE(TestFiles::read(settingsFile()), settingsDocument(m_f.ws));
 
     // Without closing: a crash now would still find the choice stored.
-    m_window.reset();
-    m_ws = Workspace();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls, &m_http}, m_dir->path());
+    m_f.restart();
     QCOMPARE(newButtonText(), QStringLiteral("Neue Konfiguration"));
 }
 
 void tst_OptionsWorkflow::failedSaveIsReported() {
     start();
-    SaveFailure failure(m_dir->path());
+    SaveFailure failure(m_f.appDir);
     runOptions([](TFSoftOptions* dialog) {
         setConnection(dialog, true, true);
         press(dialog, "Btn_OK");
     });
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY(!m_prompts.errors.first().isEmpty());
-    QVERIFY(m_ws.Enable_Internet && m_ws.Enable_Update);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY(!m_f.prompts.errors.first().isEmpty());
+    QVERIFY(m_f.ws.Enable_Internet && m_f.ws.Enable_Update);
     QVERIFY(timer()->isActive()); // the choice holds for this run all the same
 }
 
@@ -223,8 +204,8 @@ void tst_OptionsWorkflow::cancelTouchesNeitherSettingsNorTimer() {
             press(dialog, "Btn_Cancel");
         });
         QCOMPARE(timer()->isActive(), before);
-        QCOMPARE(m_ws.Enable_Internet, before);
-        QCOMPARE(m_ws.Enable_Update, before);
+        QCOMPARE(m_f.ws.Enable_Internet, before);
+        QCOMPARE(m_f.ws.Enable_Update, before);
         QCOMPARE(TestFiles::read(settingsFile()), settings);
     }
 }
@@ -242,32 +223,32 @@ void tst_OptionsWorkflow::timerTicks() {
     QFETCH(bool, newer);
     start(true, true);
     QCOMPARE(timer()->interval(), 60000);
-    auto* link = m_window->findChild<LinkLabel*>(QStringLiteral("LL_Update"));
-    QVERIFY(!link->isVisibleTo(m_window.get()));
+    auto* link = m_f.window->findChild<LinkLabel*>(QStringLiteral("LL_Update"));
+    QVERIFY(!link->isVisibleTo(m_f.window.get()));
 
     // A shown link from an earlier tick goes away when the next one finds nothing newer.
-    m_http.answer = QByteArray("VER. 2.003");
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
-    QVERIFY(link->isVisibleTo(m_window.get()));
+    m_f.http.answer = QByteArray("VER. 2.003");
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QVERIFY(link->isVisibleTo(m_f.window.get()));
 
-    m_http.answer = answer;
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
-    QCOMPARE(m_http.requested, QList<QUrl>({VersionCheck::queryUrl(), VersionCheck::queryUrl()}));
+    m_f.http.answer = answer;
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QCOMPARE(m_f.http.requested, QList<QUrl>({VersionCheck::queryUrl(), VersionCheck::queryUrl()}));
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 7200000);
-    QCOMPARE(link->isVisibleTo(m_window.get()), newer);
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(link->isVisibleTo(m_f.window.get()), newer);
+    QVERIFY(m_f.prompts.errors.isEmpty());
     if (newer) {
-        QCOMPARE(link->text(), m_ws.text(19));
+        QCOMPARE(link->text(), m_f.ws.text(19));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(m_urls.opened, QList<QUrl>({VersionCheck::downloadUrl()}));
+        QCOMPARE(m_f.urlOpener.opened, QList<QUrl>({VersionCheck::downloadUrl()}));
     }
 }
 
 void tst_OptionsWorkflow::okKeepsTheIntervalOfARunningCheck() {
     start(true, true);
-    m_http.answer = QByteArray("VER. 2.002");
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Timer_UpdateTimer"));
+    m_f.http.answer = QByteArray("VER. 2.002");
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
     QCOMPARE(timer()->interval(), 7200000);
 
     runOptions([](TFSoftOptions* dialog) { press(dialog, "Btn_OK"); });

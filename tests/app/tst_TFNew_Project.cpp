@@ -35,7 +35,6 @@ private:
     T* control(const char* name) {
         return Controls::control<T>(m_dialog, name);
     }
-    QString label(const char* name) const { return m_f.window->findChild<QLabel*>(QLatin1String(name))->text(); }
     QStringList everything() const { return TestFiles::everything(m_f.root->path()); }
     // Opens the dialog with the main window's New button.
     void clickNew() {
@@ -119,7 +118,7 @@ void TestTFNew_Project::okAndEnter() {
     QFETCH(bool, enter);
     QFETCH(QString, error);
     QVERIFY(QDir().mkdir(m_f.ws.Projects_Dir + QStringLiteral("/Existing")));
-    QCOMPARE(label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(m_f.label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
 
     clickNew();
     typeName(name);
@@ -138,16 +137,16 @@ void TestTFNew_Project::okAndEnter() {
         QCOMPARE(m_f.ws.Project_Name, name);
         QCOMPARE(m_f.ws.Project_Dir, dir);
         QCOMPARE(m_f.ws.File_ParGen, dir + QStringLiteral("/ParGen.xml"));
-        QCOMPARE(label("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
-        QCOMPARE(label("L_Name_Conf_L2"), name);
+        QCOMPARE(m_f.label("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(m_f.label("L_Name_Conf_L2"), name);
     } else {
         QCOMPARE(m_f.prompts.errors, QStringList{error});
         QVERIFY(m_dialog->isVisible()); // the user can correct the name
         QCOMPARE(control<QLineEdit>("E_New_Proj")->text(), name);
         QVERIFY(!m_f.ws.isProjectOpen());
         QCOMPARE(m_f.ws.Project_Name, QString());
-        QCOMPARE(label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
-        QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+        QCOMPARE(m_f.label("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(m_f.label("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
     }
 }
 
@@ -177,7 +176,7 @@ void TestTFNew_Project::cancelKeepsPreviousConfiguration() {
     QVERIFY(!QFileInfo::exists(m_f.ws.Projects_Dir + QStringLiteral("/Second")));
     QCOMPARE(m_f.ws.Project_Name, QStringLiteral("First"));
     QCOMPARE(m_f.ws.Project_Dir, m_f.ws.Projects_Dir + QStringLiteral("/First"));
-    QCOMPARE(label("L_Name_Conf_L2"), QStringLiteral("First"));
+    QCOMPARE(m_f.label("L_Name_Conf_L2"), QStringLiteral("First"));
 
     // Escape (the close box's equivalent) is Cancel as well.
     clickNew();

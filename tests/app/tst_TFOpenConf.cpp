@@ -40,7 +40,6 @@ private:
     T* control(const char* name) {
         return Controls::control<T>(m_dialog, name);
     }
-    QString label(const char* name) const { return m_f.window->findChild<QLabel*>(QLatin1String(name))->text(); }
     void makeConfigurations(const QStringList& names) {
         for (const QString& name : names)
             QVERIFY(QDir().mkpath(m_f.ws.Projects_Dir + QLatin1Char('/') + name + QStringLiteral("/bin")));
@@ -182,8 +181,8 @@ void TestTFOpenConf::okOpensTheChosenConfiguration() {
     QCOMPARE(m_f.ws.Project_Name, u"Gamma"_s);
     QCOMPARE(m_f.ws.Project_Dir, dir);
     QCOMPARE(m_f.ws.File_ParGen, dir + u"/ParGen.xml"_s);
-    QCOMPARE(label("L_Name_Conf"), u"Opened Configuration of the Converter : "_s);
-    QCOMPARE(label("L_Name_Conf_L2"), u"Gamma"_s);
+    QCOMPARE(m_f.label("L_Name_Conf"), u"Opened Configuration of the Converter : "_s);
+    QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Gamma"_s);
     QCOMPARE(m_f.prompts.errors, QStringList());
 }
 
@@ -202,8 +201,8 @@ void TestTFOpenConf::okWithEmptyListLeavesNoneOpen() {
     QCOMPARE(m_f.ws.Project_Name, QString());
     QCOMPARE(m_f.ws.Project_Dir, QString());
     QVERIFY(!m_f.ws.isProjectOpen());
-    QCOMPARE(label("L_Name_Conf"), u"None Configuration Opened "_s);
-    QCOMPARE(label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
+    QCOMPARE(m_f.label("L_Name_Conf"), u"None Configuration Opened "_s);
+    QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
     // And the steps that need a configuration refuse again.
     m_f.window->findChild<QPushButton*>(u"Btn_Prm_Gen"_s)->click();
     QCOMPARE(m_f.prompts.errors, QStringList{u"Error! Project not Valid"_s});
@@ -221,7 +220,7 @@ void TestTFOpenConf::cancelKeepsPreviousConfiguration() {
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_f.ws.Project_Name, u"Alpha"_s);
     QCOMPARE(m_f.ws.Project_Dir, m_f.ws.Projects_Dir + u"/Alpha"_s);
-    QCOMPARE(label("L_Name_Conf_L2"), u"Alpha"_s);
+    QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Alpha"_s);
 
     // Escape, like the close box, is Cancel as well.
     clickOpen();

@@ -1,9 +1,5 @@
 #include "Controls.h"
-#include "FakeEcho.h"
-#include "FakeLauncher.h"
-#include "FakePrompts.h"
-#include "FakeSerialPorts.h"
-#include "FakeUrlOpener.h"
+#include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "app/TFAbout.h"
 #include "app/TFNew_Project.h"
@@ -173,28 +169,19 @@ private:
         return Controls::control<T>(window, name);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    FakeLauncher m_launcher;
-    FakeClock m_clock;
-    std::unique_ptr<FakeEchoClient> m_echo;
-    FakeSerialPorts m_ports;
+    MainWindowFixture m_f;
     QStringList m_problems;
 };
 
 void tst_TextsFit::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
+    QVERIFY(m_f.prepare());
     m_problems.clear();
-    m_echo = std::make_unique<FakeEchoClient>(m_clock);
-    m_echo->script = {FakeEchoClient::reply()};
-    m_ports.ports = {QStringLiteral("COM1"), QStringLiteral("COM12")};
+    m_f.echo->script = {FakeEchoClient::reply()};
+    m_f.ports.ports = {QStringLiteral("COM1"), QStringLiteral("COM12")};
 }
 
 void tst_TextsFit::cleanup() {
-    m_echo.reset();
+    m_f.tearDown();
 }
 
 void tst_TextsFit::check(QWidget* window, const QString& state) {
@@ -218,7 +205,7 @@ void tst_TextsFit::everyWindow() {
     QFETCH(QString, language);
 
     // A workspace with the shipped languages, the language chosen and a configuration open.
-    const QString app = m_dir->path();
+    const QString app = m_f.appDir;
     QVERIFY(QDir().mkpath(app + QStringLiteral("/LANGUAGE")));
     QVERIFY(QDir().mkpath(app + QStringLiteral("/PROJECTS/Plant/bin")));
     for (const QString& file : QDir(DataDir).entryList(QDir::Files))
@@ -228,22 +215,14 @@ void tst_TextsFit::everyWindow() {
                              "<lastlang><language>" +
                                  language.toUtf8() + "</language></lastlang></Conf_Settings>"));
 
-    Services services;
-    services.prompts = &m_prompts;
-    services.urlOpener = &m_urls;
-    services.launcher = &m_launcher;
-    services.echoClient = m_echo.get();
-    services.clock = &m_clock;
-    services.serialPorts = &m_ports;
-    TFVedivuvadazFirmWare main(m_ws, services, app);
-    main.createDialogs();
-    QCOMPARE(m_ws.Language_Name, language);
+    TFVedivuvadazFirmWare& main = *m_f.start();
+    QCOMPARE(m_f.ws.Language_Name, language);
 
     // The main window, with and without a configuration open, and with the new-version link.
     main.show();
     check(&main, QStringLiteral("main window"));
     auto* link = child<LinkLabel>(&main, "LL_Update");
-    link->setLink(m_ws.text(19), QUrl(QStringLiteral("http://127.0.0.1/")));
+    link->setLink(m_f.ws.text(19), QUrl(QStringLiteral("http://127.0.0.1/")));
     link->show();
     check(&main, QStringLiteral("main window, new version"));
 
@@ -268,7 +247,7 @@ void tst_TextsFit::everyWindow() {
     child<QTabWidget>(options, "PC_Options")->setCurrentIndex(1);
     auto* result = child<LinkLabel>(options, "LL_Check_Update");
     for (const int text : {52, 53}) {
-        result->setLink(m_ws.text(text), QUrl(QStringLiteral("http://127.0.0.1/")));
+        result->setLink(m_f.ws.text(text), QUrl(QStringLiteral("http://127.0.0.1/")));
         result->show();
         check(options, QStringLiteral("Software Options, Connection Options, text %1").arg(text));
     }
@@ -296,19 +275,19 @@ void tst_TextsFit::everyWindow() {
     child<QPushButton>(serial, "Btn_Next")->click();
     QVERIFY(child<QPushButton>(serial, "Btn_Update")->isVisible());
     for (const LaunchResult& launch : results) {
-        m_launcher.result = launch;
+        m_f.launcher.result = launch;
         child<QPushButton>(serial, "Btn_Update")->click();
         check(serial, QStringLiteral("Update Device by Serial, step 2, ") + child<QLabel>(serial, "L_Result")->text());
     }
     serial->hide();
 
-    m_ws.Last_IP_Address = QStringLiteral("127.0.0.1");
+    m_f.ws.Last_IP_Address = QStringLiteral("127.0.0.1");
     auto* ethernet = main.findChild<TFBootTCP*>();
     ethernet->show();
     check(ethernet, QStringLiteral("Update over Ethernet, step 1"));
     for (const int text : {69, 70, 71}) {
         auto* ping = child<QLabel>(ethernet, "LPing");
-        ping->setText(m_ws.text(text));
+        ping->setText(m_f.ws.text(text));
         ping->adjustSize();
         check(ethernet, QStringLiteral("Update over Ethernet, step 1, text %1").arg(text));
     }
@@ -317,7 +296,7 @@ void tst_TextsFit::everyWindow() {
     child<QPushButton>(ethernet, "Btn_Next")->click();
     QVERIFY(child<QPushButton>(ethernet, "Btn_Update")->isVisible());
     for (const LaunchResult& launch : results) {
-        m_launcher.result = launch;
+        m_f.launcher.result = launch;
         child<QPushButton>(ethernet, "Btn_Update")->click();
         check(ethernet, QStringLiteral("Update over Ethernet, step 2, ") + child<QLabel>(ethernet, "L_Result")->text());
     }

@@ -1,5 +1,4 @@
-#include "FakePrompts.h"
-#include "FakeUrlOpener.h"
+#include "MainWindowFixture.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "app/TFVedivuvadazFirmWare.h"
@@ -42,41 +41,33 @@ private slots:
 
 private:
     void clickGsd() {
-        QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_PROFIBUS_GSD")), Qt::LeftButton);
+        QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_PROFIBUS_GSD")), Qt::LeftButton);
     }
-    QString inProject(const char* name) const { return m_ws.Project_Dir + QLatin1Char('/') + QLatin1String(name); }
+    QString inProject(const char* name) const { return m_f.ws.Project_Dir + QLatin1Char('/') + QLatin1String(name); }
     // The files of the configuration's directory, sorted.
     QStringList projectFiles() const {
-        QStringList files = QDir(m_ws.Project_Dir).entryList(QDir::Files);
+        QStringList files = QDir(m_f.ws.Project_Dir).entryList(QDir::Files);
         files.sort();
         return files;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
 };
 
 void TestCreateGSD::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, Services{&m_prompts, &m_urls}, m_dir->path());
-    m_window->createDialogs();
-    ParGenFixture::openConfiguration(m_ws, *m_dir);
-    m_window->show();
+    QVERIFY(m_f.setUp());
+    ParGenFixture::openConfiguration(m_f.ws, *m_f.root);
+    m_f.window->show();
 }
 
 void TestCreateGSD::cleanup() {
-    m_window.reset();
+    m_f.tearDown();
 }
 
 void TestCreateGSD::refusedWithoutParameters() {
     clickGsd();
-    QCOMPARE(m_prompts.errors, QStringList{NoParameters});
-    QVERIFY(m_prompts.saveDialogs.isEmpty());
+    QCOMPARE(m_f.prompts.errors, QStringList{NoParameters});
+    QVERIFY(m_f.prompts.saveDialogs.isEmpty());
     QVERIFY(projectFiles().isEmpty());
 }
 
@@ -97,19 +88,20 @@ void TestCreateGSD::savesWhereChosen() {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
 
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
-    m_prompts.fileNames = {m_ws.Project_Dir + QLatin1Char('/') + chosen};
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    m_f.prompts.fileNames = {m_f.ws.Project_Dir + QLatin1Char('/') + chosen};
     clickGsd();
 
-    QCOMPARE(m_prompts.saveDialogs.size(), 1);
-    QCOMPARE(m_prompts.saveDialogs.first().first, m_ws.Project_Dir);
-    QCOMPARE(m_prompts.saveDialogs.first().second, QStringLiteral("Generic Station Description (*.gsd)"));
-    QVERIFY(m_prompts.questions.isEmpty());
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.saveDialogs.size(), 1);
+    QCOMPARE(m_f.prompts.saveDialogs.first().first, m_f.ws.Project_Dir);
+    QCOMPARE(m_f.prompts.saveDialogs.first().second, QStringLiteral("Generic Station Description (*.gsd)"));
+    QVERIFY(m_f.prompts.questions.isEmpty());
+    QVERIFY(m_f.prompts.errors.isEmpty());
     QStringList expectedFiles{QStringLiteral("ParGen.xml"), written};
     expectedFiles.sort();
     QCOMPARE(projectFiles(), expectedFiles);
-    QCOMPARE(TestFiles::read(m_ws.Project_Dir + QLatin1Char('/') + written), TestFiles::imageFixture("gsd_100_20.gsd"));
+    QCOMPARE(TestFiles::read(m_f.ws.Project_Dir + QLatin1Char('/') + written),
+             TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 
 void TestCreateGSD::byteCountsFromParameters_data() {
@@ -125,69 +117,69 @@ void TestCreateGSD::byteCountsFromParameters() {
     QFETCH(QByteArray, parameters);
     QFETCH(QString, expected);
 
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parameters));
-    m_prompts.fileNames = {inProject("Station.gsd")};
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parameters));
+    m_f.prompts.fileNames = {inProject("Station.gsd")};
     clickGsd();
-    QVERIFY(m_prompts.errors.isEmpty());
+    QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(TestFiles::read(inProject("Station.gsd")), TestFiles::imageFixture(qPrintable(expected)));
 }
 
 void TestCreateGSD::cancelWritesNothing() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
     clickGsd(); // no name queued: the dialog is cancelled
-    QCOMPARE(m_prompts.saveDialogs.size(), 1);
-    QVERIFY(m_prompts.questions.isEmpty());
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.saveDialogs.size(), 1);
+    QVERIFY(m_f.prompts.questions.isEmpty());
+    QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(projectFiles(), QStringList{QStringLiteral("ParGen.xml")});
 }
 
 void TestCreateGSD::overwriteDeclinedLeavesFileUntouched() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
     QVERIFY(TestFiles::write(inProject("Gateway.gsd"), "earlier description"));
-    m_prompts.fileNames = {inProject("Gateway")};
-    m_prompts.answers = {false};
+    m_f.prompts.fileNames = {inProject("Gateway")};
+    m_f.prompts.answers = {false};
     clickGsd();
-    QCOMPARE(m_prompts.questions, QStringList{FileExists});
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.questions, QStringList{FileExists});
+    QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), QByteArray("earlier description"));
     QCOMPARE(projectFiles(), (QStringList{QStringLiteral("Gateway.gsd"), QStringLiteral("ParGen.xml")}));
 }
 
 void TestCreateGSD::overwriteAccepted() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
     QVERIFY(TestFiles::write(inProject("Gateway.GSD"), QByteArray(20000, 'x')));
-    m_prompts.fileNames = {inProject("Gateway.GSD")};
-    m_prompts.answers = {true};
+    m_f.prompts.fileNames = {inProject("Gateway.GSD")};
+    m_f.prompts.answers = {true};
     clickGsd();
-    QCOMPARE(m_prompts.questions, QStringList{FileExists});
+    QCOMPARE(m_f.prompts.questions, QStringList{FileExists});
     QCOMPARE(TestFiles::read(inProject("Gateway.GSD")), TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 
 void TestCreateGSD::unreadableParametersReachErrorReport() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, "<GeneralParameter><Profi_NB_IN>100"));
-    const Result<void> created = Create_GSD(m_ws, m_prompts, m_window.get());
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, "<GeneralParameter><Profi_NB_IN>100"));
+    const Result<void> created = Create_GSD(m_f.ws, m_f.prompts, m_f.window.get());
     QVERIFY(!created);
-    QVERIFY(m_prompts.errors.isEmpty()); // the failure is the caller's to report
+    QVERIFY(m_f.prompts.errors.isEmpty()); // the failure is the caller's to report
 
     clickGsd();
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_prompts.errors.first()));
-    QVERIFY(m_prompts.saveDialogs.isEmpty());
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_f.prompts.errors.first()));
+    QVERIFY(m_f.prompts.saveDialogs.isEmpty());
     QCOMPARE(projectFiles(), QStringList{QStringLiteral("ParGen.xml")});
 }
 
 void TestCreateGSD::writeFailureReachesErrorReport() {
-    QVERIFY(TestFiles::write(m_ws.File_ParGen, parGen("100", "20")));
-    m_prompts.fileNames = {inProject("missing/Gateway.gsd")};
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    m_f.prompts.fileNames = {inProject("missing/Gateway.gsd")};
     clickGsd();
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("Gateway.gsd")), qPrintable(m_prompts.errors.first()));
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(QLatin1String("Gateway.gsd")), qPrintable(m_f.prompts.errors.first()));
     QVERIFY(!QFileInfo::exists(inProject("missing")));
 
     // The configurator goes on: the next try works.
-    m_prompts.fileNames = {inProject("Gateway.gsd")};
+    m_f.prompts.fileNames = {inProject("Gateway.gsd")};
     clickGsd();
-    QCOMPARE(m_prompts.errors.size(), 1);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), TestFiles::imageFixture("gsd_100_20.gsd"));
 }
 

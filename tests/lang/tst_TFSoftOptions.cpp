@@ -6,9 +6,7 @@
 #include "lang/TFSoftOptions.h"
 #include "lang/VersionCheck.h"
 
-#include "FakeHttpGet.h"
-#include "FakePrompts.h"
-#include "FakeUrlOpener.h"
+#include "DialogFixture.h"
 #include "TestFiles.h"
 
 #include <QCheckBox>
@@ -61,57 +59,46 @@ private slots:
     void manualCheck();
 
 private:
-    QString languageDir() const { return m_ws.Language_Dir; }
+    QString languageDir() const { return m_f.ws.Language_Dir; }
     void addLanguage(const QString& name, const QByteArray& content = "STR0 = x\r\n") {
         QVERIFY(TestFiles::write(languageDir() + QLatin1Char('/') + name + QStringLiteral(".lng"), content));
     }
     void open() {
-        m_dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        m_f.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_f.dialog.get()));
     }
     template <class T>
     T* child(const char* name) const {
-        return Controls::control<T>(m_dialog.get(), name);
+        return m_f.child<T>(name);
     }
     QLabel* slotLabel(int k) const { return child<QLabel>(qPrintable(QStringLiteral("L_L%1").arg(k))); }
     QLabel* slotPicture(int k) const { return child<QLabel>(qPrintable(QStringLiteral("I_L%1").arg(k))); }
     QStringList shownSlots() const {
         QStringList names;
         for (int k = 1; k <= 6; ++k) {
-            const bool label = slotLabel(k)->isVisibleTo(m_dialog.get());
+            const bool label = slotLabel(k)->isVisibleTo(m_f.dialog.get());
             if (label)
                 names.append(slotLabel(k)->text());
-            else if (slotPicture(k)->isVisibleTo(m_dialog.get()))
+            else if (slotPicture(k)->isVisibleTo(m_f.dialog.get()))
                 names.append(QStringLiteral("<picture without label>"));
         }
         return names;
     }
     QString pageLabel() const { return child<QLabel>("L_Page_Lang")->text(); }
-    bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(m_dialog.get()); }
+    bool shown(const char* name) const { return child<QWidget>(name)->isVisibleTo(m_f.dialog.get()); }
     void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
     void clickLabel(QWidget* label) { QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2)); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    FakeHttpGet m_http;
-    std::unique_ptr<TFSoftOptions> m_dialog;
+    DialogFixture<TFSoftOptions> m_f;
 };
 
 void tst_TFSoftOptions::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    (void)startWorkspace(m_ws, m_dir->path());
-    m_prompts = FakePrompts();
-    m_urls = FakeUrlOpener();
-    m_http = FakeHttpGet();
-    m_dialog = std::make_unique<TFSoftOptions>(m_ws, Services{&m_prompts, &m_urls, &m_http}, nullptr);
+    QVERIFY(m_f.prepare());
+    m_f.start();
 }
 
 void tst_TFSoftOptions::cleanup() {
-    m_dialog.reset();
-    m_dir.reset();
+    m_f.tearDown();
 }
 
 void tst_TFSoftOptions::thirteenFilesGiveThreePages() {
@@ -156,7 +143,7 @@ void tst_TFSoftOptions::slotFiveOfPageTwoOffersTheEleventhFile() {
     // The picture of a slot offers the same language as its label.
     clickLabel(slotPicture(5));
     const QString question = QStringLiteral("Do you want to change the Language from English to kilo?");
-    QCOMPARE(m_prompts.questions, QStringList({question, question}));
+    QCOMPARE(m_f.prompts.questions, QStringList({question, question}));
 }
 
 void tst_TFSoftOptions::onlyWritableLanguageFilesAreOffered() {
@@ -169,7 +156,7 @@ void tst_TFSoftOptions::onlyWritableLanguageFilesAreOffered() {
     QVERIFY(TestFiles::write(languageDir() + QStringLiteral("/Shouting.LNG"), "x"));
     open();
 
-    QCOMPARE(m_dialog->languages(), QStringList({u"Deutsch.lng"_s}));
+    QCOMPARE(m_f.dialog->languages(), QStringList({u"Deutsch.lng"_s}));
     QCOMPARE(shownSlots(), QStringList({u"Deutsch"_s}));
     QCOMPARE(pageLabel(), QStringLiteral("Page 1 / 1"));
     QVERIFY(!shown("Btn_Prev"));
@@ -198,16 +185,16 @@ void tst_TFSoftOptions::flagsAreOwnThenDefaultThenNone() {
     open();
 
     QCOMPARE(shownSlots(), QStringList({u"Deutsch"_s, u"Italiano"_s}));
-    QVERIFY(slotPicture(1)->isVisibleTo(m_dialog.get()));
+    QVERIFY(slotPicture(1)->isVisibleTo(m_f.dialog.get()));
     QCOMPARE(slotPicture(1)->pixmap().size(), QSize(20, 10));
-    QVERIFY(!slotPicture(2)->isVisibleTo(m_dialog.get())); // no flag at all: the label stays alone
-    QVERIFY(slotLabel(2)->isVisibleTo(m_dialog.get()));
+    QVERIFY(!slotPicture(2)->isVisibleTo(m_f.dialog.get())); // no flag at all: the label stays alone
+    QVERIFY(slotLabel(2)->isVisibleTo(m_f.dialog.get()));
 
     QVERIFY(fallback.save(languageDir() + QStringLiteral("/DefaultFlag.bmp"), "BMP"));
-    m_dialog->hide();
+    m_f.dialog->hide();
     open();
     QCOMPARE(slotPicture(1)->pixmap().size(), QSize(20, 10));
-    QVERIFY(slotPicture(2)->isVisibleTo(m_dialog.get()));
+    QVERIFY(slotPicture(2)->isVisibleTo(m_f.dialog.get()));
     QCOMPARE(slotPicture(2)->pixmap().size(), QSize(30, 15));
     QCOMPARE(slotPicture(2)->size(), QSize(48, 48));
 }
@@ -233,19 +220,19 @@ void tst_TFSoftOptions::flagBackgroundIsTransparent() {
 void tst_TFSoftOptions::answeringNoChangesNothing() {
     addLanguage(QStringLiteral("Deutsch"), GermanFile);
     open();
-    QSignalSpy changes(m_dialog.get(), &TFSoftOptions::changeLanguageRequested);
-    const QStringList texts = m_ws.Lang_Texts;
+    QSignalSpy changes(m_f.dialog.get(), &TFSoftOptions::changeLanguageRequested);
+    const QStringList texts = m_f.ws.Lang_Texts;
 
-    m_prompts.answers = {false};
+    m_f.prompts.answers = {false};
     clickLabel(slotLabel(1));
 
-    QCOMPARE(m_prompts.questions, QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
+    QCOMPARE(m_f.prompts.questions, QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(m_ws.Lang_Texts, texts);
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    QCOMPARE(m_f.ws.Lang_Texts, texts);
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));
     QCOMPARE(child<QLabel>("L_Sel_Lang")->text(), QStringLiteral("Selected Language : English"));
     click("Btn_OK");
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));
 }
 
 void tst_TFSoftOptions::choosingALanguageAppliesItButDoesNotStoreIt() {
@@ -256,18 +243,18 @@ void tst_TFSoftOptions::choosingALanguageAppliesItButDoesNotStoreIt() {
     click("Btn_Next");
     QCOMPARE(shownSlots(), QStringList({u"Foxtrot"_s, u"golf"_s}));
     // The dialog is one of the windows that applies the texts when asked.
-    connect(m_dialog.get(), &TFSoftOptions::changeLanguageRequested, m_dialog.get(), &TFSoftOptions::Set_Lang);
-    QSignalSpy changes(m_dialog.get(), &TFSoftOptions::changeLanguageRequested);
+    connect(m_f.dialog.get(), &TFSoftOptions::changeLanguageRequested, m_f.dialog.get(), &TFSoftOptions::Set_Lang);
+    QSignalSpy changes(m_f.dialog.get(), &TFSoftOptions::changeLanguageRequested);
 
     click("Btn_Prev");
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     clickLabel(slotLabel(5)); // Deutsch: Alpha, Bravo, charlie, delta, Deutsch
-    QCOMPARE(m_prompts.questions, QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
+    QCOMPARE(m_f.prompts.questions, QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
 
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(m_ws.text(38), QStringLiteral("Optionen"));
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("English")); // stored only on OK
-    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Optionen"));
+    QCOMPARE(m_f.ws.text(38), QStringLiteral("Optionen"));
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English")); // stored only on OK
+    QCOMPARE(m_f.dialog->windowTitle(), QStringLiteral("Optionen"));
     QCOMPARE(child<QPushButton>("Btn_Prev")->text(), QString::fromUtf8("Zur\xC3\xBC"
                                                                        "ck"));
     QCOMPARE(child<QTabWidget>("PC_Options")->tabText(0), QStringLiteral("Sprache"));
@@ -275,9 +262,9 @@ void tst_TFSoftOptions::choosingALanguageAppliesItButDoesNotStoreIt() {
     QCOMPARE(pageLabel(), QStringLiteral("Seite 1 / 2"));
 
     // The next question starts from the language now in use.
-    m_prompts.answers = {false};
+    m_f.prompts.answers = {false};
     clickLabel(slotLabel(1));
-    QCOMPARE(m_prompts.questions.last(), QStringLiteral("Do you want to change the Language from Deutsch to Alpha?"));
+    QCOMPARE(m_f.prompts.questions.last(), QStringLiteral("Do you want to change the Language from Deutsch to Alpha?"));
 }
 
 void tst_TFSoftOptions::checkBoxes_data() {
@@ -296,8 +283,8 @@ void tst_TFSoftOptions::checkBoxes() {
     QFETCH(bool, update);
     QFETCH(bool, updateEnabled);
     QFETCH(bool, checkEnabled);
-    m_ws.Enable_Internet = internet;
-    m_ws.Enable_Update = update;
+    m_f.ws.Enable_Internet = internet;
+    m_f.ws.Enable_Update = update;
     open();
 
     QCOMPARE(child<QCheckBox>("CB_En_Con")->isChecked(), internet);
@@ -307,8 +294,8 @@ void tst_TFSoftOptions::checkBoxes() {
 }
 
 void tst_TFSoftOptions::clearingInternetDisablesTheUpdateOptions() {
-    m_ws.Enable_Internet = true;
-    m_ws.Enable_Update = true;
+    m_f.ws.Enable_Internet = true;
+    m_f.ws.Enable_Update = true;
     open();
     child<QTabWidget>("PC_Options")->setCurrentIndex(1);
     auto* internet = child<QCheckBox>("CB_En_Con");
@@ -330,59 +317,59 @@ void tst_TFSoftOptions::clearingInternetDisablesTheUpdateOptions() {
     update->click();
     internet->click();
     click("Btn_OK");
-    QCOMPARE(m_ws.Enable_Internet, false);
-    QCOMPARE(m_ws.Enable_Update, true);
+    QCOMPARE(m_f.ws.Enable_Internet, false);
+    QCOMPARE(m_f.ws.Enable_Update, true);
 }
 
 void tst_TFSoftOptions::okStoresTheChoices() {
     addLanguage(QStringLiteral("Deutsch"), GermanFile);
-    m_ws.Enable_Jump_Field_Tables = true;
-    m_ws.Double_Click_Auto_Size = true;
+    m_f.ws.Enable_Jump_Field_Tables = true;
+    m_f.ws.Double_Click_Auto_Size = true;
     open();
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     clickLabel(slotLabel(1));
     child<QTabWidget>("PC_Options")->setCurrentIndex(1);
     child<QCheckBox>("CB_En_Con")->click();
     child<QCheckBox>("CB_Update")->click();
 
     click("Btn_OK");
-    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_ws.Language_Name, QStringLiteral("Deutsch"));
-    QVERIFY(m_ws.Enable_Internet);
-    QVERIFY(m_ws.Enable_Update);
-    QVERIFY(m_ws.Enable_Jump_Field_Tables); // no control for these two: unchanged
-    QVERIFY(m_ws.Double_Click_Auto_Size);
+    QCOMPARE(m_f.dialog->result(), int(QDialog::Accepted));
+    QVERIFY(!m_f.dialog->isVisible());
+    QCOMPARE(m_f.ws.Language_Name, QStringLiteral("Deutsch"));
+    QVERIFY(m_f.ws.Enable_Internet);
+    QVERIFY(m_f.ws.Enable_Update);
+    QVERIFY(m_f.ws.Enable_Jump_Field_Tables); // no control for these two: unchanged
+    QVERIFY(m_f.ws.Double_Click_Auto_Size);
 }
 
 void tst_TFSoftOptions::cancelStoresNothing() {
     addLanguage(QStringLiteral("Deutsch"), GermanFile);
     for (const bool closeBox : {false, true}) {
         open();
-        m_prompts.answers = {true};
+        m_f.prompts.answers = {true};
         clickLabel(slotLabel(1));
         child<QTabWidget>("PC_Options")->setCurrentIndex(1);
         child<QCheckBox>("CB_En_Con")->click();
         child<QCheckBox>("CB_Update")->click();
 
         if (closeBox)
-            m_dialog->close();
+            m_f.dialog->close();
         else
             click("Btn_Cancel");
-        QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-        QVERIFY(!m_dialog->isVisible());
-        QCOMPARE(m_ws.Language_Name, QStringLiteral("English"));
-        QVERIFY(!m_ws.Enable_Internet);
-        QVERIFY(!m_ws.Enable_Update);
-        QCOMPARE(m_ws.text(38), QStringLiteral("Optionen")); // the texts stay applied
+        QCOMPARE(m_f.dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!m_f.dialog->isVisible());
+        QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));
+        QVERIFY(!m_f.ws.Enable_Internet);
+        QVERIFY(!m_f.ws.Enable_Update);
+        QCOMPARE(m_f.ws.text(38), QStringLiteral("Optionen")); // the texts stay applied
     }
 }
 
 void tst_TFSoftOptions::showingStartsAfresh() {
     for (const QString& name : ThirteenLanguages)
         addLanguage(name);
-    m_http.answer = QByteArray("VER. 2.002");
-    m_ws.Enable_Internet = m_ws.Enable_Update = true;
+    m_f.http.answer = QByteArray("VER. 2.002");
+    m_f.ws.Enable_Internet = m_f.ws.Enable_Update = true;
     open();
     click("Btn_Next");
     auto* pages = child<QTabWidget>("PC_Options");
@@ -413,22 +400,22 @@ void tst_TFSoftOptions::manualCheck_data() {
 void tst_TFSoftOptions::manualCheck() {
     QFETCH(std::optional<QByteArray>, answer);
     QFETCH(bool, newer);
-    m_ws.Enable_Internet = m_ws.Enable_Update = true;
-    m_http.answer = answer;
+    m_f.ws.Enable_Internet = m_f.ws.Enable_Update = true;
+    m_f.http.answer = answer;
     open();
     child<QTabWidget>("PC_Options")->setCurrentIndex(1);
     QVERIFY(!shown("LL_Check_Update"));
 
     click("Btn_Check_Update");
-    QCOMPARE(m_http.requested, QList<QUrl>({VersionCheck::queryUrl()}));
+    QCOMPARE(m_f.http.requested, QList<QUrl>({VersionCheck::queryUrl()}));
     auto* link = child<LinkLabel>("LL_Check_Update");
     QVERIFY(shown("LL_Check_Update"));
-    QCOMPARE(link->text(), newer ? m_ws.text(52) : m_ws.text(53));
+    QCOMPARE(link->text(), newer ? m_f.ws.text(52) : m_f.ws.text(53));
     QCOMPARE(link->target(), newer ? VersionCheck::downloadUrl() : QUrl());
-    QVERIFY(m_prompts.errors.isEmpty());
+    QVERIFY(m_f.prompts.errors.isEmpty());
 
     clickLabel(link);
-    QCOMPARE(m_urls.opened, newer ? QList<QUrl>({VersionCheck::downloadUrl()}) : QList<QUrl>());
+    QCOMPARE(m_f.urlOpener.opened, newer ? QList<QUrl>({VersionCheck::downloadUrl()}) : QList<QUrl>());
 }
 
 QTEST_MAIN(tst_TFSoftOptions)

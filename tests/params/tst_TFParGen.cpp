@@ -1,6 +1,5 @@
 #include "Controls.h"
-#include "FakePrompts.h"
-#include "FakeUrlOpener.h"
+#include "DialogFixture.h"
 #include "SaveFailure.h"
 #include "TestFiles.h"
 #include "TextMarks.h"
@@ -59,48 +58,40 @@ private:
     void typeIntoFocus(const QString& text);
     template <class T>
     T* child(const char* name) {
-        return Controls::control<T>(m_dialog.get(), name);
+        return m_f.child<T>(name);
     }
-    QString parGen() const { return m_ws.File_ParGen; }
+    QString parGen() const { return m_f.ws.File_ParGen; }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    std::unique_ptr<TFParGen> m_dialog;
+    DialogFixture<TFParGen> m_f;
 };
 
 void TestTFParGen::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("PROJECTS/Alpha/bin")));
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("Fabricator.xml")),
+    QVERIFY(m_f.prepare());
+    QVERIFY(QDir(m_f.dir->path()).mkpath(QStringLiteral("PROJECTS/Alpha/bin")));
+    QVERIFY(TestFiles::write(m_f.dir->filePath(QStringLiteral("Fabricator.xml")),
                              "<Conf_Settings><lastproj><projectname>Alpha</projectname></lastproj></Conf_Settings>"));
-    m_ws = Workspace();
-    (void)startWorkspace(m_ws, m_dir->path());
-    QVERIFY(m_ws.isProjectOpen());
-    m_prompts = FakePrompts();
-    m_dialog = std::make_unique<TFParGen>(m_ws, Services{&m_prompts, &m_urls}, nullptr);
+    m_f.start();
+    QVERIFY(m_f.ws.isProjectOpen());
 }
 
 void TestTFParGen::cleanup() {
-    m_dialog.reset();
+    m_f.tearDown();
 }
 
 TFParGen* TestTFParGen::dialog() {
-    return m_dialog.get();
+    return m_f.dialog.get();
 }
 
 void TestTFParGen::showDialog() {
-    m_dialog->show();
-    QApplication::setActiveWindow(m_dialog.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    m_f.dialog->show();
+    QApplication::setActiveWindow(m_f.dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_f.dialog.get()));
 }
 
 // Keys go where a user's keys go: to the widget that has the focus at that moment.
 void TestTFParGen::typeIntoFocus(const QString& text) {
     for (const QChar c : text)
-        QTest::keyClick(m_dialog->focusWidget(), c.toLatin1());
+        QTest::keyClick(m_f.dialog->focusWidget(), c.toLatin1());
 }
 
 void TestTFParGen::layoutWithEverythingExpanded() {
@@ -177,9 +168,9 @@ void TestTFParGen::collapseAndExpand() {
     QFETCH(QStringList, hiddenOnCollapse);
     QFETCH(QList<int>, tops);
     showDialog();
-    auto* group = m_dialog->findChild<QGroupBox*>(box);
-    auto* collapse = m_dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Collapse"));
-    auto* expand = m_dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Expande"));
+    auto* group = m_f.dialog->findChild<QGroupBox*>(box);
+    auto* collapse = m_f.dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Collapse"));
+    auto* expand = m_f.dialog->findChild<QToolButton*>(prefix + QStringLiteral("_Expande"));
     const int expandedHeight = group->height();
 
     QTest::mouseClick(collapse, Qt::LeftButton);
@@ -188,7 +179,7 @@ void TestTFParGen::collapseAndExpand() {
     QVERIFY(expand->isVisible());
     QCOMPARE(expand->geometry(), QRect(280, 10, 11, 11));
     for (const QString& name : hiddenOnCollapse)
-        QVERIFY2(!m_dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+        QVERIFY2(!m_f.dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
     const QList<int> actual = {child<QGroupBox>("GB_select_Device")->y(), child<QGroupBox>("GB_PROFIBUS_Slave")->y(),
                                child<QGroupBox>("GB_Modbus_TCP_Slave")->y(), child<QPushButton>("Btn_OK")->y(),
                                dialog()->height()};
@@ -199,7 +190,7 @@ void TestTFParGen::collapseAndExpand() {
     QVERIFY(collapse->isVisible());
     QVERIFY(!expand->isVisible());
     for (const QString& name : hiddenOnCollapse)
-        QVERIFY2(m_dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+        QVERIFY2(m_f.dialog->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
     QCOMPARE(child<QPushButton>("Btn_OK")->y(), 571);
     QCOMPARE(dialog()->height(), 612);
 }
@@ -251,7 +242,7 @@ void TestTFParGen::fillsFromTheFileAndSavesOnOk() {
     child<QLineEdit>("E_GAT1")->setText(QStringLiteral("10"));
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
 
-    QCOMPARE(m_prompts.errors, QStringList());
+    QCOMPARE(m_f.prompts.errors, QStringList());
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(dialog()->result(), int(QDialog::Accepted));
     General_Parameters expected = stored;
@@ -286,16 +277,17 @@ void TestTFParGen::failedRuleShowsItsTextAndKeepsTheDialogOpen() {
     child<QLineEdit>("E_IP1")->setText(QStringLiteral("256"));
     child<QLineEdit>("E_ID_DEV_PROFI_Slave")->setText(QStringLiteral("0"));
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error Ethernet!! IP Address 1 must be between 0 and 255")});
+    QCOMPARE(m_f.prompts.errors,
+             QStringList{QStringLiteral("Error Ethernet!! IP Address 1 must be between 0 and 255")});
     QVERIFY(dialog()->isVisible());
     QVERIFY(!QFile::exists(parGen()));
     QCOMPARE(child<QLineEdit>("E_IP1")->text(), QStringLiteral("256"));
 
     // The message is the current language's text.
-    m_ws.Lang_Texts[157] = QStringLiteral("IP 1 falsch");
+    m_f.ws.Lang_Texts[157] = QStringLiteral("IP 1 falsch");
     child<QLineEdit>("E_ID_DEV_PROFI_Slave")->setText(QStringLiteral("1"));
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors.last(), QStringLiteral("IP 1 falsch"));
+    QCOMPARE(m_f.prompts.errors.last(), QStringLiteral("IP 1 falsch"));
     QVERIFY(dialog()->isVisible());
 }
 
@@ -307,7 +299,8 @@ void TestTFParGen::typedLetterIsAcceptedThenRejected() {
     typeIntoFocus(QStringLiteral("2a"));
     QCOMPARE(octet->text(), QStringLiteral("2a"));
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors, QStringList{QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255")});
+    QCOMPARE(m_f.prompts.errors,
+             QStringList{QStringLiteral("Error Ethernet!! SUBNET Mask 2 must be between 0 and 255")});
     QVERIFY(dialog()->isVisible());
 }
 
@@ -317,11 +310,11 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
     showDialog();
     child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
     {
-        SaveFailure failure(m_ws.Project_Dir);
+        SaveFailure failure(m_f.ws.Project_Dir);
         QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     }
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY2(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_prompts.errors.first()));
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(QLatin1String("ParGen.xml")), qPrintable(m_f.prompts.errors.first()));
     QVERIFY(dialog()->isVisible());
     QCOMPARE(child<QLineEdit>("E_PORT")->text(), QStringLiteral("502"));
     QCOMPARE(TestFiles::read(parGen()), before);
@@ -341,12 +334,12 @@ void TestTFParGen::unparsableFileIsReportedAndValuesStay() {
 
     QVERIFY(TestFiles::write(parGen(), "<GeneralParameter><Eth_IP4>9</GeneralParameter>"));
     showDialog();
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY(m_prompts.errors.first().contains(QLatin1String("ParGen.xml")));
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY(m_f.prompts.errors.first().contains(QLatin1String("ParGen.xml")));
     QVERIFY(dialog()->isVisible());
     QCOMPARE(child<QLineEdit>("E_IP4")->text(), QStringLiteral("77"));
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
-    QCOMPARE(m_prompts.questions, QStringList());
+    QCOMPARE(m_f.prompts.questions, QStringList());
 }
 
 void TestTFParGen::dotsWalkThroughTheOctets() {
@@ -387,7 +380,7 @@ void TestTFParGen::cancelWithoutChangeDoesNotAsk() {
     QVERIFY(Write_ParGen_File(parGen(), stored));
     showDialog();
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
-    QCOMPARE(m_prompts.questions, QStringList());
+    QCOMPARE(m_f.prompts.questions, QStringList());
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(dialog()->result(), int(QDialog::Rejected));
 }
@@ -403,7 +396,7 @@ void TestTFParGen::cancelAfterChangeAsks_data() {
 void TestTFParGen::cancelAfterChangeAsks() {
     QFETCH(QString, control);
     showDialog();
-    QWidget* widget = m_dialog->findChild<QWidget*>(control);
+    QWidget* widget = m_f.dialog->findChild<QWidget*>(control);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(QStringLiteral("7"));
     else if (auto* check = qobject_cast<QCheckBox*>(widget))
@@ -413,15 +406,15 @@ void TestTFParGen::cancelAfterChangeAsks() {
     const General_Parameters changed = dialog()->parameters();
     QVERIFY(!(changed == General_Parameters()));
 
-    m_prompts.answers = {false};
+    m_f.prompts.answers = {false};
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
-    QCOMPARE(m_prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QCOMPARE(m_f.prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
     QVERIFY(dialog()->isVisible());
     QVERIFY(dialog()->parameters() == changed);
 
-    m_prompts.answers = {true};
+    m_f.prompts.answers = {true};
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
-    QCOMPARE(m_prompts.questions.size(), 2);
+    QCOMPARE(m_f.prompts.questions.size(), 2);
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(dialog()->result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(parGen()));
@@ -431,7 +424,7 @@ void TestTFParGen::closeBoxNeverAsks() {
     showDialog();
     child<QLineEdit>("E_PORT")->setText(QStringLiteral("1"));
     dialog()->close();
-    QCOMPARE(m_prompts.questions, QStringList());
+    QCOMPARE(m_f.prompts.questions, QStringList());
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(dialog()->result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(parGen()));
@@ -440,7 +433,7 @@ void TestTFParGen::closeBoxNeverAsks() {
 void TestTFParGen::escapeAsksLikeCancel() {
     showDialog();
     QTest::keyClick(dialog()->focusWidget(), Qt::Key_Escape);
-    QCOMPARE(m_prompts.questions, QStringList());
+    QCOMPARE(m_f.prompts.questions, QStringList());
     QVERIFY(!dialog()->isVisible());
 
     showDialog();
@@ -448,7 +441,7 @@ void TestTFParGen::escapeAsksLikeCancel() {
     port->setFocus();
     port->setText(QStringLiteral("1"));
     QTest::keyClick(dialog()->focusWidget(), Qt::Key_Escape);
-    QCOMPARE(m_prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    QCOMPARE(m_f.prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
     QVERIFY(dialog()->isVisible());
     QCOMPARE(port->text(), QStringLiteral("1"));
 }
@@ -506,11 +499,11 @@ void TestTFParGen::texts() {
     QFETCH(QString, control);
     QFETCH(QString, property);
     QFETCH(int, text);
-    QObject* object = control.isEmpty() ? static_cast<QObject*>(dialog()) : m_dialog->findChild<QObject*>(control);
+    QObject* object = control.isEmpty() ? static_cast<QObject*>(dialog()) : m_f.dialog->findChild<QObject*>(control);
     QVERIFY(object);
-    QCOMPARE(object->property(property.toLatin1()).toString(), m_ws.text(text));
+    QCOMPARE(object->property(property.toLatin1()).toString(), m_f.ws.text(text));
 
-    TextMarks::markAll(m_ws);
+    TextMarks::markAll(m_f.ws);
     dialog()->Set_Lang();
     QCOMPARE(object->property(property.toLatin1()).toString(), TextMarks::mark(text));
 }
@@ -527,9 +520,9 @@ void TestTFParGen::activationMovesTheWindowOnScreen() {
 }
 
 void TestTFParGen::mainWindowShowsTheDialogModally() {
-    m_dialog.reset();
+    m_f.dialog.reset();
     Workspace ws;
-    TFVedivuvadazFirmWare window(ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    TFVedivuvadazFirmWare window(ws, m_f.services(), m_f.dir->path());
     window.createDialogs();
     window.show();
     General_Parameters stored;
@@ -555,13 +548,13 @@ void TestTFParGen::mainWindowShowsTheDialogModally() {
     QVERIFY(modal);
     QCOMPARE(station, QStringLiteral("42"));
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(m_prompts.errors, QStringList());
+    QCOMPARE(m_f.prompts.errors, QStringList());
 }
 
 void TestTFParGen::languageChangeReachesTheDialog() {
-    m_dialog.reset();
+    m_f.dialog.reset();
     Workspace ws;
-    TFVedivuvadazFirmWare window(ws, Services{&m_prompts, &m_urls}, m_dir->path());
+    TFVedivuvadazFirmWare window(ws, m_f.services(), m_f.dir->path());
     window.createDialogs();
     auto* parGen = window.findChild<TFParGen*>(QStringLiteral("TFParGen"));
     QVERIFY(parGen);

@@ -1,8 +1,4 @@
-#include "FakeEcho.h"
-#include "FakeLauncher.h"
-#include "FakePrompts.h"
-#include "FakeSerialPorts.h"
-#include "FakeUrlOpener.h"
+#include "MainWindowFixture.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "app/TFVedivuvadazFirmWare.h"
@@ -61,41 +57,19 @@ private slots:
 
 private:
     void writeParGen(const QStringList& values) {
-        QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(values)));
+        QVERIFY(TestFiles::write(m_f.ws.File_ParGen, ParGenFixture::document(values)));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Workspace m_ws;
-    FakePrompts m_prompts;
-    FakeUrlOpener m_urls;
-    FakeLauncher m_launcher;
-    FakeClock m_clock;
-    std::unique_ptr<FakeEchoClient> m_echo;
-    FakeSerialPorts m_ports;
-    std::unique_ptr<TFVedivuvadazFirmWare> m_window;
+    MainWindowFixture m_f;
 };
 
 void tst_UpdateWorkflow::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ws = Workspace();
-    m_prompts = FakePrompts();
-    m_echo = std::make_unique<FakeEchoClient>(m_clock);
-    Services services;
-    services.prompts = &m_prompts;
-    services.urlOpener = &m_urls;
-    services.launcher = &m_launcher;
-    services.echoClient = m_echo.get();
-    services.clock = &m_clock;
-    services.serialPorts = &m_ports;
-    m_window = std::make_unique<TFVedivuvadazFirmWare>(m_ws, services, m_dir->path());
-    m_window->createDialogs();
-    ParGenFixture::openConfiguration(m_ws, *m_dir);
+    QVERIFY(m_f.setUp());
+    ParGenFixture::openConfiguration(m_f.ws, *m_f.root);
 }
 
 void tst_UpdateWorkflow::cleanup() {
-    m_window.reset();
-    m_echo.reset();
-    m_dir.reset();
+    m_f.tearDown();
 }
 
 void tst_UpdateWorkflow::deviceTypeChoosesDialogAndImage_data() {
@@ -121,54 +95,54 @@ void tst_UpdateWorkflow::deviceTypeChoosesDialogAndImage() {
     QFETCH(int, bankLength);
     if (hasFile)
         writeParGen(savedValues(deviceType));
-    QCOMPARE(Select_Type_832(m_ws), selected);
+    QCOMPARE(Select_Type_832(m_f.ws), selected);
 
     DialogCloser closer;
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
     QCOMPARE(closer.opened, QStringList{dialog});
-    QVERIFY(m_prompts.errors.isEmpty());
-    QCOMPARE(TestFiles::read(m_ws.bankFile()).size(), bankLength);
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(m_f.ws.bankFile()).size(), bankLength);
 }
 
 void tst_UpdateWorkflow::buildErrorOpensNoDialog() {
     const QByteArray earlier("earlier image");
-    QVERIFY(TestFiles::write(m_ws.bankFile(), earlier));
+    QVERIFY(TestFiles::write(m_f.ws.bankFile(), earlier));
     writeParGen(ParGenFixture::without(savedValues(QStringLiteral("0")), {QStringLiteral("Eth_IP3")}));
     DialogCloser closer;
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors.size(), 1);
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
     QVERIFY(closer.opened.isEmpty());
-    QCOMPARE(TestFiles::read(m_ws.bankFile()), earlier);
+    QCOMPARE(TestFiles::read(m_f.ws.bankFile()), earlier);
 }
 
 void tst_UpdateWorkflow::writeErrorIsShownAndStops() {
     writeParGen(savedValues(QStringLiteral("1")));
-    QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
+    QVERIFY(QDir(m_f.ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
     DialogCloser closer;
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors.size(), 1);
-    QVERIFY(!m_prompts.errors.first().isEmpty());
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY(!m_f.prompts.errors.first().isEmpty());
     QVERIFY(closer.opened.isEmpty());
 }
 
 void tst_UpdateWorkflow::twoClicksShowTheDialogTwiceAtItsFirstStep() {
     writeParGen(savedValues(QStringLiteral("0")));
-    m_ports.ports = {QStringLiteral("ttyS0")};
+    m_f.ports.ports = {QStringLiteral("ttyS0")};
     DialogCloser closer;
     closer.advanceBeforeClosing = true;
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
-    const QByteArray first = TestFiles::read(m_ws.bankFile());
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
-    QCOMPARE(TestFiles::read(m_ws.bankFile()), first);
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    const QByteArray first = TestFiles::read(m_f.ws.bankFile());
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(TestFiles::read(m_f.ws.bankFile()), first);
     QCOMPARE(closer.opened, QStringList({QStringLiteral("TFBootSer"), QStringLiteral("TFBootSer")}));
     QCOMPARE(closer.atFirstStep, QList<bool>({true, true}));
 }
 
 void tst_UpdateWorkflow::needsAnOpenConfiguration() {
-    m_ws.Project_Dir.clear();
+    m_f.ws.Project_Dir.clear();
     DialogCloser closer;
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
-    QCOMPARE(m_prompts.errors, QStringList{m_ws.text(18)});
+    QTest::mouseClick(m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin")), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors, QStringList{m_f.ws.text(18)});
     QVERIFY(closer.opened.isEmpty());
 }
 
