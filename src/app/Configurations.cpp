@@ -24,16 +24,22 @@ bool isSafeName(const QString& name) {
     return isPlainFileName(name);
 }
 
-std::optional<int> create(const QString& projectsDir, const QString& name) {
+std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name) {
     if (name.isEmpty())
         return NameEmpty;
     // Unsafe names are refused before the file system sees them, so nothing can be created (or found)
     // outside projectsDir.
     if (!isSafeName(name))
         return NameNotValid;
-    const QString dir = projectsDir + QLatin1Char('/') + name;
-    if (QFileInfo(dir).isDir())
+    if (QFileInfo(projectsDir + QLatin1Char('/') + name).isDir())
         return NameExists;
+    return std::nullopt;
+}
+
+std::optional<int> create(const QString& projectsDir, const QString& name) {
+    if (const std::optional<int> refused = newNameRefusal(projectsDir, name))
+        return refused;
+    const QString dir = projectsDir + QLatin1Char('/') + name;
     if (!QDir().mkdir(dir))
         return NameNotValid;
     QDir().mkpath(dir + QStringLiteral("/bin"));

@@ -14,6 +14,10 @@ namespace Configurations {
 // no control character. Anything else is kept exactly as typed and left to the file system.
 bool isSafeName(const QString& name);
 
+// The text of the table that refuses name for a new configuration in projectsDir: 32 when it is empty,
+// 30 when it is not safe, 31 when the directory exists; nothing when the name may be used.
+std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name);
+
 // Creates the configuration directory and its bin subdirectory. Returns the text of the table that
 // refuses the name: 32 when it is empty, 31 when the directory exists, 30 when the name is not safe or
 // the directory cannot be created; nothing when the configuration was created. A bin that cannot be

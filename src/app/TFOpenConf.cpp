@@ -1,10 +1,15 @@
 #include "app/TFOpenConf.h"
 
+#include "app/ConfigurationTransfer.h"
 #include "app/Configurations.h"
 #include "app/Workspace.h"
 #include "common/Handlers.h"
 #include "common/Look.h"
+#include "common/Prompts.h"
+#include "lang/TextIndex.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QListWidget>
 
 namespace {
@@ -15,15 +20,23 @@ constexpr int ListRightMargin = 16;
 constexpr int ListBottomMargin = 48;
 constexpr int OkRightOffset = 246;
 constexpr int CancelRightOffset = 128;
+// The column of buttons on whole configurations, right of the list.
+constexpr int ColumnWidth = 110;
+constexpr int ColumnButtonHeight = 28;
+constexpr int ColumnSpacing = 8;
+constexpr int ColumnButtons = 4;
+constexpr int ListTop = 94;
 
 } // namespace
 
-TFOpenConf::TFOpenConf(Workspace& ws, QWidget* parent)
-    : FabDialog(ws, parent) {
+TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
+    : FabDialog(ws, parent)
+    , m_services(services) {
     setObjectName(QStringLiteral("TFOpenConf"));
     // Modal without a nested event loop: the main window reacts to finished().
     setModal(true);
-    setMinimumSize(2 * 110 + 8 + 2 * 18, 94 + 40 + ListBottomMargin);
+    setMinimumSize(2 * 110 + 8 + 2 * 18,
+                   ListTop + ColumnButtons * (ColumnButtonHeight + ColumnSpacing) + ListBottomMargin);
     setClientSize(377, 351, false);
 
     Label1 = Look::label(this, "Label1", 16, 70, false, Qt::black);
@@ -33,7 +46,16 @@ TFOpenConf::TFOpenConf(Workspace& ws, QWidget* parent)
     Btn_OK = Look::pictureButton(panel, "Btn_OK", Pictures::Kind::Ok, QRect(0, 6, 110, 28));
     Btn_Cancel = Look::pictureButton(panel, "Btn_Cancel", Pictures::Kind::Cancel, QRect(0, 6, 110, 28));
 
+    Btn_Copy = Look::named<QPushButton>(this, "Btn_Copy");
+    Btn_Export = Look::named<QPushButton>(this, "Btn_Export");
+    Btn_Import = Look::named<QPushButton>(this, "Btn_Import");
+    Btn_Delete = Look::named<QPushButton>(this, "Btn_Delete");
+
     Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
+    Handlers::connect(Btn_Copy, &QPushButton::clicked, this, m_services.prompts, &TFOpenConf::Btn_CopyClick);
+    Handlers::connect(Btn_Export, &QPushButton::clicked, this, m_services.prompts, &TFOpenConf::Btn_ExportClick);
+    Handlers::connect(Btn_Import, &QPushButton::clicked, this, m_services.prompts, &TFOpenConf::Btn_ImportClick);
+    Handlers::connect(Btn_Delete, &QPushButton::clicked, this, m_services.prompts, &TFOpenConf::Btn_DeleteClick);
     Handlers::connect(Btn_OK, &QPushButton::clicked, this, nullptr, &QDialog::accept);
     Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, nullptr, &QDialog::reject);
 
@@ -50,6 +72,14 @@ void TFOpenConf::Set_Lang() {
     ListBox1->setToolTip(m_ws.text(180));
     Btn_OK->setToolTip(m_ws.text(181));
     Btn_Cancel->setToolTip(m_ws.text(182));
+    Btn_Copy->setText(m_ws.text(TextIndex::CopyCaption));
+    Btn_Export->setText(m_ws.text(TextIndex::ExportCaption));
+    Btn_Import->setText(m_ws.text(TextIndex::ImportCaption));
+    Btn_Delete->setText(m_ws.text(TextIndex::DeleteCaption));
+    Btn_Copy->setToolTip(m_ws.text(TextIndex::CopyTip));
+    Btn_Export->setToolTip(m_ws.text(TextIndex::ExportTip));
+    Btn_Import->setToolTip(m_ws.text(TextIndex::ImportTip));
+    Btn_Delete->setToolTip(m_ws.text(TextIndex::DeleteTip));
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {
@@ -58,7 +88,13 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 }
 
 void TFOpenConf::placeControls() {
-    ListBox1->setGeometry(16, 94, width() - 16 - ListRightMargin, height() - 94 - ListBottomMargin);
+    const int columnLeft = width() - ListRightMargin - ColumnWidth;
+    ListBox1->setGeometry(16, ListTop, columnLeft - ColumnSpacing - 16, height() - ListTop - ListBottomMargin);
+    int top = ListTop;
+    for (QPushButton* button : {Btn_Copy, Btn_Export, Btn_Import, Btn_Delete}) {
+        button->setGeometry(columnLeft, top, ColumnWidth, ColumnButtonHeight);
+        top += ColumnButtonHeight + ColumnSpacing;
+    }
     Btn_OK->move(width() - OkRightOffset, 6);
     Btn_Cancel->move(width() - CancelRightOffset, 6);
 }
@@ -72,12 +108,18 @@ int TFOpenConf::Search_Open_Conf(const QString& snc) const {
 }
 
 void TFOpenConf::FormShow() {
+    refreshList(QString());
+}
+
+void TFOpenConf::refreshList(const QString& wanted) {
     SL.clear();
     Load_Existing_Configuration();
     ListBox1->clear();
     ListBox1->addItems(SL);
 
-    int row = Search_Open_Conf(Configurations::openName(m_ws));
+    int row = wanted.isEmpty() ? -1 : int(SL.indexOf(wanted));
+    if (row < 0)
+        row = Search_Open_Conf(Configurations::openName(m_ws));
     if (row < 0 && !SL.isEmpty())
         row = 0;
     ListBox1->setCurrentRow(row);
@@ -87,4 +129,62 @@ void TFOpenConf::FormShow() {
 void TFOpenConf::ListBox1Click() {
     if (QListWidgetItem* item = ListBox1->currentItem())
         Name_Conf = item->text();
+}
+
+QString TFOpenConf::exportFilter() const {
+    return m_ws.text(TextIndex::ExportFileFilter) + QStringLiteral(" (*.xml)");
+}
+
+Result<void> TFOpenConf::Btn_CopyClick() {
+    if (Name_Conf.isEmpty())
+        return succeeded();
+    const std::optional<QString> name =
+        m_services.prompts->askText(this, m_ws.text(TextIndex::CopyNameLabel), Name_Conf);
+    if (!name)
+        return succeeded();
+    const Result<QString> made = ConfigurationTransfer::copy(m_ws, Name_Conf, *name);
+    if (!made)
+        return made.failure();
+    refreshList(*name);
+    return succeeded();
+}
+
+Result<void> TFOpenConf::Btn_ExportClick() {
+    if (Name_Conf.isEmpty())
+        return succeeded();
+    const QString file = m_services.prompts->saveFileName(this, QDir::homePath(), exportFilter());
+    if (file.isEmpty())
+        return succeeded();
+    const Result<QString> written =
+        ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, QDateTime::currentDateTimeUtc());
+    if (!written)
+        return written.failure();
+    return succeeded();
+}
+
+Result<void> TFOpenConf::Btn_ImportClick() {
+    const QString file = m_services.prompts->openFileName(this, QDir::homePath(), exportFilter());
+    if (file.isEmpty())
+        return succeeded();
+    const Result<ConfigurationTransfer::Exported> exported = ConfigurationTransfer::readExport(m_ws, file);
+    if (!exported)
+        return exported.failure();
+    const std::optional<QString> name =
+        m_services.prompts->askText(this, m_ws.text(TextIndex::ImportNameLabel), exported->name);
+    if (!name)
+        return succeeded();
+    const Result<QString> made = ConfigurationTransfer::importAs(m_ws, *exported, *name);
+    if (!made)
+        return made.failure();
+    refreshList(*name);
+    return succeeded();
+}
+
+Result<void> TFOpenConf::Btn_DeleteClick() {
+    if (Name_Conf.isEmpty() || !m_services.prompts->question(this, m_ws.text(TextIndex::DeleteQuestion).arg(Name_Conf)))
+        return succeeded();
+    Result<void> removed = ConfigurationTransfer::remove(m_ws, Name_Conf);
+    // What is left is listed, also after a deletion that failed part-way.
+    refreshList(QString());
+    return removed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/FabDialog.h"
+#include "common/Result.h"
+#include "common/Services.h"
 
 #include <QStringList>
 
@@ -9,11 +11,12 @@ class QListWidget;
 class QPushButton;
 
 // Open Configuration: lists the configurations and preselects the open one. The main window reads
-// Name_Conf after OK.
+// Name_Conf after OK. Beside the list, the chosen configuration can be copied, exported and deleted,
+// and an exported one imported; the list then shows the configurations as they are.
 class TFOpenConf : public FabDialog {
     Q_OBJECT
 public:
-    TFOpenConf(Workspace& ws, QWidget* parent);
+    TFOpenConf(Workspace& ws, Services services, QWidget* parent);
 
     void Set_Lang() override;
 
@@ -35,11 +38,24 @@ private slots:
     void ListBox1Click();
 
 private:
+    Result<void> Btn_CopyClick();
+    Result<void> Btn_ExportClick();
+    Result<void> Btn_ImportClick();
+    Result<void> Btn_DeleteClick();
     // The list follows all four edges, the buttons the right edge.
     void placeControls();
+    // Lists the configurations again and selects wanted, or else the open one, or else the first.
+    void refreshList(const QString& wanted);
+    QString exportFilter() const;
+
+    Services m_services;
 
     QLabel* Label1;
     QListWidget* ListBox1;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
+    QPushButton* Btn_Copy;
+    QPushButton* Btn_Export;
+    QPushButton* Btn_Import;
+    QPushButton* Btn_Delete;
 };

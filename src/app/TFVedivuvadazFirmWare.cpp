@@ -140,7 +140,7 @@ void TFVedivuvadazFirmWare::layoutControls() {
 
 void TFVedivuvadazFirmWare::createDialogs() {
     m_newProject = new TFNew_Project(m_ws, m_services, this);
-    m_openConf = new TFOpenConf(m_ws, this);
+    m_openConf = new TFOpenConf(m_ws, m_services, this);
     Handlers::connect(m_newProject, &QDialog::finished, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::newProjectClosed);
     Handlers::connect(m_openConf, &QDialog::finished, this, m_services.prompts, &TFVedivuvadazFirmWare::openConfClosed);
@@ -292,9 +292,9 @@ void TFVedivuvadazFirmWare::Open_Project() {
 }
 
 void TFVedivuvadazFirmWare::openConfClosed(int result) {
-    if (result != QDialog::Accepted)
-        return;
-    Configurations::open(m_ws, m_openConf->Name_Conf);
+    // Cancel keeps the open configuration, unless the dialog deleted it.
+    if (result == QDialog::Accepted)
+        Configurations::open(m_ws, m_openConf->Name_Conf);
     showOpenConfiguration();
 }
 

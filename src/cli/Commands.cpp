@@ -24,6 +24,23 @@ const QList<CliCommand>& cliCommands() {
         {"list", "list", "List the configurations as the Open dialog does.", runList},
         {"new", "new NAME", "Create a configuration with the New dialog's rules; prints its directory.", runNew,
          "  NAME     the configuration's name, which becomes its directory under PROJECTS"},
+        {"copy", "copy SOURCE NEW",
+         "Duplicate a configuration under a new name with the New dialog's rules; prints the new directory.", runCopy,
+         "  SOURCE   the configuration to copy: its files and directories, never a link\n"
+         "  NEW      the copy's name; an existing configuration is never replaced"},
+        {"export", "export NAME FILE",
+         "Write the configuration's parameters as one self-describing XML file; prints the path written.", runExport,
+         "  FILE     where to write; an existing file is replaced"},
+        {"import", "import FILE [NAME]",
+         "Create a configuration from an exported file, validated as OK in the Set Communication dialog; prints "
+         "the new directory.",
+         runImport,
+         "  NAME     the new configuration's name; default the name stored in FILE; an existing configuration\n"
+         "           is never replaced\n"
+         "  Status 1 with the first failing rule's text or the name's refusal; status 3 for a file that cannot\n"
+         "  be read or is not a whole export of this configurator."},
+        {"delete", "delete NAME --yes", "Delete a configuration with all its files.", runDelete,
+         "  --yes    required: without it nothing is deleted and the usage is wrong"},
         {"show", "show NAME", "Print the general parameters of a configuration, one Element=value a line.", runShow},
         {"set", "set NAME Element=value ...",
          "Change general parameters of a configuration; they are saved only when every rule passes.", runSet,

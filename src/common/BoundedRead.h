@@ -8,9 +8,10 @@
 // Size limits of the files the configurator reads: far above any real file of the kind, far below
 // what would hurt. A workspace may sit on a shared drive that other people and programs also touch.
 namespace ReadLimit {
-constexpr qint64 XmlFile = qint64(1024) * 1024;          // Fabricator.xml, ParGen.xml
-constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024; // a .lng file
-constexpr qint64 Picture = qint64(1024) * 1024;          // a flag picture
+constexpr qint64 XmlFile = qint64(1024) * 1024;                // Fabricator.xml, ParGen.xml, an export
+constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024;       // a .lng file
+constexpr qint64 Picture = qint64(1024) * 1024;                // a flag picture
+constexpr qint64 ConfigurationFile = qint64(16) * 1024 * 1024; // any file of a configuration, as it is copied
 } // namespace ReadLimit
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one

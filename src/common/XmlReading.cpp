@@ -125,6 +125,27 @@ XmlReading::Node XmlReading::childElement(const Node& parent, const QString& nam
     return {};
 }
 
+bool XmlReading::hasName(const Node& node, const QString& name) {
+    if (node.isNull())
+        return false;
+    const int wanted = node.m_reading->m_nameIds.value(name, -1);
+    return wanted >= 0 && node.m_reading->m_elements.at(node.m_index).name == wanted;
+}
+
+int XmlReading::childCount(const Node& parent, const QString& name) {
+    if (parent.isNull())
+        return 0;
+    const XmlReading& reading = *parent.m_reading;
+    const int wanted = reading.m_nameIds.value(name, -1);
+    int count = 0;
+    for (int child = reading.m_elements.at(parent.m_index).firstChild; child >= 0 && wanted >= 0;
+         child = reading.m_elements.at(child).nextSibling) {
+        if (reading.m_elements.at(child).name == wanted)
+            ++count;
+    }
+    return count;
+}
+
 QString XmlReading::text(const Node& node) {
     if (node.isNull())
         return {};

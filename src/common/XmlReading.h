@@ -49,6 +49,10 @@ public:
 
     // The first child element of parent with that name; null when there is none.
     static Node childElement(const Node& parent, const QString& name);
+    // Whether the element has that name.
+    static bool hasName(const Node& node, const QString& name);
+    // How many child elements of parent have that name.
+    static int childCount(const Node& parent, const QString& name);
     // The text of the first child element of parent with that name, or nothing when it is missing.
     static std::optional<QString> childText(const Node& parent, const QString& name);
     // All the text inside the element, in document order.

@@ -22,4 +22,26 @@ constexpr int UpdaterStillRunning = 1002;
 constexpr int CannotStartUpdater = 1003;   // followed by the program's path
 constexpr int PerUserWorkspaceNote = 1004; // followed by the workspace directory
 constexpr int GsdFileFilter = 1005;        // the save dialog's name of GSD files
+// The Open dialog's steps on whole configurations: captions and tips of their buttons, their boxes,
+// and the messages of copying, exporting, importing and deleting.
+constexpr int CopyCaption = 1060;
+constexpr int ExportCaption = 1061;
+constexpr int ImportCaption = 1062;
+constexpr int DeleteCaption = 1063;
+constexpr int CopyTip = 1064;
+constexpr int ExportTip = 1065;
+constexpr int ImportTip = 1066;
+constexpr int DeleteTip = 1067;
+constexpr int CopyNameLabel = 1068;
+constexpr int ImportNameLabel = 1069;
+constexpr int DeleteQuestion = 1070;        // %1 the configuration
+constexpr int ExportFileFilter = 1071;      // the file dialogs' name of exported configurations
+constexpr int NotAnExport = 1072;           // %1 the file
+constexpr int ExportOfOtherGateway = 1073;  // %1 the file, %2 the gateway it names
+constexpr int ExportFormatTooNew = 1074;    // %1 the file, %2 its format
+constexpr int ExportElementMissing = 1075;  // %1 the file, %2 the element
+constexpr int ExportElementRepeated = 1076; // %1 the file, %2 the element
+constexpr int ExportValueNotValid = 1077;   // %1 the file, %2 the element, %3 its text
+constexpr int CannotDeleteAll = 1078;       // %1 what remains
+constexpr int CannotMakeDirectory = 1079;   // %1 the directory
 } // namespace TextIndex

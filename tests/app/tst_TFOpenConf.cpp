@@ -5,6 +5,7 @@
 #include "app/TFOpenConf.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
+#include "lang/TextIndex.h"
 
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"
@@ -34,6 +35,17 @@ private slots:
     void okWithEmptyListLeavesNoneOpen();
     void cancelKeepsPreviousConfiguration();
     void listIsRebuiltOnEveryShow();
+
+    void configurationButtonsBesideTheList();
+    void configurationButtonsFollowLanguageChange();
+    void copySelectsTheCopy();
+    void copyRefusalReachesTheErrorReport();
+    void copyCancelledDoesNothing();
+    void exportThenImportUnderAnotherName();
+    void importOfADamagedFileReportsIt();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void deletingTheOpenConfigurationClosesIt();
 
 private:
     template <class T>
@@ -241,6 +253,167 @@ void TestTFOpenConf::listIsRebuiltOnEveryShow() {
     QStringList items = listed();
     items.sort();
     QCOMPARE(items, QStringList({u"Beta"_s, u"Delta"_s}));
+}
+
+void TestTFOpenConf::configurationButtonsBesideTheList() {
+    auto* list = control<QListWidget>("ListBox1");
+    const QStringList names{u"Btn_Copy"_s, u"Btn_Export"_s, u"Btn_Import"_s, u"Btn_Delete"_s};
+    const QStringList captions{u"Copy…"_s, u"Export…"_s, u"Import…"_s, u"Delete"_s};
+    QList<QPoint> before;
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = control<QPushButton>(names.at(i).toLatin1().constData());
+        QCOMPARE(button->text(), captions.at(i));
+        QVERIFY(!button->toolTip().isEmpty());
+        // A column right of the list, above the bottom panel, inside the dialog.
+        QVERIFY(button->x() > list->geometry().right());
+        QVERIFY(button->geometry().right() < 377);
+        QVERIFY(button->geometry().bottom() < 351 - 40);
+        if (i > 0)
+            QVERIFY(button->y() > control<QPushButton>(names.at(i - 1).toLatin1().constData())->geometry().bottom());
+        before.append(button->pos());
+    }
+    // The column follows the right edge.
+    clickOpen();
+    m_dialog->resize(377 + 50, 351 + 20);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(control<QPushButton>(names.at(i).toLatin1().constData())->pos(), before.at(i) + QPoint(50, 0));
+    // At the smallest size the column still stays above the bottom panel.
+    m_dialog->resize(m_dialog->minimumSize());
+    QVERIFY(control<QPushButton>("Btn_Delete")->geometry().bottom() < m_dialog->height() - 40);
+}
+
+void TestTFOpenConf::configurationButtonsFollowLanguageChange() {
+    using namespace TextIndex;
+    TextMarks::markSome(
+        m_f.ws, {CopyCaption, ExportCaption, ImportCaption, DeleteCaption, CopyTip, ExportTip, ImportTip, DeleteTip});
+    m_f.window->Change_Language();
+    const QList<std::tuple<const char*, int, int>> buttons{{"Btn_Copy", CopyCaption, CopyTip},
+                                                           {"Btn_Export", ExportCaption, ExportTip},
+                                                           {"Btn_Import", ImportCaption, ImportTip},
+                                                           {"Btn_Delete", DeleteCaption, DeleteTip}};
+    for (const auto& [name, caption, tip] : buttons) {
+        QCOMPARE(control<QPushButton>(name)->text(), u"T%1"_s.arg(caption));
+        QCOMPARE(control<QPushButton>(name)->toolTip(), u"T%1"_s.arg(tip));
+    }
+}
+
+void TestTFOpenConf::copySelectsTheCopy() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    QVERIFY(TestFiles::write(m_f.ws.Projects_Dir + u"/Beta/ParGen.xml"_s, "<GeneralParameter/>"));
+    clickOpen();
+    control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
+    m_f.prompts.texts = QStringList{u"Beta 2"_s};
+    control<QPushButton>("Btn_Copy")->click();
+
+    QCOMPARE(m_f.prompts.textBoxes, (QList<QPair<QString, QString>>{{u"Name of the copy:"_s, u"Beta"_s}}));
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(TestFiles::read(m_f.ws.Projects_Dir + u"/Beta 2/ParGen.xml"_s), QByteArray("<GeneralParameter/>"));
+    QVERIFY(listed().contains(u"Beta 2"_s));
+    QCOMPARE(control<QListWidget>("ListBox1")->currentItem()->text(), u"Beta 2"_s);
+    QCOMPARE(m_dialog->Name_Conf, u"Beta 2"_s);
+    QVERIFY(m_dialog->isVisible());
+    // OK opens the copy.
+    control<QPushButton>("Btn_OK")->click();
+    QCOMPARE(m_f.ws.Project_Name, u"Beta 2"_s);
+}
+
+void TestTFOpenConf::copyRefusalReachesTheErrorReport() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    clickOpen();
+    control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Alpha"_s)));
+    m_f.prompts.texts = QStringList{u"beta/x"_s};
+    control<QPushButton>("Btn_Copy")->click();
+    QCOMPARE(m_f.prompts.errors, QStringList{u"Error! Name project is not valid"_s});
+    QCOMPARE(m_dialog->Name_Conf, u"Alpha"_s);
+    QVERIFY(m_dialog->isVisible());
+}
+
+void TestTFOpenConf::copyCancelledDoesNothing() {
+    makeConfigurations({u"Alpha"_s});
+    const QStringList before = TestFiles::everything(m_f.root->path());
+    clickOpen();
+    control<QPushButton>("Btn_Copy")->click(); // the text box is cancelled
+    QCOMPARE(m_f.prompts.textBoxes.size(), 1);
+    control<QPushButton>("Btn_Export")->click(); // the file dialog is cancelled
+    control<QPushButton>("Btn_Import")->click(); // likewise
+    control<QPushButton>("Btn_Delete")->click(); // the question is answered No
+    QCOMPARE(m_f.prompts.saveDialogs.size(), 1);
+    QCOMPARE(m_f.prompts.openDialogs.size(), 1);
+    QCOMPARE(m_f.prompts.questions.size(), 1);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(TestFiles::everything(m_f.root->path()), before);
+}
+
+void TestTFOpenConf::exportThenImportUnderAnotherName() {
+    makeConfigurations({u"Alpha"_s});
+    QVERIFY(TestFiles::write(m_f.ws.Projects_Dir + u"/Alpha/ParGen.xml"_s,
+                             "<GeneralParameter><Profi_ID>9</Profi_ID></GeneralParameter>"));
+    const QString file = m_f.root->path() + u"/alpha.xml"_s;
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{file, file};
+    control<QPushButton>("Btn_Export")->click();
+    QCOMPARE(m_f.prompts.saveDialogs.first().second, u"Exported configuration (*.xml)"_s);
+    QVERIFY(TestFiles::read(file).contains("<Name>Alpha</Name>"));
+
+    m_f.prompts.texts = QStringList{u"Alpha imported"_s};
+    control<QPushButton>("Btn_Import")->click();
+    QCOMPARE(m_f.prompts.openDialogs.first().second, u"Exported configuration (*.xml)"_s);
+    // The box proposes the name the file holds.
+    QCOMPARE(m_f.prompts.textBoxes,
+             (QList<QPair<QString, QString>>{{u"Name of the imported configuration:"_s, u"Alpha"_s}}));
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(m_dialog->Name_Conf, u"Alpha imported"_s);
+    QVERIFY(TestFiles::read(m_f.ws.Projects_Dir + u"/Alpha imported/ParGen.xml"_s).contains("<Profi_ID>9</Profi_ID>"));
+}
+
+void TestTFOpenConf::importOfADamagedFileReportsIt() {
+    const QString file = m_f.root->path() + u"/other.xml"_s;
+    QVERIFY(TestFiles::write(file, "<GeneralParameter/>"));
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{file};
+    control<QPushButton>("Btn_Import")->click();
+    QCOMPARE(m_f.prompts.errors,
+             QStringList{u"\"%1\" is not an exported configuration of this configurator"_s.arg(file)});
+    QCOMPARE(m_f.prompts.textBoxes.size(), 0);
+    QCOMPARE(listed(), QStringList());
+}
+
+void TestTFOpenConf::deleteAsksFirst_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addRow("yes") << true;
+    QTest::addRow("no") << false;
+}
+
+void TestTFOpenConf::deleteAsksFirst() {
+    QFETCH(bool, answer);
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    clickOpen();
+    control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Beta"_s)));
+    m_f.prompts.answers = {answer};
+    control<QPushButton>("Btn_Delete")->click();
+    QCOMPARE(m_f.prompts.questions, QStringList{u"Delete the configuration \"Beta\" and all its files?"_s});
+    QCOMPARE(QFileInfo::exists(m_f.ws.Projects_Dir + u"/Beta"_s), !answer);
+    QCOMPARE(listed().contains(u"Beta"_s), !answer);
+    QCOMPARE(m_dialog->Name_Conf, answer ? u"Alpha"_s : u"Beta"_s);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+}
+
+void TestTFOpenConf::deletingTheOpenConfigurationClosesIt() {
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    Configurations::open(m_f.ws, u"Alpha"_s);
+    m_f.window->showOpenConfiguration();
+    clickOpen();
+    QCOMPARE(m_dialog->Name_Conf, u"Alpha"_s);
+    m_f.prompts.answers = {true};
+    control<QPushButton>("Btn_Delete")->click();
+    QVERIFY(!m_f.ws.isProjectOpen());
+    QCOMPARE(listed(), QStringList{u"Beta"_s});
+
+    // Cancel leaves none open, and the main window says so.
+    control<QPushButton>("Btn_Cancel")->click();
+    QVERIFY(!m_f.ws.isProjectOpen());
+    QCOMPARE(label("L_Name_Conf"), u"None Configuration Opened "_s);
+    QCOMPARE(label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
 }
 
 QTEST_MAIN(TestTFOpenConf)

@@ -24,6 +24,7 @@ private slots:
     void readsByPosition();
     void notWellFormed();
     void firstChildOfThatName();
+    void countsChildrenAndTellsNames();
     void agreesWithTheDom_data();
     void agreesWithTheDom();
     void hostileDocumentsEndQuickly_data();
@@ -88,6 +89,25 @@ void TestXmlReading::firstChildOfThatName() {
     QCOMPARE(XmlReading::childText(xml->root(), QStringLiteral("v")), QStringLiteral("1"));
     QCOMPARE(XmlReading::childText(xml->root(), QStringLiteral("w")), QStringLiteral("2"));
     QVERIFY(!XmlReading::childText(xml->root(), QStringLiteral("z")));
+}
+
+void TestXmlReading::countsChildrenAndTellsNames() {
+    // Only direct children count: the nested v and the v of the sibling do not.
+    const auto xml = XmlReading::fromBytes("<r><v>1</v><w><v>2</v></w><v/><x/></r>");
+    QVERIFY(xml);
+    const XmlReading::Node root = xml->root();
+    QCOMPARE(XmlReading::childCount(root, QStringLiteral("v")), 2);
+    QCOMPARE(XmlReading::childCount(root, QStringLiteral("w")), 1);
+    QCOMPARE(XmlReading::childCount(root, QStringLiteral("r")), 0);
+    QCOMPARE(XmlReading::childCount(root, QStringLiteral("absent")), 0);
+    QCOMPARE(XmlReading::childCount(XmlReading::childElement(root, QStringLiteral("x")), QStringLiteral("v")), 0);
+    QCOMPARE(XmlReading::childCount(XmlReading::Node(), QStringLiteral("v")), 0);
+
+    QVERIFY(XmlReading::hasName(root, QStringLiteral("r")));
+    QVERIFY(!XmlReading::hasName(root, QStringLiteral("v")));
+    QVERIFY(!XmlReading::hasName(root, QStringLiteral("absent")));
+    QVERIFY(XmlReading::hasName(XmlReading::childElement(root, QStringLiteral("w")), QStringLiteral("w")));
+    QVERIFY(!XmlReading::hasName(XmlReading::Node(), QStringLiteral("r")));
 }
 
 // Documents of every construct XML allows: the reader must read them exactly as the DOM did.

@@ -34,6 +34,8 @@ const QSet<QString> SameInEveryLanguage = {
     QStringLiteral("Port"),
     QStringLiteral("Position"),
     QStringLiteral("PROFIBUS GSD"),
+    // A number of the table not in use holds an empty text everywhere.
+    QString(),
 };
 
 QStringList builtInTexts() {

@@ -24,8 +24,12 @@ inline void markAll(Workspace& ws) {
 
 // Only the texts named.
 inline void markSome(Workspace& ws, std::initializer_list<int> indices) {
-    for (int i : indices)
-        ws.Lang_Texts[i] = mark(i);
+    for (int i : indices) {
+        if (i >= Workspace::First_Added_Text)
+            ws.Added_Texts[i - Workspace::First_Added_Text] = mark(i);
+        else
+            ws.Lang_Texts[i] = mark(i);
+    }
 }
 
 // A table of which text each control shows: the control, whether the text is its hint (tool tip)
