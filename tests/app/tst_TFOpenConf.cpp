@@ -412,8 +412,8 @@ void TestTFOpenConf::deletingTheOpenConfigurationClosesIt() {
     // Cancel leaves none open, and the main window says so.
     control<QPushButton>("Btn_Cancel")->click();
     QVERIFY(!m_f.ws.isProjectOpen());
-    QCOMPARE(label("L_Name_Conf"), u"None Configuration Opened "_s);
-    QCOMPARE(label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
+    QCOMPARE(m_f.label("L_Name_Conf"), u"None Configuration Opened "_s);
+    QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
 }
 
 QTEST_MAIN(TestTFOpenConf)
