@@ -380,4 +380,108 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1003 */ u"Cannot start the updater ",
     /* 1004 */ u"The configurator's own directory cannot hold your configurations, so they are kept in",
     /* 1005 */ u"Generic Station Description",
+    /* 1006 */ u"", // kept free for another addition
+    /* 1007 */ u"", // kept free for another addition
+    /* 1008 */ u"", // kept free for another addition
+    /* 1009 */ u"", // kept free for another addition
+    /* 1010 */ u"", // kept free for another addition
+    /* 1011 */ u"", // kept free for another addition
+    /* 1012 */ u"", // kept free for another addition
+    /* 1013 */ u"", // kept free for another addition
+    /* 1014 */ u"", // kept free for another addition
+    /* 1015 */ u"", // kept free for another addition
+    /* 1016 */ u"", // kept free for another addition
+    /* 1017 */ u"", // kept free for another addition
+    /* 1018 */ u"", // kept free for another addition
+    /* 1019 */ u"", // kept free for another addition
+    /* 1020 */ u"", // kept free for another addition
+    /* 1021 */ u"", // kept free for another addition
+    /* 1022 */ u"", // kept free for another addition
+    /* 1023 */ u"", // kept free for another addition
+    /* 1024 */ u"", // kept free for another addition
+    /* 1025 */ u"", // kept free for another addition
+    /* 1026 */ u"", // kept free for another addition
+    /* 1027 */ u"", // kept free for another addition
+    /* 1028 */ u"", // kept free for another addition
+    /* 1029 */ u"", // kept free for another addition
+    /* 1030 */ u"", // kept free for another addition
+    /* 1031 */ u"", // kept free for another addition
+    /* 1032 */ u"", // kept free for another addition
+    /* 1033 */ u"", // kept free for another addition
+    /* 1034 */ u"", // kept free for another addition
+    /* 1035 */ u"", // kept free for another addition
+    /* 1036 */ u"", // kept free for another addition
+    /* 1037 */ u"", // kept free for another addition
+    /* 1038 */ u"", // kept free for another addition
+    /* 1039 */ u"", // kept free for another addition
+    /* 1040 */ u"", // kept free for another addition
+    /* 1041 */ u"", // kept free for another addition
+    /* 1042 */ u"", // kept free for another addition
+    /* 1043 */ u"", // kept free for another addition
+    /* 1044 */ u"", // kept free for another addition
+    /* 1045 */ u"", // kept free for another addition
+    /* 1046 */ u"", // kept free for another addition
+    /* 1047 */ u"", // kept free for another addition
+    /* 1048 */ u"", // kept free for another addition
+    /* 1049 */ u"", // kept free for another addition
+    /* 1050 */ u"", // kept free for another addition
+    /* 1051 */ u"", // kept free for another addition
+    /* 1052 */ u"", // kept free for another addition
+    /* 1053 */ u"", // kept free for another addition
+    /* 1054 */ u"", // kept free for another addition
+    /* 1055 */ u"", // kept free for another addition
+    /* 1056 */ u"", // kept free for another addition
+    /* 1057 */ u"", // kept free for another addition
+    /* 1058 */ u"", // kept free for another addition
+    /* 1059 */ u"", // kept free for another addition
+    /* 1060 */ u"", // kept free for another addition
+    /* 1061 */ u"", // kept free for another addition
+    /* 1062 */ u"", // kept free for another addition
+    /* 1063 */ u"", // kept free for another addition
+    /* 1064 */ u"", // kept free for another addition
+    /* 1065 */ u"", // kept free for another addition
+    /* 1066 */ u"", // kept free for another addition
+    /* 1067 */ u"", // kept free for another addition
+    /* 1068 */ u"", // kept free for another addition
+    /* 1069 */ u"", // kept free for another addition
+    /* 1070 */ u"", // kept free for another addition
+    /* 1071 */ u"", // kept free for another addition
+    /* 1072 */ u"", // kept free for another addition
+    /* 1073 */ u"", // kept free for another addition
+    /* 1074 */ u"", // kept free for another addition
+    /* 1075 */ u"", // kept free for another addition
+    /* 1076 */ u"", // kept free for another addition
+    /* 1077 */ u"", // kept free for another addition
+    /* 1078 */ u"", // kept free for another addition
+    /* 1079 */ u"", // kept free for another addition
+    /* 1080 */ u"", // kept free for another addition
+    /* 1081 */ u"", // kept free for another addition
+    /* 1082 */ u"", // kept free for another addition
+    /* 1083 */ u"", // kept free for another addition
+    /* 1084 */ u"", // kept free for another addition
+    /* 1085 */ u"", // kept free for another addition
+    /* 1086 */ u"", // kept free for another addition
+    /* 1087 */ u"", // kept free for another addition
+    /* 1088 */ u"", // kept free for another addition
+    /* 1089 */ u"", // kept free for another addition
+    /* 1090 */ u"Import Plan…",
+    /* 1091 */ u"Series Commissioning",
+    /* 1092 */ u"Row",
+    /* 1093 */ u"Configuration",
+    /* 1094 */ u"Change",
+    /* 1095 */ u"New",
+    /* 1096 */ u"Changed",
+    /* 1097 */ u"Check",
+    /* 1098 */ u"OK",
+    /* 1099 */ u"The first column of the plan must be Name",
+    /* 1100 */ u"Unknown column in the plan: ",
+    /* 1101 */ u"Column given twice in the plan: ",
+    /* 1102 */ u"The number of fields differs from the header",
+    /* 1103 */ u"This configuration already appears in an earlier row",
+    /* 1104 */ u"A quoted field is not closed",
+    /* 1105 */ u"Text follows the closing quote of a field",
+    /* 1106 */ u"The plan is not UTF-8 text",
+    /* 1107 */ u"Rows applied before the failure: ",
+    /* 1108 */ u"Series commissioning plan",
+    /* 1109 */ u"The plan was applied:",
 };
