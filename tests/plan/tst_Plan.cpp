@@ -208,14 +208,17 @@ void TestPlan::applyLeavesTheOpenConfiguration() {
     const Result<Plan> plan = read("Name,Device_Type\nNew,1\nOld,0\n");
     QVERIFY(plan && plan->passes());
     QStringList heard;
+    // The GSD directory is made when missing.
+    const QString gsdDir = m_dir->filePath(QStringLiteral("gsd/line"));
     const PlanOutcome outcome =
-        applyPlan(m_ws, *plan, QString(), [&heard](const AppliedRow& row) { heard.append(planResultLine(row)); });
+        applyPlan(m_ws, *plan, gsdDir, [&heard](const AppliedRow& row) { heard.append(planResultLine(row)); });
     QVERIFY2(!outcome.failure, qPrintable(outcome.failure ? outcome.failure->text : QString()));
     QCOMPARE(outcome.applied.size(), 2);
     QCOMPARE(heard.size(), 2);
     QVERIFY2(heard.at(0).startsWith(QLatin1String("New 2048 checksum=")), qPrintable(heard.at(0)));
     QCOMPARE(heard.at(1), QStringLiteral("Old 23"));
     QVERIFY(QFileInfo(projectFile(m_ws, "New/bin")).isDir());
+    QCOMPARE(QDir(gsdDir).entryList(QDir::Files), (QStringList{QStringLiteral("New.gsd"), QStringLiteral("Old.gsd")}));
     QCOMPARE(m_ws.Project_Dir, before.Project_Dir);
     QCOMPARE(m_ws.File_ParGen, before.File_ParGen);
 }

@@ -22,6 +22,7 @@ private slots:
     void showsEveryRowAndApplies();
     void failingPlanCannotBeApplied();
     void cancelChangesNothing();
+    void failureMidwayIsReported();
     void refusedPlanShowsNoWindow();
     void noFileChosenDoesNothing();
 
@@ -123,6 +124,24 @@ void TestTFPlan::cancelChangesNothing() {
     QCOMPARE(TestFiles::everything(m_fixture.ws.Projects_Dir), before);
     QVERIFY(!TestFiles::read(projectFile("Old/ParGen.xml")).contains("<Eth_IP4>9"));
     QCOMPARE(m_fixture.prompts.notes, QStringList());
+}
+
+void TestTFPlan::failureMidwayIsReported() {
+    // A configuration without bin takes its parameters but not its image: the plan stops there.
+    QVERIFY(QDir(projectFile("Old/bin")).removeRecursively());
+    TFPlan* dialog = importPlan("Name,Profi_ID\nA,5\nOld,6\nC,7\n");
+    QVERIFY(dialog);
+    control<QPushButton>(dialog, "Btn_OK")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(m_fixture.prompts.notes, QStringList());
+    QCOMPARE(m_fixture.prompts.errors.size(), 1);
+    const QString& error = m_fixture.prompts.errors.first();
+    QVERIFY2(error.startsWith(QStringLiteral("row 3: ")) && error.contains(QLatin1String("bank.bin")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QLatin1Char('\n') + m_fixture.ws.text(TextIndex::PlanAppliedBefore) + QLatin1Char('1')),
+             qPrintable(error));
+    QVERIFY(QFileInfo::exists(projectFile("A/bin/bank.bin")));
+    QVERIFY(!QFileInfo::exists(projectFile("C")));
 }
 
 void TestTFPlan::refusedPlanShowsNoWindow() {
