@@ -21,6 +21,7 @@
 #include "lang/TextIndex.h"
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
+#include "plan/TFPlan.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
 #include "update/UpdateWorkflow.h"
@@ -98,6 +99,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", Pictures::Kind::Communication, 80, 156);
     Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", Pictures::Kind::Document, 80, 200);
     Btn_CreateBin = stepButton(this, "Btn_CreateBin", Pictures::Kind::Update, 80, 244);
+    // Series commissioning sits beside Set Communication, in the column of Open Configuration.
+    Btn_Import_Plan = stepButton(this, "Btn_Import_Plan", Pictures::Kind::OpenConfiguration, Btn_Open->x(), 156);
+    Handlers::connect(Btn_Import_Plan, &QPushButton::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Btn_Import_PlanClick);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
@@ -151,6 +156,7 @@ void TFVedivuvadazFirmWare::createDialogs() {
     m_parGen = new TFParGen(m_ws, m_services, this);
     m_bootSer = new TFBootSer(m_ws, m_services, this);
     m_bootTCP = new TFBootTCP(m_ws, m_services, this);
+    m_plan = new TFPlan(m_ws, m_services.prompts, this);
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
@@ -200,6 +206,7 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_Prm_Gen->setToolTip(ws.text(172));
     Btn_PROFIBUS_GSD->setToolTip(ws.text(175));
     Btn_CreateBin->setToolTip(ws.text(176));
+    Btn_Import_Plan->setText(ws.text(TextIndex::ImportPlanButton));
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -216,6 +223,8 @@ void TFVedivuvadazFirmWare::Change_Language() {
         m_softOptions->Set_Lang();
     if (m_parGen)
         m_parGen->Set_Lang();
+    if (m_plan)
+        m_plan->Set_Lang();
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
@@ -296,6 +305,17 @@ void TFVedivuvadazFirmWare::openConfClosed(int result) {
     if (result == QDialog::Accepted)
         Configurations::open(m_ws, m_openConf->Name_Conf);
     showOpenConfiguration();
+}
+
+Result<void> TFVedivuvadazFirmWare::Btn_Import_PlanClick() {
+    const QString path = m_services.prompts->openFileName(
+        this, QString(), m_ws.text(TextIndex::PlanFileFilter) + QStringLiteral(" (*.csv)"));
+    if (path.isEmpty())
+        return succeeded();
+    if (const Result<void> loaded = m_plan->Load_Plan(path); !loaded)
+        return loaded.failure();
+    m_plan->show();
+    return succeeded();
 }
 
 void TFVedivuvadazFirmWare::closeEvent(QCloseEvent* event) {

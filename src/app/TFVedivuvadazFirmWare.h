@@ -18,6 +18,7 @@ class TFNew_Project;
 class TFOpenConf;
 class TFBootSer;
 class TFBootTCP;
+class TFPlan;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -65,6 +66,8 @@ private:
     void L_KorvexClick();
     void newProjectClosed(int result);
     void openConfClosed(int result);
+    // Series commissioning: asks for a plan and shows its rows before anything is saved.
+    Result<void> Btn_Import_PlanClick();
 
 private slots:
     // The automatic version check, on each tick of Timer_Update.
@@ -90,6 +93,7 @@ private:
     QPushButton* Btn_Prm_Gen;
     QPushButton* Btn_PROFIBUS_GSD;
     QPushButton* Btn_CreateBin;
+    QPushButton* Btn_Import_Plan;
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
@@ -101,4 +105,5 @@ private:
     TFParGen* m_parGen = nullptr;
     TFBootSer* m_bootSer = nullptr;
     TFBootTCP* m_bootTCP = nullptr;
+    TFPlan* m_plan = nullptr;
 };

@@ -68,6 +68,21 @@ const QList<CliCommand>& cliCommands() {
         {"check-version", "check-version [--server URL]",
          "Ask the maker's server (or URL: scheme, host and port) whether a newer version is published.",
          runCheckVersion},
+        {"plan", "plan FILE.csv [--gsd DIR]",
+         "Series commissioning: create or change every configuration a plan names, then write its image.", runPlan,
+         "  FILE.csv  a header row \"Name\" followed by elements of ParGen.xml as show prints them, then one row\n"
+         "            per configuration; comma or semicolon as separator, UTF-8 with or without a byte-order\n"
+         "            mark, fields in double quotes where needed. A missing configuration is created, an\n"
+         "            existing one starts from the values show prints; an empty cell keeps that value.\n"
+         "            Values are taken and checked exactly as set takes and checks them.\n"
+         "  --gsd DIR  also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing\n"
+         "            file of that name; DIR is created when missing\n"
+         "  Every row is checked before anything is written. Rows are counted as a spreadsheet shows them:\n"
+         "  the header is row 1, the first configuration row 2; blank lines count but are skipped.\n"
+         "  Prints one line per row: NAME, the image's length and, for the full bank, checksum=N.\n"
+         "  Status 1 when a row fails, each failing row printed as \"row N: text\" and nothing changed, or\n"
+         "  when the header is not Name followed by distinct elements. Status 3 when the plan cannot be\n"
+         "  read, or a file cannot be written midway: the rows printed until then were applied."},
     };
     return commands;
 }

@@ -37,3 +37,4 @@ int runUpdate(CliContext& context, const QStringList& arguments);
 int runPing(CliContext& context, const QStringList& arguments);
 int runGsd(CliContext& context, const QStringList& arguments);
 int runCheckVersion(CliContext& context, const QStringList& arguments);
+int runPlan(CliContext& context, const QStringList& arguments);

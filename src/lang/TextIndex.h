@@ -44,4 +44,26 @@ constexpr int ExportElementRepeated = 1076; // %1 the file, %2 the element
 constexpr int ExportValueNotValid = 1077;   // %1 the file, %2 the element, %3 its text
 constexpr int CannotDeleteAll = 1078;       // %1 what remains
 constexpr int CannotMakeDirectory = 1079;   // %1 the directory
+
+// Series commissioning: the plan and its window.
+constexpr int ImportPlanButton = 1090;
+constexpr int PlanCaption = 1091;
+constexpr int PlanColumnRow = 1092;
+constexpr int PlanColumnConfiguration = 1093;
+constexpr int PlanColumnChange = 1094;
+constexpr int PlanNewConfiguration = 1095;
+constexpr int PlanChangedConfiguration = 1096;
+constexpr int PlanColumnCheck = 1097;
+constexpr int PlanRowPasses = 1098;
+constexpr int PlanFirstColumnNotName = 1099;
+constexpr int PlanUnknownColumn = 1100; // followed by the column's title
+constexpr int PlanColumnTwice = 1101;   // followed by the column's title
+constexpr int PlanFieldCount = 1102;
+constexpr int PlanNameTwice = 1103;
+constexpr int PlanQuoteNotClosed = 1104;
+constexpr int PlanTextAfterQuote = 1105;
+constexpr int PlanNotUtf8 = 1106;
+constexpr int PlanAppliedBefore = 1107; // followed by the number of rows
+constexpr int PlanFileFilter = 1108;    // the open dialog's name of plan files
+constexpr int PlanApplied = 1109;       // followed by one line per row
 } // namespace TextIndex

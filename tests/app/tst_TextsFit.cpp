@@ -10,6 +10,7 @@
 #include "common/LinkLabel.h"
 #include "lang/TFSoftOptions.h"
 #include "params/TFParGen.h"
+#include "plan/TFPlan.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
 
@@ -261,6 +262,15 @@ void tst_TextsFit::everyWindow() {
         check(parGen, QStringLiteral("Set Communication, device %1").arg(generation));
     }
     parGen->hide();
+
+    // Series commissioning, with a changed, a new and a failing row.
+    const QString planFile = app + QStringLiteral("/plan.csv");
+    QVERIFY(TestFiles::write(planFile, "Name,Profi_ID\nPlant,5\nNew,5\nBad,0\n"));
+    auto* plan = main.findChild<TFPlan*>();
+    QVERIFY(plan->Load_Plan(planFile));
+    plan->show();
+    check(plan, QStringLiteral("Series Commissioning"));
+    plan->hide();
 
     // The update dialogs in both steps, with every result line.
     const QList<LaunchResult> results = {

@@ -167,6 +167,10 @@ void TestCliTexts::commandHelpIsWhole_data() {
                                            QStringLiteral("--print"), QStringLiteral("150 s")};
     QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("Status 1 unless")};
     QTest::addRow("check-version") << "check-version" << QStringList{QStringLiteral("--server URL")};
+    QTest::addRow("plan") << "plan"
+                          << QStringList{QStringLiteral("FILE.csv"), QStringLiteral("--gsd DIR"),
+                                         QStringLiteral("empty cell"), QStringLiteral("row 2"),
+                                         QStringLiteral("\"row N: text\"")};
 }
 
 void TestCliTexts::commandHelpIsWhole() {

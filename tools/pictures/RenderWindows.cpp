@@ -11,6 +11,7 @@
 #include "app/Workspace.h"
 #include "common/Prompts.h"
 #include "common/Services.h"
+#include "plan/TFPlan.h"
 #include "update/SerialPortLister.h"
 
 #include <QApplication>
@@ -115,6 +116,15 @@ int main(int argc, char* argv[]) {
     Workspace ws;
     TFVedivuvadazFirmWare mainWindow(ws, services, workspaceDir.path());
     mainWindow.createDialogs();
+    // The series commissioning window shows a plan of a changed, two new and one failing gateway.
+    const QString demoPlan = workspaceDir.filePath(QStringLiteral("plan.csv"));
+    QFile plan(demoPlan);
+    if (plan.open(QIODevice::WriteOnly)) {
+        plan.write("Name;Device_Type;Eth_IP4;Profi_ID\r\n" + DemoConfiguration.toUtf8() +
+                   ";1;20;7\r\nLine 4 Filling;1;21;8\r\nLine 5 Capping;1;22;9\r\nLine 6 Palletising;1;23;200\r\n");
+        plan.close();
+    }
+    (void)mainWindow.findChild<TFPlan*>()->Load_Plan(demoPlan);
 
     QList<QPair<QString, QImage>> pictures;
     pictures.append({QStringLiteral("main"), render(&mainWindow)});

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/Result.h"
+#include "params/GeneralParameters.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct Workspace;
+
+// Series commissioning: a plan is a table whose first column names a configuration and whose other
+// columns are elements of ParGen.xml. Each row creates its configuration when it is missing, or changes
+// it, from its current values (as the Set Communication dialog loads them) plus the row's cells.
+//
+// Rows are numbered as a spreadsheet shows them: the header is row 1, the first configuration row 2.
+// Blank lines count but are skipped. An empty cell keeps the current value.
+
+struct PlanRow {
+    int number = 0;
+    QString name;
+    bool isNew = false;
+    // The parameters that will be saved, the row's cells applied.
+    General_Parameters parameters;
+    // Why the row cannot be applied; empty when it can.
+    QString failure;
+};
+
+struct Plan {
+    QString path;
+    QList<PlanRow> rows;
+
+    // Whether every row can be applied.
+    bool passes() const;
+};
+
+// Reads the plan and checks every row against the workspace without changing anything. A file that
+// cannot be read or is no CSV is an Io failure; a header that is not Name followed by distinct
+// element names is refused. Rows that fail are kept with their failure.
+Result<Plan> readPlan(const Workspace& ws, const QString& path);
+
+// What was done for one row.
+struct AppliedRow {
+    QString name;
+    qint32 imageLength = 0;
+    std::optional<quint32> checksum; // only for the full bank
+};
+
+// "<Name> <image length>" and " checksum=<n>" for the full bank: one line of the plan's result.
+QString planResultLine(const AppliedRow& row);
+
+struct PlanOutcome {
+    QList<AppliedRow> applied;
+    // Why the plan stopped: "row N: <reason>" and the number of rows applied before it; nothing when
+    // every row was applied.
+    std::optional<Failure> failure;
+    int failedRow = 0; // the row at which it stopped; 0 when it stopped before the first
+};
+
+// Applies a plan that passes, row by row: creates a missing configuration, saves its ParGen.xml,
+// builds and writes bin/bank.bin as the image step does, and, when gsdDir is given, writes
+// <Name>.gsd there with the GSD step (an existing file is replaced). Stops at the first row that
+// fails; the rows before it stay applied. The workspace's open configuration is left as it was.
+// afterRow, when given, hears of each row as soon as it is applied.
+PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdDir = QString(),
+                      const std::function<void(const AppliedRow&)>& afterRow = {});
