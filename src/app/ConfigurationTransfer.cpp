@@ -126,12 +126,24 @@ Failure valueNotValid(const Workspace& ws, const QString& file, const QString& e
 Result<QString> copy(const Workspace& ws, const QString& source, const QString& name) {
     if (!Configurations::isConfiguration(ws.Projects_Dir, source))
         return refusal(ws.text(TextIndex::ProjectNotValid));
+    const QString from = ws.projectPath(source);
     return buildInPlace(ws, name, [&](const QString& dir) -> Result<void> {
-        if (Result<void> copied = copyTree(ws, ws.projectPath(source), dir, 0); !copied)
-            return copied;
+        // The parameters and the image are the configuration; anything else beside them (such as
+        // what was remembered about one device) stays with the original.
+        const QFileInfo parGen(from + QStringLiteral("/ParGen.xml"));
+        if (parGen.isFile() && !parGen.isSymLink()) {
+            const Result<QByteArray> bytes = readBoundedFile(parGen.filePath(), ReadLimit::XmlFile);
+            if (!bytes)
+                return bytes.failure();
+            if (Result<void> saved = saveFileWhole(dir + QStringLiteral("/ParGen.xml"), *bytes); !saved)
+                return saved;
+        }
         // Every configuration has its bin, as a new one gets it.
-        if (!QFileInfo(dir + QStringLiteral("/bin")).isDir())
-            return makeDirectory(ws, dir + QStringLiteral("/bin"));
+        if (Result<void> made = makeDirectory(ws, dir + QStringLiteral("/bin")); !made)
+            return made;
+        const QFileInfo bin(from + QStringLiteral("/bin"));
+        if (bin.isDir() && !bin.isSymLink())
+            return copyTree(ws, bin.filePath(), dir + QStringLiteral("/bin"), 1);
         return succeeded();
     });
 }

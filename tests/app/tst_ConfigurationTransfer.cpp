@@ -39,7 +39,7 @@ class TestConfigurationTransfer : public QObject {
 private slots:
     void init();
 
-    void copyDuplicatesFilesButNoLinks();
+    void copyDuplicatesParametersAndBinButNoLinks();
     void copyRefuses_data();
     void copyRefuses();
     void copyThatFailsLeavesNothing();
@@ -89,10 +89,12 @@ void TestConfigurationTransfer::init() {
     QVERIFY(QDir().mkpath(projects()));
 }
 
-void TestConfigurationTransfer::copyDuplicatesFilesButNoLinks() {
+void TestConfigurationTransfer::copyDuplicatesParametersAndBinButNoLinks() {
     makeConfiguration(u"Line 1"_s, fixtureValues());
     const QString source = m_ws.projectPath(u"Line 1"_s);
-    QVERIFY(TestFiles::write(source + u"/notes/.hidden"_s, "kept"));
+    QVERIFY(TestFiles::write(source + u"/notes/.hidden"_s, "left behind"));
+    QVERIFY(TestFiles::write(source + u"/Device.xml"_s, "left behind"));
+    QVERIFY(TestFiles::write(source + u"/bin/old/.hidden"_s, "kept"));
     QVERIFY(TestFiles::write(m_root->path() + u"/outside/secret"_s, "secret"));
     QVERIFY(QFile::link(m_root->path() + u"/outside"_s, source + u"/linked-dir"_s));
     QVERIFY(QFile::link(m_root->path() + u"/outside/secret"_s, source + u"/bin/linked-file"_s));
@@ -103,9 +105,9 @@ void TestConfigurationTransfer::copyDuplicatesFilesButNoLinks() {
     const QString copy = m_ws.projectPath(u"Line 2"_s);
     QCOMPARE(*made, copy);
     QCOMPARE(TestFiles::everything(copy),
-             QStringList({copy + u"/ParGen.xml"_s, copy + u"/bin"_s, copy + u"/bin/bank.bin"_s, copy + u"/notes"_s,
-                          copy + u"/notes/.hidden"_s}));
-    for (const QString& file : {u"/ParGen.xml"_s, u"/bin/bank.bin"_s, u"/notes/.hidden"_s})
+             QStringList({copy + u"/ParGen.xml"_s, copy + u"/bin"_s, copy + u"/bin/bank.bin"_s, copy + u"/bin/old"_s,
+                          copy + u"/bin/old/.hidden"_s}));
+    for (const QString& file : {u"/ParGen.xml"_s, u"/bin/bank.bin"_s, u"/bin/old/.hidden"_s})
         QCOMPARE(TestFiles::read(copy + file), TestFiles::read(source + file));
     QVERIFY(Configurations::isConfiguration(projects(), u"Line 2"_s));
     // The source is as it was, and nothing else is left in PROJECTS.
