@@ -21,6 +21,7 @@
 #include "lang/TextIndex.h"
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
+#include "report/CreateReport.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
 #include "update/UpdateWorkflow.h"
@@ -98,6 +99,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", Pictures::Kind::Communication, 80, 156);
     Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", Pictures::Kind::Document, 80, 200);
     Btn_CreateBin = stepButton(this, "Btn_CreateBin", Pictures::Kind::Update, 80, 244);
+    // Beside Update Device, in the column of Open Configuration.
+    Btn_Report = stepButton(this, "Btn_Report", Pictures::Kind::Document, Btn_Open->x(), Btn_CreateBin->y());
+    Handlers::connect(Btn_Report, &QPushButton::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Btn_ReportClick);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
@@ -200,6 +205,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_Prm_Gen->setToolTip(ws.text(172));
     Btn_PROFIBUS_GSD->setToolTip(ws.text(175));
     Btn_CreateBin->setToolTip(ws.text(176));
+    Btn_Report->setText(ws.text(TextIndex::ReportButton));
+    Btn_Report->setToolTip(ws.text(TextIndex::ReportButtonHint));
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -275,6 +282,12 @@ Result<void> TFVedivuvadazFirmWare::Update_Device() {
     else
         m_bootSer->exec();
     return succeeded();
+}
+
+Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
+    if (!Configurations::isOpenConfigurationValid(m_ws))
+        return refusal(m_ws.text(TextIndex::ProjectNotValid));
+    return Create_Report(m_ws, *m_services.prompts, *m_services.clock, this);
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {

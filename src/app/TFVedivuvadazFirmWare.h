@@ -65,6 +65,8 @@ private:
     void L_KorvexClick();
     void newProjectClosed(int result);
     void openConfClosed(int result);
+    // The commissioning sheet of the open configuration, saved where the user chooses.
+    Result<void> Btn_ReportClick();
 
 private slots:
     // The automatic version check, on each tick of Timer_Update.
@@ -90,6 +92,7 @@ private:
     QPushButton* Btn_Prm_Gen;
     QPushButton* Btn_PROFIBUS_GSD;
     QPushButton* Btn_CreateBin;
+    QPushButton* Btn_Report;
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
