@@ -18,10 +18,14 @@ QString escaped(const QString& text) {
 }
 
 QString rowsTable(const QList<SheetRow>& rows) {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
     for (const SheetRow& row : rows) {
-        html += QStringLiteral("<tr><td width=\"40%\">%1</td><td><b>%2</b></td></tr>")
-                    .arg(escaped(row.label), escaped(row.value));
+        // A line without a value is a sentence: it takes the whole width.
+        if (row.value.isEmpty())
+            html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(escaped(row.label));
+        else
+            html += QStringLiteral("<tr><td width=\"40%\">%1</td><td><b>%2</b></td></tr>")
+                        .arg(escaped(row.label), escaped(row.value));
     }
     return html + QStringLiteral("</table>");
 }
@@ -34,7 +38,7 @@ QString modulesTable(const CommissioningSheet& sheet) {
     QString html = QStringLiteral("<p>%1</p>").arg(escaped(sheet.modulesNote));
     if (sheet.modules.isEmpty())
         return html;
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr>");
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const QString& column : sheet.moduleColumns)
         html += QStringLiteral("<th align=\"left\">%1</th>").arg(escaped(column));
     html += QStringLiteral("</tr>");
@@ -88,7 +92,7 @@ Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet) {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
         writer.setTitle(sheet.title + QStringLiteral(" - ") + sheet.configuration);
         writer.setCreator(QStringLiteral("Fabricator %1").arg(Product::Version));
@@ -101,7 +105,8 @@ Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet) {
         font.setStyleStrategy(QFont::PreferNoShaping);
         document.setDefaultFont(font);
         document.setHtml(sheetHtml(sheet));
-        document.setPageSize(writer.pageLayout().paintRectPixels(Resolution).size());
+        // Without a page size of its own, the document is paginated for the writer's page at the
+        // writer's resolution, so that the type keeps its size in points.
         document.print(&writer);
     } // the writer finishes the document when it goes
     if (pdf.isEmpty())
