@@ -22,6 +22,7 @@
 #include "lang/VersionCheck.h"
 #include "params/TFParGen.h"
 #include "plan/TFPlan.h"
+#include "report/CreateReport.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
 #include "update/UpdateWorkflow.h"
@@ -103,6 +104,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Import_Plan = stepButton(this, "Btn_Import_Plan", Pictures::Kind::OpenConfiguration, Btn_Open->x(), 156);
     Handlers::connect(Btn_Import_Plan, &QPushButton::clicked, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::Btn_Import_PlanClick);
+    // Beside Update Device, in the column of Open Configuration.
+    Btn_Report = stepButton(this, "Btn_Report", Pictures::Kind::Document, Btn_Open->x(), Btn_CreateBin->y());
+    Handlers::connect(Btn_Report, &QPushButton::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Btn_ReportClick);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
@@ -207,6 +212,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_PROFIBUS_GSD->setToolTip(ws.text(175));
     Btn_CreateBin->setToolTip(ws.text(176));
     Btn_Import_Plan->setText(ws.text(TextIndex::ImportPlanButton));
+    Btn_Report->setText(ws.text(TextIndex::ReportButton));
+    Btn_Report->setToolTip(ws.text(TextIndex::ReportButtonHint));
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -284,6 +291,12 @@ Result<void> TFVedivuvadazFirmWare::Update_Device() {
     else
         m_bootSer->exec();
     return succeeded();
+}
+
+Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
+    if (!Configurations::isOpenConfigurationValid(m_ws))
+        return refusal(m_ws.text(TextIndex::ProjectNotValid));
+    return Create_Report(m_ws, *m_services.prompts, *m_services.clock, this);
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {

@@ -68,6 +68,8 @@ private:
     void openConfClosed(int result);
     // Series commissioning: asks for a plan and shows its rows before anything is saved.
     Result<void> Btn_Import_PlanClick();
+    // The commissioning sheet of the open configuration, saved where the user chooses.
+    Result<void> Btn_ReportClick();
 
 private slots:
     // The automatic version check, on each tick of Timer_Update.
@@ -94,6 +96,7 @@ private:
     QPushButton* Btn_PROFIBUS_GSD;
     QPushButton* Btn_CreateBin;
     QPushButton* Btn_Import_Plan;
+    QPushButton* Btn_Report;
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;

@@ -10,6 +10,7 @@ class Clock;
 class EchoClient;
 class HttpGet;
 class ProgramLauncher;
+class SheetRenderer;
 class QIODevice;
 
 // Exit statuses of the command-line companion.
@@ -26,6 +27,7 @@ struct CliSeams {
     EchoClient& echoClient;
     Clock& clock;
     HttpGet& httpGet;
+    SheetRenderer& sheetRenderer;
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output

@@ -65,6 +65,12 @@ const QList<CliCommand>& cliCommands() {
         {"ping", "ping ADDRESS", "The ping check of the Ethernet update dialog.", runPing,
          "  ADDRESS  the device's address, four decimal octets\n"
          "  Status 1 unless the device is found."},
+        {"report", "report NAME FILE.pdf",
+         "Write the commissioning sheet of the configuration as a PDF document; prints the path written.", runReport,
+         "  FILE.pdf where to write; \".pdf\" is added unless the name ends in it; an existing file is\n"
+         "           replaced, a symbolic link is not written through\n"
+         "  Status 1 when the configuration has no ParGen.xml yet.",
+         true},
         {"check-version", "check-version [--server URL]",
          "Ask the maker's server (or URL: scheme, host and port) whether a newer version is published.",
          runCheckVersion},

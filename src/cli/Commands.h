@@ -14,6 +14,8 @@ struct CliCommand {
     const char* summary;
     int (*run)(CliContext& context, const QStringList& arguments);
     const char* details = "";
+    // The command lays out documents, which needs fonts and so a GUI application (on no display).
+    bool needsGui = false;
 };
 
 // The commands in the order the usage lists them.
@@ -38,3 +40,4 @@ int runPing(CliContext& context, const QStringList& arguments);
 int runGsd(CliContext& context, const QStringList& arguments);
 int runCheckVersion(CliContext& context, const QStringList& arguments);
 int runPlan(CliContext& context, const QStringList& arguments);
+int runReport(CliContext& context, const QStringList& arguments);

@@ -45,26 +45,61 @@ const CliCommand* findCommand(const QString& name) {
     return nullptr;
 }
 
-} // namespace
-
-int runCli(CliContext& context, const QStringList& commandLine) {
-    QStringList arguments = commandLine;
+// The global options before the command, and the command with its arguments.
+struct GlobalOptions {
     QString workspaceDir;
     QString language;
+    bool help = false;
+    QString problem; // wrong usage, when not empty
+    QStringList command;
+};
+
+GlobalOptions parseGlobalOptions(const QStringList& commandLine) {
+    GlobalOptions options;
+    QStringList arguments = commandLine;
     while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
         const QString option = arguments.takeFirst();
         if (option == QLatin1String("--help")) {
-            context.out << usageText() << Qt::endl;
-            return Exit::Done;
+            options.help = true;
+            return options;
         }
-        if (option != QLatin1String("--workspace") && option != QLatin1String("--language"))
-            return context.usageError(QStringLiteral("unknown option %1").arg(option), usageText());
-        if (arguments.isEmpty())
-            return context.usageError(QStringLiteral("%1 needs a value").arg(option), usageText());
-        (option == QLatin1String("--workspace") ? workspaceDir : language) = arguments.takeFirst();
+        if (option != QLatin1String("--workspace") && option != QLatin1String("--language")) {
+            options.problem = QStringLiteral("unknown option %1").arg(option);
+            return options;
+        }
+        if (arguments.isEmpty()) {
+            options.problem = QStringLiteral("%1 needs a value").arg(option);
+            return options;
+        }
+        (option == QLatin1String("--workspace") ? options.workspaceDir : options.language) = arguments.takeFirst();
     }
     if (arguments.isEmpty())
-        return context.usageError(QStringLiteral("no command given"), usageText());
+        options.problem = QStringLiteral("no command given");
+    options.command = arguments;
+    return options;
+}
+
+} // namespace
+
+bool commandNeedsGui(const QStringList& commandLine) {
+    const GlobalOptions options = parseGlobalOptions(commandLine);
+    if (options.help || !options.problem.isEmpty())
+        return false;
+    const CliCommand* command = findCommand(options.command.first());
+    return command && command->needsGui && !options.command.contains(QLatin1String("--help"));
+}
+
+int runCli(CliContext& context, const QStringList& commandLine) {
+    const GlobalOptions options = parseGlobalOptions(commandLine);
+    if (options.help) {
+        context.out << usageText() << Qt::endl;
+        return Exit::Done;
+    }
+    if (!options.problem.isEmpty())
+        return context.usageError(options.problem, usageText());
+    QString workspaceDir = options.workspaceDir;
+    const QString& language = options.language;
+    QStringList arguments = options.command;
 
     const QString name = arguments.takeFirst();
     const CliCommand* command = findCommand(name);

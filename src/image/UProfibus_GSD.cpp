@@ -61,26 +61,6 @@ void addEmpty(QStringList& lines, int count) {
         lines << QString();
 }
 
-// One module: its number, whether it carries input data, and its byte count (1 to 64).
-struct Module {
-    int number;
-    bool input;
-    int bytes;
-};
-
-QList<Module> modules(int byteIn, int byteOut) {
-    QList<Module> result;
-    for (const bool input : {true, false}) {
-        const int total = input ? byteIn : byteOut;
-        const int count = gsdModuleCount(total);
-        for (int i = 0; i < count; ++i) {
-            const int bytes = i < count - 1 ? ModuleBytes : total - ModuleBytes * (count - 1);
-            result.append({int(result.size()) + 1, input, bytes});
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 Result<void> Read_GSD_Byte_Counts(const QString& parGenPath) {
@@ -117,6 +97,30 @@ QString gsdFileName(const QString& chosen) {
 
 bool gsdNeedsOverwriteQuestion(const QString& path) {
     return QFileInfo::exists(path);
+}
+
+QString GsdModule::name() const {
+    return QStringLiteral("%1  (PORT%2)").arg(input ? QStringLiteral("DI") : QStringLiteral("DO")).arg(number);
+}
+
+QString GsdModule::configurationBytes() const {
+    const QString lengthByte = QStringLiteral("%1").arg(bytes - 1, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1,0x%2,0x00,0x0%3")
+        .arg(input ? QStringLiteral("0x42") : QStringLiteral("0x82"), lengthByte)
+        .arg(number);
+}
+
+QList<GsdModule> gsdModules(int byteIn, int byteOut) {
+    QList<GsdModule> result;
+    for (const bool input : {true, false}) {
+        const int total = input ? byteIn : byteOut;
+        const int count = gsdModuleCount(total);
+        for (int i = 0; i < count; ++i) {
+            const int bytes = i < count - 1 ? ModuleBytes : total - ModuleBytes * (count - 1);
+            result.append({int(result.size()) + 1, input, bytes});
+        }
+    }
+    return result;
 }
 
 int gsdModuleCount(int byteCount) {
@@ -208,19 +212,14 @@ QStringList gsdLines(int byteIn, int byteOut) {
     addEmpty(lines, 2);
 
     addHeading(lines, QStringLiteral("Module-Definition-List"), 79);
-    const QList<Module> moduleList = modules(byteIn, byteOut);
-    for (const Module& m : moduleList) {
-        const QString lengthByte = QStringLiteral("%1").arg(m.bytes - 1, 2, 16, QLatin1Char('0')).toUpper();
-        lines << QStringLiteral("Module=\"%1  (PORT%2)    \" %3,0x%4,0x00,0x0%2")
-                     .arg(m.input ? QStringLiteral("DI") : QStringLiteral("DO"))
-                     .arg(m.number)
-                     .arg(m.input ? QStringLiteral("0x42") : QStringLiteral("0x82"))
-                     .arg(lengthByte)
+    const QList<GsdModule> moduleList = gsdModules(byteIn, byteOut);
+    for (const GsdModule& m : moduleList) {
+        lines << QStringLiteral("Module=\"%1    \" %2").arg(m.name(), m.configurationBytes())
               << QString::number(m.number) << QStringLiteral("EndModule");
     }
     addEmpty(lines, 3);
     lines << QStringLiteral("SlotDefinition");
-    for (const Module& m : moduleList)
+    for (const GsdModule& m : moduleList)
         lines << QStringLiteral("Slot(%1) = \"Slot %1\" %1 %1").arg(m.number);
     lines << QStringLiteral("EndSlotDefinition");
     addEmpty(lines, 4);

@@ -35,6 +35,23 @@ bool gsdNeedsOverwriteQuestion(const QString& path);
 // The number of modules of one side: 64 bytes a module, none for a count of 0 or less.
 int gsdModuleCount(int byteCount);
 
+// One module of the description: its number (also its slot), whether it carries input data, and its
+// byte count (1 to 64).
+struct GsdModule {
+    int number;
+    bool input;
+    int bytes;
+
+    // The name the master's engineering tool lists ("DI  (PORT1)"), without the file's padding.
+    QString name() const;
+    // The module's configuration bytes as the file gives them ("0x42,0x3F,0x00,0x01").
+    QString configurationBytes() const;
+};
+
+// The modules for the given byte counts in slot order: input modules first, 64 bytes each but the
+// last of a side.
+QList<GsdModule> gsdModules(int byteIn, int byteOut);
+
 // The lines of the file for the given byte counts.
 QStringList gsdLines(int byteIn, int byteOut);
 // The file for the given byte counts: every line ends with CR LF; ASCII.

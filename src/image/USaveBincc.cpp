@@ -261,10 +261,14 @@ QByteArray bankImageBytes() {
 }
 
 std::optional<quint32> bankChecksum() {
-    if (Bank_Length != Full_Bank_Length)
+    return bankChecksumOf(bankImageBytes());
+}
+
+std::optional<quint32> bankChecksumOf(const QByteArray& bank) {
+    if (bank.size() != Full_Bank_Length)
         return std::nullopt;
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
-        value = (value << 8) | Bank_Image[std::size_t(ChecksumOffset) + std::size_t(i)];
+        value = (value << 8) | quint8(bank.at(ChecksumOffset + i));
     return value;
 }

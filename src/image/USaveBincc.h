@@ -91,6 +91,9 @@ Result<void> Write_Bank_File(const Workspace& ws);
 QByteArray bankImageBytes();
 // The checksum stored at the end of a full bank; nothing when the image is not a full bank.
 std::optional<quint32> bankChecksum();
+// The checksum stored at the end of a full bank, such as a bank.bin read back; nothing for any
+// other length.
+std::optional<quint32> bankChecksumOf(const QByteArray& bank);
 
 // The steps of a build, in the order Build_Bank_Image runs them.
 

@@ -22,6 +22,35 @@ constexpr int UpdaterStillRunning = 1002;
 constexpr int CannotStartUpdater = 1003;   // followed by the program's path
 constexpr int PerUserWorkspaceNote = 1004; // followed by the workspace directory
 constexpr int GsdFileFilter = 1005;        // the save dialog's name of GSD files
+// The commissioning sheet: the main window's button, the sheet's title, labels and notes.
+constexpr int ReportButton = 1030; // the main window's button
+constexpr int ReportButtonHint = 1031;
+constexpr int PdfFileFilter = 1032; // the save dialog's name of PDF files
+constexpr int SheetTitle = 1033;    // the commissioning sheet's title
+constexpr int SheetConfiguration = 1034;
+constexpr int SheetDateTime = 1035;
+constexpr int SheetVersion = 1036;
+constexpr int SheetGeneration = 1037;
+constexpr int SheetFirmware = 1038;
+constexpr int SheetProtocol = 1039;
+constexpr int SheetBaudAutomatic = 1040;  // the baud rate the gateway detects itself
+constexpr int SheetGatewayNotUsed = 1041; // a gateway address that is switched off
+constexpr int SheetImage = 1042;
+constexpr int SheetImageLength = 1043;
+constexpr int SheetChecksum = 1044;
+constexpr int SheetImageNotBuilt = 1045;
+constexpr int SheetModules = 1046;
+constexpr int SheetModulesOrder = 1047;
+constexpr int SheetSlot = 1048;
+constexpr int SheetModule = 1049;
+constexpr int SheetConfigurationBytes = 1050;
+constexpr int SheetNoModules = 1051;
+constexpr int SheetCommissionedBy = 1052;
+constexpr int SheetAcceptedBy = 1053;
+constexpr int SheetFullName = 1054;
+constexpr int SheetDate = 1055;
+constexpr int SheetSignature = 1056;
+constexpr int SheetNoParameters = 1057; // the configuration has no ParGen.xml yet
 // The Open dialog's steps on whole configurations: captions and tips of their buttons, their boxes,
 // and the messages of copying, exporting, importing and deleting.
 constexpr int CopyCaption = 1060;

@@ -5,6 +5,7 @@
 #include "FakeLauncher.h"
 #include "cli/CliContext.h"
 #include "cli/RunCli.h"
+#include "report/SheetPdf.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ public:
         err.open(QIODevice::WriteOnly);
         CliRun result;
         {
-            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet},
+            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer},
                                QCoreApplication::applicationDirPath());
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
@@ -54,10 +55,13 @@ public:
     FakeClock fakeClock;
     FakeEchoClient fakeEcho{fakeClock};
     FakeHttpGet fakeHttp;
+    // The sheet laid out in this process, which the tests make a GUI application.
+    PdfSheetRenderer pdfRenderer;
 
     // The seams the commands get.
     ProgramLauncher* launcher = &fakeLauncher;
     EchoClient* echoClient = &fakeEcho;
     Clock* clock = &fakeClock;
     HttpGet* httpGet = &fakeHttp;
+    SheetRenderer* sheetRenderer = &pdfRenderer;
 };

@@ -7,9 +7,11 @@
 #include <QList>
 #include <QStringList>
 
-// A clock that moves only when the code under test waits or when a fake device answers.
+// A clock that moves only when the code under test waits or when a fake device answers; its date and
+// time of day stand still.
 class FakeClock : public Clock {
 public:
+    QDateTime currentDateTime() override { return dateTime; }
     qint64 tickCount() override { return now; }
     void sleepAndProcessMessages(int ms) override {
         now += ms;
@@ -17,6 +19,7 @@ public:
     }
     qint64 now = 1000000;
     int sleeps = 0;
+    QDateTime dateTime{QDate(2026, 3, 14), QTime(9, 26, 53)};
 };
 
 // A device on the other end of a fake echo client. Each attempt takes the next scripted answer (the

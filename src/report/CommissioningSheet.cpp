@@ -1,0 +1,162 @@
+#include "report/CommissioningSheet.h"
+
+#include "app/Workspace.h"
+#include "common/BoundedRead.h"
+#include "common/Product.h"
+#include "image/UProfibus_GSD.h"
+#include "image/USaveBincc.h"
+#include "lang/TextIndex.h"
+#include "params/GeneralParameters.h"
+#include "report/SheetRenderer.h"
+#include "update/UpdateWorkflow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The numbered texts the Set Communication dialog shows for the same values.
+namespace DialogText {
+constexpr int GenerationWithJumper = 95;
+constexpr int GenerationWithDipSwitch = 96;
+constexpr int ProfibusSlave = 97;
+constexpr int StationAddress = 98;
+constexpr int Baudrate = 99;
+constexpr int BytesIn = 100;
+constexpr int BytesOut = 101;
+constexpr int IpAddress = 103;
+constexpr int SubnetMask = 104;
+constexpr int Gateway = 105;
+constexpr int Port = 106;
+constexpr int Ethernet = 156;
+} // namespace DialogText
+
+// What a drop-down that selects no entry shows on the sheet.
+const QString NoneChosen = QStringLiteral("-");
+
+QString address(const QString& a, const QString& b, const QString& c, const QString& d) {
+    return QStringList{a, b, c, d}.join(QLatin1Char('.'));
+}
+
+QString generationText(const Workspace& ws, int deviceType) {
+    switch (deviceType) {
+    case 0:
+        return ws.text(DialogText::GenerationWithJumper);
+    case 1:
+        return ws.text(DialogText::GenerationWithDipSwitch);
+    default:
+        return NoneChosen;
+    }
+}
+
+QString protocolText(int protocol) {
+    switch (protocol) {
+    case 0:
+        return QStringLiteral("TCP");
+    case 1:
+        return QStringLiteral("UDP");
+    default:
+        return NoneChosen;
+    }
+}
+
+// bin/bank.bin as it lies; nothing when there is none yet.
+Result<std::optional<SheetBank>> readBank(const Workspace& ws) {
+    const QString path = ws.bankFile();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::optional<SheetBank>();
+    const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::BankImage);
+    if (!bytes)
+        return bytes.failure();
+    return std::optional<SheetBank>(SheetBank{bytes->size(), bankChecksumOf(*bytes)});
+}
+
+QList<SheetRow> imageRows(const Workspace& ws, const std::optional<SheetBank>& bank) {
+    if (!bank)
+        return {{ws.text(TextIndex::SheetImageNotBuilt), QString()}};
+    QList<SheetRow> rows{{ws.text(TextIndex::SheetImageLength), QString::number(bank->length)}};
+    if (bank->checksum) {
+        // Decimal as the image command prints it, hexadecimal as a hex viewer shows the file.
+        const QString hex = QStringLiteral("%1").arg(*bank->checksum, 8, 16, QLatin1Char('0')).toUpper();
+        rows.append({ws.text(TextIndex::SheetChecksum), QStringLiteral("%1 (0x%2)").arg(*bank->checksum).arg(hex)});
+    }
+    return rows;
+}
+
+} // namespace
+
+Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTime& made) {
+    if (!QFileInfo::exists(ws.File_ParGen))
+        return refusal(ws.text(TextIndex::SheetNoParameters));
+    const Result<General_Parameters> stored = Read_ParGen_File(ws.File_ParGen);
+    if (!stored)
+        return stored.failure();
+    const General_Parameters p = asShownByDialog(*stored);
+    const Result<UpdatePath> path = updatePathOf(ws);
+    if (!path)
+        return path.failure();
+    // The same counts, and the same refusal of impossible ones, as the GSD file.
+    if (const Result<void> counts = Read_GSD_Byte_Counts(ws.File_ParGen); !counts)
+        return counts.failure();
+    const Result<std::optional<SheetBank>> bank = readBank(ws);
+    if (!bank)
+        return bank.failure();
+
+    CommissioningSheet sheet;
+    sheet.title = ws.text(TextIndex::SheetTitle);
+    sheet.configuration = ws.Project_Name;
+    const QString firmware =
+        *path == UpdatePath::Ethernet ? UpdaterFiles::EthernetFirmware : UpdaterFiles::SerialFirmware;
+    sheet.sections.append({QString(),
+                           {{ws.text(TextIndex::SheetConfiguration), ws.Project_Name},
+                            {ws.text(TextIndex::SheetDateTime), made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                            {ws.text(TextIndex::SheetVersion), Product::Version},
+                            {ws.text(TextIndex::SheetGeneration), generationText(ws, p.Device_Type)},
+                            {ws.text(TextIndex::SheetFirmware), firmware}}});
+    sheet.sections.append(
+        {ws.text(DialogText::Ethernet).trimmed(),
+         {{ws.text(DialogText::IpAddress), address(p.Eth_IP1, p.Eth_IP2, p.Eth_IP3, p.Eth_IP4)},
+          {ws.text(DialogText::SubnetMask), address(p.Eth_SM1, p.Eth_SM2, p.Eth_SM3, p.Eth_SM4)},
+          {ws.text(DialogText::Gateway), p.Eth_En_Gateway ? address(p.Eth_GAT1, p.Eth_GAT2, p.Eth_GAT3, p.Eth_GAT4)
+                                                          : ws.text(TextIndex::SheetGatewayNotUsed)},
+          {ws.text(DialogText::Port), p.Eth_PORT},
+          {ws.text(TextIndex::SheetProtocol), protocolText(p.Eth_PROTO)}}});
+    sheet.sections.append({ws.text(DialogText::ProfibusSlave).trimmed(),
+                           {{ws.text(DialogText::StationAddress), p.Profi_ID},
+                            {ws.text(DialogText::Baudrate), ws.text(TextIndex::SheetBaudAutomatic)},
+                            {ws.text(DialogText::BytesIn), p.Profi_NB_IN},
+                            {ws.text(DialogText::BytesOut), p.Profi_NB_OUT}}});
+
+    sheet.imageHeading = ws.text(TextIndex::SheetImage);
+    sheet.bank = *bank;
+    sheet.imageRows = imageRows(ws, *bank);
+
+    sheet.modulesHeading = ws.text(TextIndex::SheetModules);
+    for (const GsdModule& module : gsdModules(GSD_Byte_IN, GSD_Byte_OUT))
+        sheet.modules.append({module.number, module.name(), module.configurationBytes()});
+    sheet.modulesNote = ws.text(sheet.modules.isEmpty() ? TextIndex::SheetNoModules : TextIndex::SheetModulesOrder);
+    sheet.moduleColumns = {ws.text(TextIndex::SheetSlot), ws.text(TextIndex::SheetModule),
+                           ws.text(TextIndex::SheetConfigurationBytes)};
+
+    sheet.signatureRoles = {ws.text(TextIndex::SheetCommissionedBy), ws.text(TextIndex::SheetAcceptedBy)};
+    sheet.signatureFields = {ws.text(TextIndex::SheetFullName), ws.text(TextIndex::SheetDate),
+                             ws.text(TextIndex::SheetSignature)};
+    return sheet;
+}
+
+QString pdfFileName(const QString& chosen) {
+    if (chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".pdf");
+}
+
+Result<QString> saveCommissioningSheet(const CommissioningSheet& sheet, const QString& chosen, AtLink atLink,
+                                       SheetRenderer& renderer) {
+    const Result<QByteArray> pdf = renderer.render(sheet);
+    if (!pdf)
+        return pdf.failure();
+    const QString path = pdfFileName(chosen);
+    if (const Result<void> saved = saveFileWhole(path, *pdf, atLink); !saved)
+        return saved.failure();
+    return path;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/Result.h"
+#include "common/SaveFile.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class SheetRenderer;
+struct Workspace;
+
+// One line of the sheet: what it is and its value as the engineer reads it.
+struct SheetRow {
+    QString label;
+    QString value;
+
+    bool operator==(const SheetRow&) const = default;
+};
+
+// A titled group of lines.
+struct SheetSection {
+    QString heading;
+    QList<SheetRow> rows;
+};
+
+// One PROFIBUS module in the order the master needs them.
+struct SheetModule {
+    int slot;
+    QString name;
+    QString configurationBytes;
+
+    bool operator==(const SheetModule&) const = default;
+};
+
+// bin/bank.bin as it lies in the configuration.
+struct SheetBank {
+    qint64 length = 0;
+    std::optional<quint32> checksum; // only a full bank carries one
+};
+
+// The commissioning sheet of a configuration: what the engineer hands over with the device, in the
+// current language. Only content: the layout is the renderer's.
+struct CommissioningSheet {
+    QString title;
+    QString configuration;
+    QList<SheetSection> sections; // the general data, then the Ethernet and the PROFIBUS sides
+    QString imageHeading;
+    std::optional<SheetBank> bank; // nothing while the image has not been built
+    QList<SheetRow> imageRows;     // the bank's rows, or one line saying it has not been built
+    QString modulesHeading;
+    QString modulesNote; // the order rule, or that there are no modules
+    QStringList moduleColumns;
+    QList<SheetModule> modules;
+    QStringList signatureRoles;  // who signs
+    QStringList signatureFields; // what each of them fills in
+};
+
+// Assembles the sheet of the open configuration: the parameters of ParGen.xml as the Set
+// Communication dialog loads them, the hardware generation and the firmware file its updater uses,
+// bin/bank.bin as it lies (its length and, for a full bank, its checksum; it is not rebuilt), the
+// modules of the GSD file and the signature lines. Refused when there is no ParGen.xml yet;
+// a file that cannot be read is an Io failure.
+Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTime& made);
+
+// The name the sheet is written to: the chosen name when it ends in ".pdf" in any letter case,
+// otherwise the chosen name with ".pdf" appended.
+QString pdfFileName(const QString& chosen);
+
+// Lays the sheet out and writes it to pdfFileName(chosen), whole or not at all; returns the path
+// written.
+Result<QString> saveCommissioningSheet(const CommissioningSheet& sheet, const QString& chosen, AtLink atLink,
+                                       SheetRenderer& renderer);

@@ -1,0 +1,143 @@
+#include "Controls.h"
+#include "MainWindowFixture.h"
+#include "ParGenFixture.h"
+#include "PdfText.h"
+#include "TestFiles.h"
+#include "app/TFVedivuvadazFirmWare.h"
+#include "app/Workspace.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// The main window's Commissioning Sheet button: its place beside Update Device, its refusals, and the
+// sheet saved where the user chooses.
+
+namespace {
+
+const QByteArray RememberPlant = "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>";
+
+} // namespace
+
+class TestMainWindowReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void besideUpdateDevice();
+    void refusedWithoutConfiguration();
+    void refusedWithoutParameters();
+    void savedWhereChosen_data();
+    void savedWhereChosen();
+    void cancelWritesNothing();
+    void failedSaveIsReported();
+
+private:
+    // The window with the configuration "Plant" open, with saved parameters when asked.
+    void startWithPlant(bool withParameters) {
+        QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), RememberPlant));
+        QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
+        if (withParameters) {
+            QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml")),
+                                     ParGenFixture::document(ParGenFixture::savedValues("1"))));
+        }
+        m_f.start();
+        QVERIFY(m_f.ws.isProjectOpen());
+        m_f.window->show();
+    }
+    QPushButton* button() { return Controls::control<QPushButton>(m_f.window.get(), "Btn_Report"); }
+
+    MainWindowFixture m_f;
+};
+
+void TestMainWindowReport::init() {
+    QVERIFY(m_f.prepare());
+}
+
+void TestMainWindowReport::cleanup() {
+    m_f.tearDown();
+}
+
+// In the column of Open Configuration, on the row of Update Device; the steps keep their places.
+void TestMainWindowReport::besideUpdateDevice() {
+    m_f.start();
+    m_f.window->show();
+    QCOMPARE(button()->geometry(), QRect(258, 244, 170, 36));
+    QVERIFY(button()->isVisible());
+    QCOMPARE(button()->text(), QStringLiteral("Commissioning Sheet…"));
+    QCOMPARE(button()->toolTip(),
+             QStringLiteral("Write the commissioning sheet of the configuration as a PDF document"));
+    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_Open")->geometry(), QRect(258, 112, 170, 36));
+    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_CreateBin")->geometry(), QRect(80, 244, 170, 36));
+    QCOMPARE(m_f.window->size(), QSize(694, 396));
+}
+
+void TestMainWindowReport::refusedWithoutConfiguration() {
+    m_f.start();
+    m_f.window->show();
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors, QStringList{QStringLiteral("Error! Project not Valid")});
+    QVERIFY(m_f.prompts.saveDialogs.isEmpty());
+}
+
+void TestMainWindowReport::refusedWithoutParameters() {
+    startWithPlant(false);
+    m_f.prompts.fileNames = {m_f.root->filePath(QStringLiteral("sheet.pdf"))};
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors,
+             QStringList{QStringLiteral(
+                 "Error! Please set the Set Communication Parameter before creating the commissioning sheet")});
+    QVERIFY(m_f.prompts.saveDialogs.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_f.root->filePath(QStringLiteral("sheet.pdf"))));
+}
+
+void TestMainWindowReport::savedWhereChosen_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("named .pdf") << "Plant.pdf"
+                                << "Plant.pdf";
+    QTest::addRow(".pdf added") << "Plant sheet"
+                                << "Plant sheet.pdf";
+}
+
+void TestMainWindowReport::savedWhereChosen() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    startWithPlant(true);
+    m_f.clock.dateTime = QDateTime(QDate(2027, 1, 2), QTime(17, 5));
+    m_f.prompts.fileNames = {m_f.root->filePath(chosen)};
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(m_f.prompts.saveDialogs,
+             (QList<QPair<QString, QString>>{{m_f.ws.Project_Dir, QStringLiteral("PDF document (*.pdf)")}}));
+    const QString path = m_f.root->filePath(written);
+    QVERIFY(TestFiles::read(path).startsWith("%PDF-"));
+    if (!PdfText::available())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString text = PdfText::simplified(PdfText::of(path).value_or(QString()));
+    QVERIFY2(text.contains(QLatin1String("Configuration Plant")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Date and time 2027-01-02 17:05")), qPrintable(text));
+}
+
+void TestMainWindowReport::cancelWritesNothing() {
+    startWithPlant(true);
+    const QStringList before = TestFiles::everything(m_f.root->path());
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.saveDialogs.size(), 1);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(TestFiles::everything(m_f.root->path()), before);
+}
+
+void TestMainWindowReport::failedSaveIsReported() {
+    startWithPlant(true);
+    const QString path = m_f.root->filePath(QStringLiteral("missing/sheet.pdf"));
+    m_f.prompts.fileNames = {path};
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(QDir::toNativeSeparators(path)) ||
+                 m_f.prompts.errors.first().contains(path),
+             qPrintable(m_f.prompts.errors.first()));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+QTEST_MAIN(TestMainWindowReport)
+#include "tst_MainWindowReport.moc"

@@ -1,0 +1,228 @@
+#include "CliFixture.h"
+#include "CliProgram.h"
+#include "ParGenFixture.h"
+#include "PdfText.h"
+#include "SaveFailure.h"
+#include "TestFiles.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+// fabricator-cli report: the commissioning sheet as a PDF, read back with pdftotext.
+
+namespace {
+
+QByteArray savedConfiguration(const char* deviceType) {
+    return ParGenFixture::document(ParGenFixture::savedValues(deviceType));
+}
+
+} // namespace
+
+class TestCliReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void sheetHoldsParametersChecksumAndModules();
+    void sheetBeforeTheImage();
+    void sheetInTheChosenLanguage();
+    void pdfAddedToTheName();
+    void refusedWithoutParameters();
+    void configurationMustExist();
+    void linkNotFollowed();
+    void failedWriteKeepsEarlierFile();
+    void usage_data();
+    void usage();
+    void help();
+    void programWithoutDisplay();
+
+private:
+    CliRun report(const QStringList& arguments) {
+        return m_fixture->cli.run(QStringList{QStringLiteral("report")} + arguments);
+    }
+    QString out(const char* name) const { return m_fixture->dir.filePath(QLatin1String(name)); }
+    QString textOf(const QString& pdf) const { return PdfText::simplified(PdfText::of(pdf).value_or(QString())); }
+    std::unique_ptr<CliFixture> m_fixture;
+};
+
+void TestCliReport::init() {
+    if (!PdfText::available())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    m_fixture = std::make_unique<CliFixture>();
+}
+
+void TestCliReport::sheetHoldsParametersChecksumAndModules() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("1")));
+    const CliRun image = m_fixture->cli.run({QStringLiteral("image"), QStringLiteral("Cfg")});
+    QCOMPARE(image.status, 0);
+    const QString checksum = image.out.section(QStringLiteral("checksum="), 1).trimmed();
+    QVERIFY(!checksum.isEmpty());
+
+    const CliRun run = report({QStringLiteral("Cfg"), out("Cfg.pdf")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QDir::toNativeSeparators(out("Cfg.pdf")) + QLatin1Char('\n'));
+    const QString text = textOf(out("Cfg.pdf"));
+    const QString hex = QStringLiteral("%1").arg(checksum.toUInt(), 8, 16, QLatin1Char('0')).toUpper();
+    QStringList expected = {
+        QStringLiteral("Commissioning Sheet"),
+        QStringLiteral("Configuration Cfg"),
+        QStringLiteral("Date and time 2026-03-14 09:26"),
+        QStringLiteral("Configurator version 2.002"),
+        QStringLiteral("Device generation Device from May 2014 (with Dip-Switch)"),
+        QStringLiteral("Firmware file sim41830K.sim"),
+        QStringLiteral("IP ADDRESS 192.168.0.5"),
+        QStringLiteral("SUBNET Mask 255.255.255.0"),
+        QStringLiteral("GATEWAY not used"),
+        QStringLiteral("Port 502"),
+        QStringLiteral("Protocol TCP"),
+        QStringLiteral("ID Device 1"),
+        QStringLiteral("Baudrate automatic"),
+        QStringLiteral("Number Byte IN 244"),
+        QStringLiteral("Number Byte Out 244"),
+        QStringLiteral("Length (bytes) 2048"),
+        QStringLiteral("Checksum %1 (0x%2)").arg(checksum, hex),
+        QStringLiteral("Insert these modules in this order in the master."),
+    };
+    // 244 bytes each way: four input modules, then four output modules.
+    for (int slot = 1; slot <= 8; ++slot) {
+        const bool input = slot <= 4;
+        const QString length = slot % 4 == 0 ? QStringLiteral("33") : QStringLiteral("3F");
+        expected << QStringLiteral("%1 %2 (PORT%1) %3,0x%4,0x00,0x0%1")
+                        .arg(slot)
+                        .arg(input ? QStringLiteral("DI") : QStringLiteral("DO"),
+                             input ? QStringLiteral("0x42") : QStringLiteral("0x82"), length);
+    }
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = text.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" in order in:\n%2").arg(line, text)));
+        at = found;
+    }
+}
+
+void TestCliReport::sheetBeforeTheImage() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    const CliRun run = report({QStringLiteral("Cfg"), out("Cfg.pdf")});
+    QCOMPARE(run.status, 0);
+    const QString text = textOf(out("Cfg.pdf"));
+    QVERIFY2(text.contains(QLatin1String("The configuration image has not been built yet.")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Firmware file sim41830.sim")), qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("Checksum")));
+    // The sheet reads the image; it does not build one.
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
+}
+
+void TestCliReport::sheetInTheChosenLanguage() {
+    const QString languages = m_fixture->dir.filePath(QStringLiteral("LANGUAGE"));
+    QVERIFY(QDir().mkpath(languages));
+    QVERIFY(QFile::copy(QStringLiteral(FABRICATOR_LANGUAGE_DATA "/Deutsch.lng"),
+                        languages + QStringLiteral("/Deutsch.lng")));
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    const CliRun run = m_fixture->cli.run({QStringLiteral("--language"), QStringLiteral("Deutsch"),
+                                           QStringLiteral("report"), QStringLiteral("Cfg"), out("de")});
+    QCOMPARE(run.status, 0);
+    const QString text = textOf(out("de.pdf"));
+    for (const char* expected : {"Inbetriebnahmeprotokoll", "Protokoll TCP", "Baudrate automatisch",
+                                 "Das Konfigurationsabbild wurde noch nicht erstellt.",
+                                 "Diese Module in dieser Reihenfolge im Master einfügen.", "Unterschrift"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+}
+
+void TestCliReport::pdfAddedToTheName() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    const CliRun run = report({QStringLiteral("Cfg"), out("sheet.txt")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QDir::toNativeSeparators(out("sheet.txt.pdf")) + QLatin1Char('\n'));
+    QVERIFY(TestFiles::read(out("sheet.txt.pdf")).startsWith("%PDF-"));
+}
+
+void TestCliReport::refusedWithoutParameters() {
+    const CliRun run = report({QStringLiteral("Cfg"), out("Cfg.pdf")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: Error! Please set the Set Communication Parameter before creating the "
+                                     "commissioning sheet\n"));
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFileInfo::exists(out("Cfg.pdf")));
+}
+
+void TestCliReport::configurationMustExist() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    for (const char* name : {"Other", "../PROJECTS/Cfg", ".."}) {
+        const CliRun run = report({QLatin1String(name), out("Cfg.pdf")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QLatin1String(name) + QStringLiteral(": Error! Project not Valid\n"));
+    }
+    QVERIFY(!QFileInfo::exists(out("Cfg.pdf")));
+}
+
+void TestCliReport::linkNotFollowed() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    QVERIFY(TestFiles::write(out("target.pdf"), "earlier"));
+    QVERIFY(QFile::link(out("target.pdf"), out("link.pdf")));
+    const CliRun run = report({QStringLiteral("Cfg"), out("link.pdf")});
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.err.startsWith(QLatin1String("Cfg: ")) && run.err.contains(QLatin1String("link.pdf")),
+             qPrintable(run.err));
+    QCOMPARE(TestFiles::read(out("target.pdf")), QByteArray("earlier"));
+}
+
+void TestCliReport::failedWriteKeepsEarlierFile() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    const QString folder = out("sheets");
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/Cfg.pdf"), "earlier"));
+    CliRun run;
+    {
+        const SaveFailure failure(folder);
+        run = report({QStringLiteral("Cfg"), folder + QStringLiteral("/Cfg.pdf")});
+    }
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.err.contains(QLatin1String("Cfg.pdf")), qPrintable(run.err));
+    QCOMPARE(TestFiles::read(folder + QStringLiteral("/Cfg.pdf")), QByteArray("earlier"));
+}
+
+void TestCliReport::usage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("nothing") << QStringList();
+    QTest::addRow("no file") << QStringList{QStringLiteral("Cfg")};
+    QTest::addRow("empty file") << QStringList{QStringLiteral("Cfg"), QString()};
+    QTest::addRow("three names") << QStringList{QStringLiteral("Cfg"), QStringLiteral("a"), QStringLiteral("b")};
+    QTest::addRow("unknown option") << QStringList{QStringLiteral("Cfg"), QStringLiteral("a"),
+                                                   QStringLiteral("--force")};
+}
+
+void TestCliReport::usage() {
+    QFETCH(QStringList, arguments);
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
+    const CliRun run = report(arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QLatin1String("usage: fabricator-cli report NAME FILE.pdf")), qPrintable(run.err));
+    QCOMPARE(QDir(m_fixture->dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
+}
+
+void TestCliReport::help() {
+    const CliRun run = report({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith(QLatin1String("usage: fabricator-cli report NAME FILE.pdf\n")));
+    QVERIFY(run.out.contains(QLatin1String("exit status:")));
+    const CliRun all = m_fixture->cli.run({QStringLiteral("--help")});
+    QVERIFY(all.out.contains(QLatin1String("  report NAME FILE.pdf\n")));
+}
+
+// The program itself lays the sheet out with no display at all.
+void TestCliReport::programWithoutDisplay() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("1")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    const CliRun run = runCliProgram({QStringLiteral("--workspace"), m_fixture->dir.path(), QStringLiteral("report"),
+                                      QStringLiteral("Cfg"), out("p")},
+                                     environment);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QDir::toNativeSeparators(out("p.pdf")) + QLatin1Char('\n'));
+    QVERIFY2(textOf(out("p.pdf")).contains(QLatin1String("Firmware file sim41830K.sim")),
+             qPrintable(textOf(out("p.pdf"))));
+}
+
+QTEST_MAIN(TestCliReport)
+#include "tst_CliReport.moc"
