@@ -22,4 +22,22 @@ constexpr int UpdaterStillRunning = 1002;
 constexpr int CannotStartUpdater = 1003;   // followed by the program's path
 constexpr int PerUserWorkspaceNote = 1004; // followed by the workspace directory
 constexpr int GsdFileFilter = 1005;        // the save dialog's name of GSD files
+
+// Plausibility warnings of the general parameters; saving goes on.
+constexpr int MaskNotContiguous = 1010;
+constexpr int IpIsNetworkAddress = 1011;
+constexpr int IpIsBroadcastAddress = 1012;
+constexpr int GatewayOutsideSubnet = 1013;
+constexpr int GatewayIsIp = 1014;
+constexpr int NoDataBytes = 1015;
+// The GSD step's result, the note on changed modules and what the check of the written file found.
+constexpr int GsdWritten = 1016;        // modules, input bytes, output bytes
+constexpr int GsdModulesDiffer = 1017;  // follows the overwrite question when the modules differ
+constexpr int GsdCheckFailed = 1018;    // what the check of a written GSD file found
+constexpr int GsdKeywordMissing = 1019; // the keyword
+constexpr int GsdTooManyModules = 1020; // modules, Max_Module
+constexpr int GsdLengthsDiffer = 1021;  // found in, found out, expected in, expected out
+constexpr int GsdLineEnd = 1022;        // the line number
+constexpr int GsdNotAscii = 1023;       // the byte's offset
+constexpr int GsdModuleUnknown = 1024;  // the line number
 } // namespace TextIndex

@@ -21,6 +21,7 @@ const QString Unset = QStringLiteral("\u0001unset\u0001");
 // English texts a translation may keep as they are: symbols, product terms and words that read the
 // same in the shipped languages.
 const QSet<QString> SameInEveryLanguage = {
+    QString(), // a number left unused
     QStringLiteral(" "),
     QStringLiteral(" / "),
     QStringLiteral(" Ethernet "),
