@@ -11,6 +11,7 @@ namespace ReadLimit {
 constexpr qint64 XmlFile = qint64(1024) * 1024;          // Fabricator.xml, ParGen.xml
 constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024; // a .lng file
 constexpr qint64 Picture = qint64(1024) * 1024;          // a flag picture
+constexpr qint64 GsdFile = qint64(1024) * 1024;          // a GSD file read back after writing
 } // namespace ReadLimit
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one

@@ -61,26 +61,6 @@ void addEmpty(QStringList& lines, int count) {
         lines << QString();
 }
 
-// One module: its number, whether it carries input data, and its byte count (1 to 64).
-struct Module {
-    int number;
-    bool input;
-    int bytes;
-};
-
-QList<Module> modules(int byteIn, int byteOut) {
-    QList<Module> result;
-    for (const bool input : {true, false}) {
-        const int total = input ? byteIn : byteOut;
-        const int count = gsdModuleCount(total);
-        for (int i = 0; i < count; ++i) {
-            const int bytes = i < count - 1 ? ModuleBytes : total - ModuleBytes * (count - 1);
-            result.append({int(result.size()) + 1, input, bytes});
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 Result<void> Read_GSD_Byte_Counts(const QString& parGenPath) {
@@ -121,6 +101,19 @@ bool gsdNeedsOverwriteQuestion(const QString& path) {
 
 int gsdModuleCount(int byteCount) {
     return byteCount <= 0 ? 0 : byteCount / ModuleBytes + (byteCount % ModuleBytes != 0 ? 1 : 0);
+}
+
+QList<GsdModule> gsdModules(int byteIn, int byteOut) {
+    QList<GsdModule> result;
+    for (const bool input : {true, false}) {
+        const int total = input ? byteIn : byteOut;
+        const int count = gsdModuleCount(total);
+        for (int i = 0; i < count; ++i) {
+            const int bytes = i < count - 1 ? ModuleBytes : total - ModuleBytes * (count - 1);
+            result.append({int(result.size()) + 1, input, bytes});
+        }
+    }
+    return result;
 }
 
 QStringList gsdLines(int byteIn, int byteOut) {
@@ -208,8 +201,8 @@ QStringList gsdLines(int byteIn, int byteOut) {
     addEmpty(lines, 2);
 
     addHeading(lines, QStringLiteral("Module-Definition-List"), 79);
-    const QList<Module> moduleList = modules(byteIn, byteOut);
-    for (const Module& m : moduleList) {
+    const QList<GsdModule> moduleList = gsdModules(byteIn, byteOut);
+    for (const GsdModule& m : moduleList) {
         const QString lengthByte = QStringLiteral("%1").arg(m.bytes - 1, 2, 16, QLatin1Char('0')).toUpper();
         lines << QStringLiteral("Module=\"%1  (PORT%2)    \" %3,0x%4,0x00,0x0%2")
                      .arg(m.input ? QStringLiteral("DI") : QStringLiteral("DO"))
@@ -220,7 +213,7 @@ QStringList gsdLines(int byteIn, int byteOut) {
     }
     addEmpty(lines, 3);
     lines << QStringLiteral("SlotDefinition");
-    for (const Module& m : moduleList)
+    for (const GsdModule& m : moduleList)
         lines << QStringLiteral("Slot(%1) = \"Slot %1\" %1 %1").arg(m.number);
     lines << QStringLiteral("EndSlotDefinition");
     addEmpty(lines, 4);

@@ -11,6 +11,7 @@
 //     Write_GSD_File(path)
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,17 @@ bool gsdNeedsOverwriteQuestion(const QString& path);
 
 // The number of modules of one side: 64 bytes a module, none for a count of 0 or less.
 int gsdModuleCount(int byteCount);
+
+// One module of the file: its number, whether it carries input data, and its byte count (1 to 64).
+struct GsdModule {
+    int number = 0;
+    bool input = true;
+    int bytes = 0;
+    bool operator==(const GsdModule&) const = default;
+};
+
+// The modules offered for the given byte counts, in module order: input modules first.
+QList<GsdModule> gsdModules(int byteIn, int byteOut);
 
 // The lines of the file for the given byte counts.
 QStringList gsdLines(int byteIn, int byteOut);
