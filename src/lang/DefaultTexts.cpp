@@ -380,11 +380,11 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1003 */ u"Cannot start the updater ",
     /* 1004 */ u"The configurator's own directory cannot hold your configurations, so they are kept in",
     /* 1005 */ u"Generic Station Description",
-    // 1006 to 1009 are not used.
-    /* 1006 */ u"",
-    /* 1007 */ u"",
-    /* 1008 */ u"",
-    /* 1009 */ u"",
+    // 1006 to 1009 are kept free for other additions.
+    /* 1006 */ u"(unused)",
+    /* 1007 */ u"(unused)",
+    /* 1008 */ u"(unused)",
+    /* 1009 */ u"(unused)",
     /* 1010 */ u"Subnet mask not contiguous",
     /* 1011 */ u"IP address is the subnet's network address",
     /* 1012 */ u"IP address is the subnet's broadcast address",
