@@ -42,7 +42,9 @@ const QList<CliCommand>& cliCommands() {
         {"gsd", "gsd NAME FILE [--force]",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd,
          "  FILE     where to write; \".gsd\" is added unless the name ends in it\n"
-         "  --force  replace an existing file (without it: status 1 with the overwrite question's text)"},
+         "  --force  replace an existing file (without it: status 1 with the overwrite question's text, which\n"
+         "           notes when the existing file offers other modules)\n"
+         "  Prints the path and what the file offers, as read back; status 3 when that check fails."},
         {"update", "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]",
          "Build bank.bin and start the updater that fits the device, as Update Device does (--print: only show it).",
          runUpdate,
