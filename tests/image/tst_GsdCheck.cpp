@@ -87,7 +87,8 @@ void TestGsdCheck::faultsAreNamed_data() {
                                   << "line 24 does not end with CR LF";
     QTest::addRow("CR inside a line") << replaced(good, "#Profibus_DP\r\n", "#Profibus\r_DP\r\n")
                                       << "line 24 does not end with CR LF";
-    QTest::addRow("last line without its end") << good.chopped(2) + "x" << "line 210 does not end with CR LF";
+    QTest::addRow("last line without its end") << good.chopped(2) + "x"
+                                               << "line 210 does not end with CR LF";
     QByteArray umlaut = good;
     umlaut[vendor] = char(0xF6);
     QTest::addRow("non-ASCII byte") << umlaut << QStringLiteral("byte %1 is not ASCII").arg(vendor);
