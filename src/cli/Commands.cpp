@@ -46,13 +46,22 @@ const QList<CliCommand>& cliCommands() {
          "Change general parameters of a configuration; they are saved only when every rule passes.", runSet,
          "  Element  an element of ParGen.xml as show prints it; Device_Type and Eth_PROTO take the entry's\n"
          "           index, Eth_En_Gateway 1 or 0; an unknown element is wrong usage\n"
-         "  Status 1 with the first failing rule's text; the file is then left as it was."},
+         "  Status 1 with the first failing rule's text; the file is then left as it was.\n"
+         "  Values that pass the rules but look wrong are saved, each with a \"warning: \" line on standard\n"
+         "  error."},
+        {"check", "check NAME", "Print the plausibility warnings of the saved general parameters, one a line.",
+         runCheck,
+         "  Warns of a mask that is not contiguous, an IP address that is its subnet's network or broadcast\n"
+         "  address, an enabled gateway outside the subnet or equal to the IP address, and no input and no\n"
+         "  output bytes. Status 1 when a rule fails (its text on standard error) or without ParGen.xml."},
         {"image", "image NAME", "Build and write bin/bank.bin of the configuration as Update Device does.", runImage,
          "  Prints the path and the length, and checksum=N for the full bank."},
         {"gsd", "gsd NAME FILE [--force]",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd,
          "  FILE     where to write; \".gsd\" is added unless the name ends in it\n"
-         "  --force  replace an existing file (without it: status 1 with the overwrite question's text)"},
+         "  --force  replace an existing file (without it: status 1 with the overwrite question's text, which\n"
+         "           notes when the existing file offers other modules)\n"
+         "  Prints the path and what the file offers, as read back; status 3 when that check fails."},
         {"update", "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]",
          "Build bank.bin and start the updater that fits the device, as Update Device does (--print: only show it).",
          runUpdate,

@@ -34,6 +34,7 @@ int runImport(CliContext& context, const QStringList& arguments);
 int runDelete(CliContext& context, const QStringList& arguments);
 int runShow(CliContext& context, const QStringList& arguments);
 int runSet(CliContext& context, const QStringList& arguments);
+int runCheck(CliContext& context, const QStringList& arguments);
 int runImage(CliContext& context, const QStringList& arguments);
 int runUpdate(CliContext& context, const QStringList& arguments);
 int runPing(CliContext& context, const QStringList& arguments);

@@ -50,8 +50,9 @@ int runGsd(CliContext& context, const QStringList& arguments) {
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->ended == GsdStepOutcome::Ended::NotReplaced)
-        return context.refuse(TextIndex::GsdFileExists);
+        return context.fail(Exit::Refused, outcome->question);
     const QString& path = outcome->path;
     context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
+    context.out << outcome->report << Qt::endl;
     return Exit::Done;
 }

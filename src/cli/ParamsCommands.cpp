@@ -4,6 +4,7 @@
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "params/ParGenRules.h"
+#include "params/Plausibility.h"
 
 #include <QFileInfo>
 
@@ -11,6 +12,7 @@ namespace {
 
 const QString ShowUsage = QStringLiteral("usage: fabricator-cli show NAME");
 const QString SetUsage = QStringLiteral("usage: fabricator-cli set NAME Element=value ...");
+const QString CheckUsage = QStringLiteral("usage: fabricator-cli check NAME");
 
 // The parameters as the Set Communication dialog loads them.
 Result<General_Parameters> loadParameters(const CliContext& context) {
@@ -65,5 +67,24 @@ int runSet(CliContext& context, const QStringList& arguments) {
         return context.refuse(*failed);
     if (const Result<void> saved = Write_ParGen_File(context.ws.File_ParGen, parameters); !saved)
         return context.fail(Exit::IoError, saved.error());
+    for (const int warning : plausibilityWarnings(parameters))
+        context.err << "warning: " << context.ws.text(warning) << Qt::endl;
+    return Exit::Done;
+}
+
+int runCheck(CliContext& context, const QStringList& arguments) {
+    if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
+        return context.usageError(QStringLiteral("check needs the name of one configuration"), CheckUsage);
+    if (!context.openConfiguration(arguments.first()))
+        return context.refuse(TextIndex::ProjectNotValid);
+    if (!QFileInfo::exists(context.ws.File_ParGen))
+        return context.refuse(TextIndex::NoParameters);
+    const Result<General_Parameters> parameters = loadParameters(context);
+    if (!parameters)
+        return context.fail(Exit::IoError, parameters.error());
+    for (const int warning : plausibilityWarnings(*parameters))
+        context.out << context.ws.text(warning) << Qt::endl;
+    if (const std::optional<int> failed = firstFailingRule(*parameters))
+        return context.refuse(*failed);
     return Exit::Done;
 }

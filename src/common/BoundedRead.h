@@ -14,6 +14,7 @@ constexpr qint64 Picture = qint64(1024) * 1024;                // a flag picture
 constexpr qint64 ConfigurationFile = qint64(16) * 1024 * 1024; // any file of a configuration, as it is copied
 constexpr qint64 Plan = qint64(16) * 1024 * 1024;              // a series commissioning plan (CSV)
 constexpr qint64 BankImage = qint64(64) * 1024;                // bin/bank.bin, read back for a report
+constexpr qint64 GsdFile = qint64(1024) * 1024;                // a GSD file read back after writing
 } // namespace ReadLimit
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one

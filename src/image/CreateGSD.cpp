@@ -12,8 +12,10 @@ Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) 
             return prompts.saveFileName(parent, ws.Project_Dir,
                                         ws.text(TextIndex::GsdFileFilter) + QStringLiteral(" (*.gsd)"));
         },
-        [&](const QString&) { return prompts.question(parent, ws.text(TextIndex::GsdFileExists)); });
+        [&](const QString& question) { return prompts.question(parent, question); });
     if (!outcome)
         return outcome.failure();
+    if (outcome->ended == GsdStepOutcome::Ended::Written)
+        prompts.information(parent, outcome->report);
     return succeeded();
 }

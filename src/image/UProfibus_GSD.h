@@ -11,6 +11,7 @@
 //     Write_GSD_File(path)
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +39,10 @@ int gsdModuleCount(int byteCount);
 // One module of the description: its number (also its slot), whether it carries input data, and its
 // byte count (1 to 64).
 struct GsdModule {
-    int number;
-    bool input;
-    int bytes;
+    int number = 0;
+    bool input = true;
+    int bytes = 0;
+    bool operator==(const GsdModule&) const = default;
 
     // The name the master's engineering tool lists ("DI  (PORT1)"), without the file's padding.
     QString name() const;

@@ -95,4 +95,22 @@ constexpr int PlanNotUtf8 = 1106;
 constexpr int PlanAppliedBefore = 1107; // followed by the number of rows
 constexpr int PlanFileFilter = 1108;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1109;       // followed by one line per row
+
+// Plausibility warnings of the general parameters; saving goes on.
+constexpr int MaskNotContiguous = 1010;
+constexpr int IpIsNetworkAddress = 1011;
+constexpr int IpIsBroadcastAddress = 1012;
+constexpr int GatewayOutsideSubnet = 1013;
+constexpr int GatewayIsIp = 1014;
+constexpr int NoDataBytes = 1015;
+// The GSD step's result, the note on changed modules and what the check of the written file found.
+constexpr int GsdWritten = 1016;        // modules, input bytes, output bytes
+constexpr int GsdModulesDiffer = 1017;  // follows the overwrite question when the modules differ
+constexpr int GsdCheckFailed = 1018;    // what the check of a written GSD file found
+constexpr int GsdKeywordMissing = 1019; // the keyword
+constexpr int GsdTooManyModules = 1020; // modules, Max_Module
+constexpr int GsdLengthsDiffer = 1021;  // found in, found out, expected in, expected out
+constexpr int GsdLineEnd = 1022;        // the line number
+constexpr int GsdNotAscii = 1023;       // the byte's offset
+constexpr int GsdModuleUnknown = 1024;  // the line number
 } // namespace TextIndex

@@ -7,9 +7,11 @@
 #include "common/Prompts.h"
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
+#include "params/Plausibility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -172,6 +174,15 @@ void TFParGen::buildControls() {
         boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Collapse", QStringLiteral("-"));
     Btn_Modbus_TCP_Slave_Expande = boxButton(GB_Modbus_TCP_Slave, "Btn_Modbus_TCP_Slave_Expande", QStringLiteral("+"));
 
+    // In the gap between the Ethernet box and the buttons, in a smaller type so that one line fits.
+    L_Warnings = Look::named<QLabel>(this, "L_Warnings");
+    QFont warningFont = L_Warnings->font();
+    warningFont.setPixelSize(10);
+    L_Warnings->setFont(warningFont);
+    QPalette warningPalette = L_Warnings->palette();
+    warningPalette.setColor(QPalette::WindowText, QColor(176, 64, 0));
+    L_Warnings->setPalette(warningPalette);
+
     Btn_OK = Look::pictureButton(this, "Btn_OK", Pictures::Kind::Ok, QRect(OkLeft, 0, 110, 28));
     Btn_Cancel = Look::pictureButton(this, "Btn_Cancel", Pictures::Kind::Cancel, QRect(CancelLeft, 0, 110, 28));
     // Enter in an edit must not press a button.
@@ -253,6 +264,7 @@ void TFParGen::Set_Lang() {
         button->setToolTip(ws.text(108));
     for (QToolButton* button : {Btn_Select_Device_Expande, Btn_PROFIBUS_Slave_Expande, Btn_Modbus_TCP_Slave_Expande})
         button->setToolTip(ws.text(109));
+    showWarnings();
 }
 
 void TFParGen::FormShow() {
@@ -336,6 +348,8 @@ void TFParGen::Move_GroupBoxs() {
     GB_Modbus_TCP_Slave->move(BoxLeft, bottom(GB_PROFIBUS_Slave) + BoxGap);
     GB_Modbus_TCP_Slave->show();
 
+    L_Warnings->setGeometry(BoxLeft, bottom(GB_Modbus_TCP_Slave), BoxWidth, ButtonGap);
+    showWarnings();
     const int buttonsTop = bottom(GB_Modbus_TCP_Slave) + ButtonGap;
     Btn_OK->move(Btn_OK->x(), buttonsTop);
     Btn_Cancel->move(Btn_Cancel->x(), buttonsTop);
@@ -388,10 +402,21 @@ void TFParGen::On_Change() {
     Is_Change = true;
     if (sender() == CB_Select_Device)
         Move_GroupBoxs();
+    showWarnings();
 }
 
 void TFParGen::On_Click() {
     Is_Change = true;
+    showWarnings();
+}
+
+void TFParGen::showWarnings() {
+    QStringList texts;
+    for (const int warning : plausibilityWarnings(parameters()))
+        texts.append(m_ws.text(warning));
+    const QString line = joinedWarnings(texts);
+    L_Warnings->setText(L_Warnings->fontMetrics().elidedText(line, Qt::ElideRight, L_Warnings->contentsRect().width()));
+    L_Warnings->setToolTip(texts.join(QLatin1Char('\n')));
 }
 
 bool TFParGen::Controllo_Dati() {

@@ -51,6 +51,8 @@ private:
     void FormActivate();
     void fill(const General_Parameters& parameters);
     void setBoxExpanded(QGroupBox* box, bool expanded);
+    // Shows the plausibility warnings of the values as typed in the line under the boxes.
+    void showWarnings();
 
     Services m_services;
 
@@ -91,6 +93,9 @@ private:
     QComboBox* CB_Eth_Protocol;
     QToolButton* Btn_Modbus_TCP_Slave_Collapse;
     QToolButton* Btn_Modbus_TCP_Slave_Expande;
+
+    // The plausibility warnings in one line, elided when they need more room; all of them in its tooltip.
+    QLabel* L_Warnings;
 
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;

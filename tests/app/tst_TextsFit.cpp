@@ -261,6 +261,34 @@ void tst_TextsFit::everyWindow() {
         device->setCurrentIndex(generation);
         check(parGen, QStringLiteral("Set Communication, device %1").arg(generation));
     }
+    // The warning line: each warning alone shows whole, several at once are elided to the line.
+    auto* warnings = child<QLabel>(parGen, "L_Warnings");
+    const auto type = [&](std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values)
+            child<QLineEdit>(parGen, name)->setText(QLatin1String(value));
+    };
+    const auto checkWarnings = [&](const QString& state, bool whole) {
+        QVERIFY2(!warnings->text().isEmpty(), qPrintable(state));
+        if (whole)
+            QVERIFY2(!warnings->text().endsWith(QChar(0x2026)),
+                     qPrintable(state + QStringLiteral(": ") + warnings->text()));
+        check(parGen, QStringLiteral("Set Communication, ") + state);
+    };
+    type({{"E_SM2", "0"}});
+    checkWarnings(QStringLiteral("mask warning"), true);
+    type({{"E_SM2", "255"}, {"E_IP4", "0"}});
+    checkWarnings(QStringLiteral("network address warning"), true);
+    type({{"E_IP4", "255"}});
+    checkWarnings(QStringLiteral("broadcast address warning"), true);
+    type({{"E_IP4", "5"}, {"E_GAT1", "10"}});
+    child<QCheckBox>(parGen, "CB_ModTCPs_EN_GAT")->setChecked(true);
+    checkWarnings(QStringLiteral("gateway outside warning"), true);
+    type({{"E_GAT1", "192"}, {"E_GAT4", "5"}});
+    checkWarnings(QStringLiteral("gateway equal warning"), true);
+    type({{"E_GAT4", "1"}, {"E_B_IN_PROFI_Slave", "0"}, {"E_B_OUT_PROFI_Slave", "0"}});
+    checkWarnings(QStringLiteral("byte count warning"), true);
+    type({{"E_SM2", "0"}, {"E_GAT4", "5"}});
+    checkWarnings(QStringLiteral("three warnings"), false);
     parGen->hide();
 
     // Series commissioning, with a changed, a new and a failing row.

@@ -28,6 +28,8 @@ private slots:
     void writesFile();
     void relativeFileFollowsWorkingDirectory();
     void existingFileNeedsForce();
+    void overwriteQuestionNotesChangedModules_data();
+    void overwriteQuestionNotesChangedModules();
     void refusedWithoutParameters();
     void unreadableParameters();
     void unwritableFile();
@@ -52,22 +54,28 @@ void TestCliGsd::writesFile_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("report");
 
     QTest::addRow("100/20, Gateway") << parGen("100", "20") << "Gateway"
                                      << "Gateway.gsd"
-                                     << "gsd_100_20.gsd";
+                                     << "gsd_100_20.gsd"
+                                     << "GSD written: 3 modules, 100 input and 20 output bytes";
     QTest::addRow("Gateway.GSD kept") << parGen("100", "20") << "Gateway.GSD"
                                       << "Gateway.GSD"
-                                      << "gsd_100_20.gsd";
+                                      << "gsd_100_20.gsd"
+                                      << "GSD written: 3 modules, 100 input and 20 output bytes";
     QTest::addRow("Gateway.txt") << parGen("0", "10") << "Gateway.txt"
                                  << "Gateway.txt.gsd"
-                                 << "gsd_0_10.gsd";
+                                 << "gsd_0_10.gsd"
+                                 << "GSD written: 1 modules, 0 input and 10 output bytes";
     QTest::addRow("a.gsd.backup.gsd") << parGen("64", "0") << "a.gsd.backup.gsd"
                                       << "a.gsd.backup.gsd"
-                                      << "gsd_64_0.gsd";
+                                      << "gsd_64_0.gsd"
+                                      << "GSD written: 1 modules, 64 input and 0 output bytes";
     QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Profi_ID=2")}) << "x.gsd"
                                     << "x.gsd"
-                                    << "gsd_0_0.gsd";
+                                    << "gsd_0_0.gsd"
+                                    << "GSD written: 0 modules, 0 input and 0 output bytes";
 }
 
 void TestCliGsd::writesFile() {
@@ -75,12 +83,14 @@ void TestCliGsd::writesFile() {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QFETCH(QString, expected);
+    QFETCH(QString, report);
 
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parameters));
     const CliRun run = gsd({QStringLiteral("Cfg"), m_fixture->dir.filePath(chosen)});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QDir::toNativeSeparators(m_fixture->dir.filePath(written)) + QLatin1Char('\n'));
+    QCOMPARE(run.out, QDir::toNativeSeparators(m_fixture->dir.filePath(written)) + QLatin1Char('\n') + report +
+                          QLatin1Char('\n'));
     QCOMPARE(TestFiles::read(m_fixture->dir.filePath(written)), fixture(expected));
 }
 
@@ -100,15 +110,49 @@ void TestCliGsd::existingFileNeedsForce() {
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("244", "244")));
     QVERIFY(TestFiles::write(out("Gateway.gsd"), "earlier"));
 
+    // A file that is no description of this gateway offers other modules than the new one.
     CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway")});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QStringLiteral("Cfg: File already exists! Do you want to overwrite the file?\n"));
+    QCOMPARE(run.err, QStringLiteral("Cfg: File already exists! Do you want to overwrite the file? Its modules differ "
+                                     "from the new ones: the master must be configured again.\n"));
     QCOMPARE(run.out, QString());
     QCOMPARE(TestFiles::read(out("Gateway.gsd")), QByteArray("earlier"));
 
     run = gsd({QStringLiteral("Cfg"), QStringLiteral("--force"), out("Gateway")});
     QCOMPARE(run.status, 0);
     QCOMPARE(TestFiles::read(out("Gateway.gsd")), fixture(QStringLiteral("gsd_244_244.gsd")));
+}
+
+void TestCliGsd::overwriteQuestionNotesChangedModules_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QByteArray>("parameters");
+    QTest::addColumn<bool>("noted");
+    QTest::addRow("same modules") << "gsd_100_20.gsd" << parGen("100", "20") << false;
+    QTest::addRow("same modules, 65/0") << "gsd_65_0.gsd" << parGen("65", "0") << false;
+    QTest::addRow("last input module longer") << "gsd_100_20.gsd" << parGen("101", "20") << true;
+    QTest::addRow("one module less") << "gsd_65_0.gsd" << parGen("64", "0") << true;
+    QTest::addRow("input became output") << "gsd_0_10.gsd" << parGen("10", "0") << true;
+    QTest::addRow("no modules before and after") << "gsd_0_0.gsd" << parGen("0", "0") << false;
+}
+
+void TestCliGsd::overwriteQuestionNotesChangedModules() {
+    QFETCH(QString, existing);
+    QFETCH(QByteArray, parameters);
+    QFETCH(bool, noted);
+
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parameters));
+    QVERIFY(TestFiles::write(out("Gateway.gsd"), fixture(existing)));
+    const QString question = QStringLiteral("File already exists! Do you want to overwrite the file?");
+    const QString note = QStringLiteral(" Its modules differ from the new ones: the master must be configured again.");
+    CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: ") + question + (noted ? note : QString()) + QLatin1Char('\n'));
+    QCOMPARE(TestFiles::read(out("Gateway.gsd")), fixture(existing));
+
+    run = gsd({QStringLiteral("Cfg"), out("Gateway.gsd"), QStringLiteral("--force")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.endsWith(QLatin1String(" output bytes\n")), qPrintable(run.out));
 }
 
 void TestCliGsd::refusedWithoutParameters() {

@@ -160,8 +160,14 @@ void TestCliTexts::commandHelpIsWhole_data() {
     QTest::addRow("set") << "set"
                          << QStringList{QStringLiteral("Element"), QStringLiteral("Device_Type"),
                                         QStringLiteral("Eth_En_Gateway")};
+    QTest::addRow("check") << "check"
+                           << QStringList{QStringLiteral("NAME"), QStringLiteral("contiguous"),
+                                          QStringLiteral("Status 1 when a rule fails")};
     QTest::addRow("image") << "image" << QStringList{QStringLiteral("checksum")};
-    QTest::addRow("gsd") << "gsd" << QStringList{QStringLiteral("FILE"), QStringLiteral("--force")};
+    QTest::addRow("gsd") << "gsd"
+                         << QStringList{QStringLiteral("FILE"), QStringLiteral("--force"),
+                                        QStringLiteral("other modules"),
+                                        QStringLiteral("status 3 when that check fails")};
     QTest::addRow("update") << "update"
                             << QStringList{QStringLiteral("PORT"), QStringLiteral("ADDRESS"), QStringLiteral("LIST"),
                                            QStringLiteral("--print"), QStringLiteral("150 s")};

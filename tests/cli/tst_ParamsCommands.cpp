@@ -23,6 +23,11 @@ private slots:
     void setUsageErrors_data();
     void setUsageErrors();
     void setReportsAFailedSave();
+    void setWarnsAndStillSaves_data();
+    void setWarnsAndStillSaves();
+    void checkPrintsTheWarnings_data();
+    void checkPrintsTheWarnings();
+    void checkRefusesWithoutParameters();
 
 private:
     CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
@@ -107,7 +112,9 @@ void TestParamsCommands::setWritesWhenEveryRulePasses() {
     const CliRun result = run(args({"set", "Alpha", "Eth_IP1=$0A", "Device_Type=1", "Eth_En_Gateway=1", "Eth_GAT4=254",
                                     "Eth_PROTO=1", "Profi_NB_OUT=0", "Profi_Baud=10"}));
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out + result.err, QString());
+    QCOMPARE(result.out, QString());
+    // 10.168.0.5/24 cannot reach 192.168.0.254 directly; saved all the same.
+    QCOMPARE(result.err, QStringLiteral("warning: Gateway outside the IP address's subnet\n"));
 
     General_Parameters expected;
     expected.Eth_IP1 = QStringLiteral("$0A");
@@ -165,6 +172,9 @@ void TestParamsCommands::setUsageErrors_data() {
     QTest::addRow("no name") << args({"set"});
     QTest::addRow("show without name") << args({"show"});
     QTest::addRow("show with two names") << args({"show", "Alpha", "Beta"});
+    QTest::addRow("check without name") << args({"check"});
+    QTest::addRow("check with two names") << args({"check", "Alpha", "Beta"});
+    QTest::addRow("check with an option") << args({"check", "--all"});
 }
 
 void TestParamsCommands::setUsageErrors() {
@@ -186,6 +196,94 @@ void TestParamsCommands::setReportsAFailedSave() {
     QCOMPARE(result.status, 3);
     QVERIFY2(result.err.contains(QLatin1String("ParGen.xml")), qPrintable(result.err));
     QCOMPARE(TestFiles::read(parGen()), before);
+}
+
+void TestParamsCommands::setWarnsAndStillSaves_data() {
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("err");
+    QTest::addRow("broadcast address") << args({"Eth_IP4=255"})
+                                       << "warning: IP address is the subnet's broadcast address\n";
+    QTest::addRow("mask, gateway and bytes")
+        << args({"Eth_SM2=0", "Eth_En_Gateway=1", "Eth_GAT4=5", "Profi_NB_IN=0", "Profi_NB_OUT=0"})
+        << "warning: Subnet mask not contiguous\nwarning: Gateway equal to the IP address\n"
+           "warning: No input and no output bytes: no data exchange\n";
+    QTest::addRow("gateway outside") << args({"Eth_En_Gateway=1", "Eth_GAT1=10"})
+                                     << "warning: Gateway outside the IP address's subnet\n";
+    QTest::addRow("nothing to warn of") << args({"Eth_En_Gateway=1", "Eth_IP4=0", "Eth_SM4=254"}) << "";
+}
+
+void TestParamsCommands::setWarnsAndStillSaves() {
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, err);
+    const CliRun result = run(QStringList{QStringLiteral("set"), QStringLiteral("Alpha")} + assignments);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, err);
+
+    General_Parameters expected;
+    for (const QString& assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        QVERIFY(setParGenElement(expected, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
+    }
+    QCOMPARE(TestFiles::read(parGen()), parGenDocument(expected));
+}
+
+void TestParamsCommands::checkPrintsTheWarnings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    General_Parameters clean;
+    QTest::addRow("nothing to warn of") << parGenDocument(clean) << 0 << ""
+                                        << "";
+    General_Parameters warned;
+    warned.Eth_IP4 = QStringLiteral("0");
+    warned.Profi_NB_IN = QStringLiteral("0");
+    warned.Profi_NB_OUT = QStringLiteral("$0");
+    QTest::addRow("two warnings") << parGenDocument(warned) << 0
+                                  << "IP address is the subnet's network address\n"
+                                     "No input and no output bytes: no data exchange\n"
+                                  << "";
+    General_Parameters broken = warned;
+    broken.Eth_PORT = QStringLiteral("10000");
+    QTest::addRow("a rule fails")
+        << parGenDocument(broken) << 1
+        << "IP address is the subnet's network address\n"
+           "No input and no output bytes: no data exchange\n"
+        << "Alpha: Error Ethernet!! PORT must be between 0 and 65535 and different to 10000\n";
+    // The values as the dialog loads them: elements missing from the file take the defaults.
+    QTest::addRow("defaults for what is missing")
+        << QByteArray("<GeneralParameter><Eth_SM3>1</Eth_SM3></GeneralParameter>") << 0
+        << "Subnet mask not contiguous\n"
+        << "";
+}
+
+void TestParamsCommands::checkPrintsTheWarnings() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QVERIFY(TestFiles::write(parGen(), file));
+    const CliRun result = run(args({"check", "Alpha"}));
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, status);
+    QCOMPARE(TestFiles::read(parGen()), file);
+}
+
+void TestParamsCommands::checkRefusesWithoutParameters() {
+    CliRun result = run(args({"check", "Alpha"}));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(
+        result.err,
+        QStringLiteral("Alpha: Error! Please set the Set Communication Parameter before to create the GSD file\n"));
+    QVERIFY(!QFile::exists(parGen()));
+
+    result = run(args({"check", "Beta"}));
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, QStringLiteral("Beta: Error! Project not Valid\n"));
 }
 
 QTEST_GUILESS_MAIN(TestParamsCommands)

@@ -18,6 +18,8 @@ QByteArray parGen(const char* in, const char* out) {
 }
 
 const QString FileExists = QStringLiteral("File already exists! Do you want to overwrite the file?");
+const QString ModulesDiffer =
+    QStringLiteral(" Its modules differ from the new ones: the master must be configured again.");
 const QString NoParameters =
     QStringLiteral("Error! Please set the Set Communication Parameter before to create the GSD file");
 
@@ -36,6 +38,8 @@ private slots:
     void cancelWritesNothing();
     void overwriteDeclinedLeavesFileUntouched();
     void overwriteAccepted();
+    void overwriteQuestionNotesChangedModules_data();
+    void overwriteQuestionNotesChangedModules();
     void unreadableParametersReachErrorReport();
     void writeFailureReachesErrorReport();
 
@@ -97,6 +101,7 @@ void TestCreateGSD::savesWhereChosen() {
     QCOMPARE(m_f.prompts.saveDialogs.first().second, QStringLiteral("Generic Station Description (*.gsd)"));
     QVERIFY(m_f.prompts.questions.isEmpty());
     QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.notes, QStringList{QStringLiteral("GSD written: 3 modules, 100 input and 20 output bytes")});
     QStringList expectedFiles{QStringLiteral("ParGen.xml"), written};
     expectedFiles.sort();
     QCOMPARE(projectFiles(), expectedFiles);
@@ -107,20 +112,27 @@ void TestCreateGSD::savesWhereChosen() {
 void TestCreateGSD::byteCountsFromParameters_data() {
     QTest::addColumn<QByteArray>("parameters");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("0/10") << parGen("0", "10") << "gsd_0_10.gsd";
-    QTest::addRow("not numbers give 0") << parGen("none", "10") << "gsd_0_10.gsd";
-    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Device_Type=1")}) << "gsd_0_0.gsd";
-    QTest::addRow("244/244") << parGen("244", "0xF4") << "gsd_244_244.gsd";
+    QTest::addColumn<QString>("note");
+    QTest::addRow("0/10") << parGen("0", "10") << "gsd_0_10.gsd"
+                          << "GSD written: 1 modules, 0 input and 10 output bytes";
+    QTest::addRow("not numbers give 0") << parGen("none", "10") << "gsd_0_10.gsd"
+                                        << "GSD written: 1 modules, 0 input and 10 output bytes";
+    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Device_Type=1")}) << "gsd_0_0.gsd"
+                                    << "GSD written: 0 modules, 0 input and 0 output bytes";
+    QTest::addRow("244/244") << parGen("244", "0xF4") << "gsd_244_244.gsd"
+                             << "GSD written: 8 modules, 244 input and 244 output bytes";
 }
 
 void TestCreateGSD::byteCountsFromParameters() {
     QFETCH(QByteArray, parameters);
     QFETCH(QString, expected);
+    QFETCH(QString, note);
 
     QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parameters));
     m_f.prompts.fileNames = {inProject("Station.gsd")};
     clickGsd();
     QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.notes, QStringList{note});
     QCOMPARE(TestFiles::read(inProject("Station.gsd")), TestFiles::imageFixture(qPrintable(expected)));
 }
 
@@ -139,8 +151,9 @@ void TestCreateGSD::overwriteDeclinedLeavesFileUntouched() {
     m_f.prompts.fileNames = {inProject("Gateway")};
     m_f.prompts.answers = {false};
     clickGsd();
-    QCOMPARE(m_f.prompts.questions, QStringList{FileExists});
+    QCOMPARE(m_f.prompts.questions, QStringList{FileExists + ModulesDiffer});
     QVERIFY(m_f.prompts.errors.isEmpty());
+    QVERIFY(m_f.prompts.notes.isEmpty());
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), QByteArray("earlier description"));
     QCOMPARE(projectFiles(), (QStringList{QStringLiteral("Gateway.gsd"), QStringLiteral("ParGen.xml")}));
 }
@@ -151,8 +164,34 @@ void TestCreateGSD::overwriteAccepted() {
     m_f.prompts.fileNames = {inProject("Gateway.GSD")};
     m_f.prompts.answers = {true};
     clickGsd();
-    QCOMPARE(m_f.prompts.questions, QStringList{FileExists});
+    QCOMPARE(m_f.prompts.questions, QStringList{FileExists + ModulesDiffer});
     QCOMPARE(TestFiles::read(inProject("Gateway.GSD")), TestFiles::imageFixture("gsd_100_20.gsd"));
+}
+
+void TestCreateGSD::overwriteQuestionNotesChangedModules_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QByteArray>("parameters");
+    QTest::addColumn<QString>("question");
+    QTest::addRow("same modules") << "gsd_100_20.gsd" << parGen("100", "20") << FileExists;
+    QTest::addRow("last module shorter") << "gsd_100_20.gsd" << parGen("100", "19") << FileExists + ModulesDiffer;
+    QTest::addRow("one module more") << "gsd_64_0.gsd" << parGen("65", "0") << FileExists + ModulesDiffer;
+}
+
+void TestCreateGSD::overwriteQuestionNotesChangedModules() {
+    QFETCH(QString, existing);
+    QFETCH(QByteArray, parameters);
+    QFETCH(QString, question);
+
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parameters));
+    QVERIFY(TestFiles::write(inProject("Gateway.gsd"), TestFiles::imageFixture(qPrintable(existing))));
+    m_f.prompts.fileNames = {inProject("Gateway.gsd")};
+    m_f.prompts.answers = {true};
+    clickGsd();
+    QCOMPARE(m_f.prompts.questions, QStringList{question});
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.notes.size(), 1);
+    QVERIFY(TestFiles::read(inProject("Gateway.gsd")) != TestFiles::imageFixture(qPrintable(existing)) ||
+            question == FileExists);
 }
 
 void TestCreateGSD::unreadableParametersReachErrorReport() {

@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "app/TFVedivuvadazFirmWare.h"
 #include "app/Workspace.h"
+#include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "params/TFParGen.h"
 
@@ -51,6 +52,10 @@ private slots:
     void activationMovesTheWindowOnScreen();
     void mainWindowShowsTheDialogModally();
     void languageChangeReachesTheDialog();
+    void warningsFollowTheTyping();
+    void warningsLineElidesAndKeepsEveryWarningInItsHint();
+    void okSavesDespiteWarnings();
+    void warningsFollowTheLanguage();
 
 private:
     TFParGen* dialog();
@@ -567,6 +572,88 @@ void TestTFParGen::languageChangeReachesTheDialog() {
     QCOMPARE(parGen->windowTitle(), QStringLiteral("Kommunikation"));
     QCOMPARE(parGen->findChild<QComboBox*>(QStringLiteral("CB_Select_Device"))->currentText(),
              QStringLiteral("Mit Jumper"));
+}
+
+void TestTFParGen::warningsFollowTheTyping() {
+    showDialog();
+    auto* line = child<QLabel>("L_Warnings");
+    QCOMPARE(line->geometry(), QRect(8, 558, 296, 13));
+    QCOMPARE(line->text(), QString());
+
+    // Typed keys, as a user types them, change the line at once.
+    child<QLineEdit>("E_IP4")->setFocus();
+    child<QLineEdit>("E_IP4")->selectAll();
+    typeIntoFocus(QStringLiteral("255"));
+    QCOMPARE(line->text(), m_f.ws.text(TextIndex::IpIsBroadcastAddress));
+    QVERIFY(line->isVisible());
+
+    child<QLineEdit>("E_IP4")->selectAll();
+    typeIntoFocus(QStringLiteral("7"));
+    QCOMPARE(line->text(), QString());
+
+    // The check box alone is enough for the gateway's warning.
+    child<QLineEdit>("E_GAT4")->setText(QStringLiteral("7"));
+    QCOMPARE(line->text(), QString());
+    QTest::mouseClick(child<QCheckBox>("CB_ModTCPs_EN_GAT"), Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(child<QCheckBox>("CB_ModTCPs_EN_GAT")->isChecked());
+    QCOMPARE(line->text(), m_f.ws.text(TextIndex::GatewayIsIp));
+}
+
+void TestTFParGen::warningsLineElidesAndKeepsEveryWarningInItsHint() {
+    showDialog();
+    auto* line = child<QLabel>("L_Warnings");
+    child<QLineEdit>("E_SM3")->setText(QStringLiteral("1"));
+    child<QLineEdit>("E_IP4")->setText(QStringLiteral("0"));
+    child<QLineEdit>("E_B_IN_PROFI_Slave")->setText(QStringLiteral("0"));
+    child<QLineEdit>("E_B_OUT_PROFI_Slave")->setText(QStringLiteral("0"));
+
+    const QString mask = m_f.ws.text(TextIndex::MaskNotContiguous);
+    const QString bytes = m_f.ws.text(TextIndex::NoDataBytes);
+    QCOMPARE(line->toolTip(), mask + QLatin1Char('\n') + bytes);
+    // Both do not fit: the line starts with the first and ends in an ellipsis, within its width.
+    QVERIFY2(line->text().startsWith(mask + QStringLiteral("; ")), qPrintable(line->text()));
+    QVERIFY2(line->text().endsWith(QChar(0x2026)), qPrintable(line->text()));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+    QVERIFY(line->fontMetrics().height() <= line->height());
+    // The line ends where the buttons start.
+    QCOMPARE(line->geometry().bottom() + 1, child<QPushButton>("Btn_OK")->y());
+
+    // It moves with the boxes.
+    QTest::mouseClick(child<QToolButton>("Btn_PROFIBUS_Slave_Collapse"), Qt::LeftButton);
+    QCOMPARE(line->y(), child<QGroupBox>("GB_Modbus_TCP_Slave")->geometry().bottom() + 1);
+    QCOMPARE(line->geometry().bottom() + 1, child<QPushButton>("Btn_OK")->y());
+    QTest::mouseClick(child<QToolButton>("Btn_PROFIBUS_Slave_Expande"), Qt::LeftButton);
+}
+
+void TestTFParGen::okSavesDespiteWarnings() {
+    showDialog();
+    child<QLineEdit>("E_IP4")->setText(QStringLiteral("255"));
+    child<QLineEdit>("E_B_IN_PROFI_Slave")->setText(QStringLiteral("0"));
+    child<QLineEdit>("E_B_OUT_PROFI_Slave")->setText(QStringLiteral("0"));
+    QVERIFY(!child<QLabel>("L_Warnings")->text().isEmpty());
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(dialog()->result(), int(QDialog::Accepted));
+    General_Parameters expected;
+    expected.Eth_IP4 = QStringLiteral("255");
+    expected.Profi_NB_IN = QStringLiteral("0");
+    expected.Profi_NB_OUT = QStringLiteral("0");
+    QCOMPARE(TestFiles::read(parGen()), parGenDocument(expected));
+}
+
+void TestTFParGen::warningsFollowTheLanguage() {
+    General_Parameters stored;
+    stored.Eth_IP4 = QStringLiteral("0");
+    QVERIFY(Write_ParGen_File(parGen(), stored));
+    showDialog();
+    auto* line = child<QLabel>("L_Warnings");
+    QCOMPARE(line->text(), QStringLiteral("IP address is the subnet's network address"));
+
+    m_f.ws.Added_Texts[TextIndex::IpIsNetworkAddress - Workspace::First_Added_Text] = QStringLiteral("Netzadresse");
+    dialog()->Set_Lang();
+    QCOMPARE(line->text(), QStringLiteral("Netzadresse"));
+    QCOMPARE(line->toolTip(), QStringLiteral("Netzadresse"));
 }
 
 QTEST_MAIN(TestTFParGen)

@@ -11,6 +11,7 @@
 #include "app/Workspace.h"
 #include "common/Prompts.h"
 #include "common/Services.h"
+#include "params/GeneralParameters.h"
 #include "plan/TFPlan.h"
 #include "update/SerialPortLister.h"
 
@@ -51,6 +52,22 @@ void makeDemoWorkspace(const QString& dir, const QString& language) {
     for (const QString& name : shipped.entryList(QDir::Files))
         QFile::copy(shipped.filePath(name), dir + QStringLiteral("/LANGUAGE/") + name);
     QDir().mkpath(dir + QStringLiteral("/PROJECTS/") + DemoConfiguration + QStringLiteral("/bin"));
+    // Saved parameters with a gateway outside the subnet, so that Set Communication shows its warning line.
+    General_Parameters demo;
+    demo.Eth_IP1 = QStringLiteral("10");
+    demo.Eth_IP2 = QStringLiteral("0");
+    demo.Eth_IP3 = QStringLiteral("3");
+    demo.Eth_IP4 = QStringLiteral("20");
+    demo.Eth_GAT1 = QStringLiteral("10");
+    demo.Eth_GAT2 = QStringLiteral("0");
+    demo.Eth_GAT3 = QStringLiteral("0");
+    demo.Eth_GAT4 = QStringLiteral("1");
+    demo.Eth_En_Gateway = true;
+    demo.Profi_ID = QStringLiteral("7");
+    demo.Profi_NB_IN = QStringLiteral("100");
+    demo.Profi_NB_OUT = QStringLiteral("20");
+    (void)Write_ParGen_File(dir + QStringLiteral("/PROJECTS/") + DemoConfiguration + QStringLiteral("/ParGen.xml"),
+                            demo);
 
     QFile settings(dir + QStringLiteral("/Fabricator.xml"));
     if (settings.open(QIODevice::WriteOnly)) {
