@@ -1,4 +1,6 @@
+#include "TestFiles.h"
 #include "UpdateDialogFixture.h"
+#include "update/DeviceMemory.h"
 #include "update/TFBootSer.h"
 
 #include <QCheckBox>
@@ -15,8 +17,19 @@ private slots:
     void firstStepListsThePortsInNaturalOrder();
     void nextWithoutAPortStaysInTheFirstStep();
     void refreshingAddsAPortAndSelectsTheFirst();
+    void selectsTheConfigurationsOwnPort_data();
+    void selectsTheConfigurationsOwnPort();
+    void nextRemembersThePortInTheConfiguration();
+    void portThatCannotBeRememberedStillGoesOn();
 
 private:
+    // Makes the configuration the open one, with that device file (none when null).
+    void openConfiguration(const QString& name, const QByteArray& deviceFile = QByteArray()) {
+        m_f.ws.Project_Dir = m_f.ws.projectPath(name);
+        QVERIFY(QDir().mkpath(m_f.ws.Project_Dir));
+        if (!deviceFile.isNull())
+            QVERIFY(TestFiles::write(DeviceMemoryFile::path(m_f.ws.Project_Dir), deviceFile));
+    }
     template <class T>
     T* child(const char* name) const {
         return m_f.child<T>(name);
@@ -80,6 +93,58 @@ void tst_TFBootSer::refreshingAddsAPortAndSelectsTheFirst() {
     QCOMPARE(com->count(), 4);
     QCOMPARE(com->itemText(0), QStringLiteral("ttyACM0"));
     QCOMPARE(com->currentIndex(), 0);
+}
+
+void tst_TFBootSer::selectsTheConfigurationsOwnPort_data() {
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("selected");
+    QTest::addRow("its own") << QStringLiteral("Line A") << QStringLiteral("ttyS10");
+    QTest::addRow("another one's own") << QStringLiteral("Line B") << QStringLiteral("ttyUSB0");
+    QTest::addRow("none yet: the first") << QStringLiteral("Line C") << QStringLiteral("ttyS2");
+    QTest::addRow("gone from the list: the first") << QStringLiteral("Line D") << QStringLiteral("ttyS2");
+    QTest::addRow("damaged: the first") << QStringLiteral("Line E") << QStringLiteral("ttyS2");
+}
+
+void tst_TFBootSer::selectsTheConfigurationsOwnPort() {
+    QFETCH(QString, configuration);
+    QFETCH(QString, selected);
+    openConfiguration(QStringLiteral("Line C"));
+    openConfiguration(QStringLiteral("Line D"), "<device><serialport>ttyACM5</serialport></device>");
+    openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyUSB0</serialport>");
+    openConfiguration(QStringLiteral("Line B"), "<device><serialport>ttyUSB0</serialport></device>");
+    openConfiguration(QStringLiteral("Line A"), "<device><serialport>ttyS10</serialport></device>");
+    m_f.dialog->show();
+    m_f.dialog->hide();
+
+    openConfiguration(configuration);
+    m_f.dialog->show();
+    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), selected);
+    QCOMPARE(child<QComboBox>("CB_Com")->count(), 3);
+    QVERIFY(m_f.prompts.errors.isEmpty());
+}
+
+void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {
+    openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>");
+    m_f.dialog->show();
+    child<QComboBox>("CB_Com")->setCurrentIndex(2);
+    m_f.click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(DeviceMemoryFile::path(m_f.ws.Project_Dir)),
+             QByteArray("<device><ipaddress>10.0.0.1</ipaddress><serialport>ttyUSB0</serialport></device>"));
+
+    m_f.dialog->hide();
+    m_f.dialog->show();
+    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), QStringLiteral("ttyUSB0"));
+}
+
+// Remembering only saves typing: a configuration that cannot keep the file still goes to the options.
+void tst_TFBootSer::portThatCannotBeRememberedStillGoesOn() {
+    openConfiguration(QStringLiteral("Line A"));
+    QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
+    m_f.dialog->show();
+    m_f.click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QVERIFY(child<QWidget>("Btn_Update")->isVisible());
 }
 
 QTEST_MAIN(tst_TFBootSer)
