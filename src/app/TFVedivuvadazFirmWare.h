@@ -64,6 +64,8 @@ private:
     void FormClose();
     void L_KorvexClick();
     void newProjectClosed(int result);
+    // The answer of the automatic version check: the link, and the timer for the next one.
+    void versionChecked(bool newer);
     void openConfClosed(int result);
 
 private slots:
@@ -93,6 +95,8 @@ private:
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
+
+    bool m_versionCheckRunning = false;
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;

@@ -4,13 +4,15 @@
 #include "common/Modules.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 
-HttpModule::Get loadModule() {
+template <class EntryPoint>
+EntryPoint loadModule(const char* entryPoint) {
     QStringList failures;
-    if (const QFunctionPointer entry = Modules::resolve(HttpModule::FileBaseName, HttpModule::EntryPoint, &failures))
-        return reinterpret_cast<HttpModule::Get>(entry);
+    if (const QFunctionPointer entry = Modules::resolve(HttpModule::FileBaseName, entryPoint, &failures))
+        return reinterpret_cast<EntryPoint>(entry);
     qWarning().noquote() << "The HTTP module could not be loaded, so no request can be made:"
                          << failures.join(QStringLiteral("; "));
     return nullptr;
@@ -23,9 +25,19 @@ NetworkHttpGet::NetworkHttpGet(int timeoutMs, qint64 maxBodyBytes)
     , m_maxBodyBytes(maxBodyBytes) {}
 
 std::optional<QByteArray> NetworkHttpGet::get(const QUrl& url) {
-    static const HttpModule::Get moduleGet = loadModule();
+    static const HttpModule::Get moduleGet = loadModule<HttpModule::Get>(HttpModule::EntryPoint);
     QByteArray body;
     if (!moduleGet || !moduleGet(url, m_timeoutMs, m_maxBodyBytes, &body))
         return std::nullopt;
     return body;
+}
+
+void NetworkHttpGet::getLater(const QUrl& url, QObject* receiver, Answer answer) {
+    static const HttpModule::Start moduleStart = loadModule<HttpModule::Start>(HttpModule::StartEntryPoint);
+    if (moduleStart) {
+        moduleStart(url, m_timeoutMs, m_maxBodyBytes, receiver, answer);
+        return;
+    }
+    // Failed at once, but answered from the event loop all the same, as the caller expects.
+    QTimer::singleShot(0, receiver, [answer = std::move(answer)] { answer(std::nullopt); });
 }

@@ -18,6 +18,9 @@ private slots:
     void anotherServerKeepsOnlySchemeHostAndPort();
     void answers_data();
     void answers();
+    void answersWithoutWaiting_data() { answers_data(); }
+    void answersWithoutWaiting();
+    void requestWithoutWaitingGoesWithItsReceiver();
     void requestAsksForTheSoftwareCodeWithoutCookies();
     void eventsGoOnWhileWaiting();
 };
@@ -134,6 +137,58 @@ void tst_VersionCheck::answers() {
     QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
     if (server != Server::ClosedPort)
         QCOMPARE(http.requests.size(), 1); // one request; a redirect is not followed
+}
+
+// The same answers come to a check that does not wait: it returns at once, and the outcome comes
+// from the event loop, once.
+void tst_VersionCheck::answersWithoutWaiting() {
+    QFETCH(Server, server);
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, newer);
+
+    TestHttpServer http;
+    QUrl address = http.url();
+    QTcpServer closed;
+    if (server == Server::ClosedPort) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        address.setPort(closed.serverPort());
+        closed.close();
+    } else if (server == Server::Silent) {
+        http.setMode(TestHttpServer::Mode::Silent);
+    } else if (server == Server::Endless) {
+        http.setMode(TestHttpServer::Mode::Endless);
+    } else {
+        http.respondWith(raw);
+    }
+
+    NetworkHttpGet get(700);
+    QObject receiver;
+    QList<bool> outcomes;
+    VersionCheck::Check_VersionLater(
+        get, &receiver, [&](bool found) { outcomes.append(found); }, address);
+    QVERIFY(outcomes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 5000);
+    QCOMPARE(outcomes.first(), newer);
+    QTest::qWait(50);
+    QCOMPARE(outcomes.size(), 1);
+    // The finished request does not stay with its receiver.
+    QTRY_VERIFY(receiver.children().isEmpty());
+}
+
+void tst_VersionCheck::requestWithoutWaitingGoesWithItsReceiver() {
+    TestHttpServer http;
+    http.respondWith(TestHttpServer::response("VER. 2.003"));
+    http.setDelay(200);
+    NetworkHttpGet get(2000);
+    bool called = false;
+    {
+        QObject receiver;
+        VersionCheck::Check_VersionLater(
+            get, &receiver, [&](bool) { called = true; }, http.url());
+        QTRY_COMPARE(http.requests.size(), 1);
+    }
+    QTest::qWait(600);
+    QVERIFY(!called);
 }
 
 void tst_VersionCheck::requestAsksForTheSoftwareCodeWithoutCookies() {
