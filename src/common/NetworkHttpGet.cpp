@@ -38,6 +38,13 @@ void NetworkHttpGet::getLater(const QUrl& url, QObject* receiver, Answer answer)
         moduleStart(url, m_timeoutMs, m_maxBodyBytes, receiver, answer);
         return;
     }
-    // Failed at once, but answered from the event loop all the same, as the caller expects.
-    QTimer::singleShot(0, receiver, [answer = std::move(answer)] { answer(std::nullopt); });
+    // Failed at once, but answered from the event loop all the same, as the caller expects; by a
+    // timer of the receiver's, so that it goes with it.
+    auto* later = new QTimer(receiver);
+    later->setSingleShot(true);
+    QObject::connect(later, &QTimer::timeout, later, [later, answer = std::move(answer)] {
+        later->deleteLater();
+        answer(std::nullopt);
+    });
+    later->start(0);
 }

@@ -71,7 +71,7 @@ bool Check_Version(HttpGet& http, const QUrl& server) {
 
 void Check_VersionLater(HttpGet& http, QObject* receiver, std::function<void(bool newer)> done, const QUrl& server) {
     http.getLater(queryUrl(server), receiver,
-                  [done = std::move(done)](std::optional<QByteArray> body) { done(isNewerBody(body)); });
+                  [done = std::move(done)](const std::optional<QByteArray>& body) { done(isNewerBody(body)); });
 }
 
 } // namespace VersionCheck
