@@ -108,18 +108,16 @@ void tst_VersionCheck::answers_data() {
     QTest::addRow("closed port") << Server::ClosedPort << QByteArray() << false;
 }
 
-// Every answer goes through a real request to a server on the loopback address.
-void tst_VersionCheck::answers() {
-    QFETCH(Server, server);
-    QFETCH(QByteArray, raw);
-    QFETCH(bool, newer);
+namespace {
 
-    TestHttpServer http;
-    QVERIFY(http.isListening());
+// Has the server answer as the case says; the address to ask, the port of a closed server for
+// ClosedPort, empty when no port could be had.
+QUrl serve(TestHttpServer& http, Server server, const QByteArray& raw) {
     QUrl address = http.url();
     if (server == Server::ClosedPort) {
         QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        if (!closed.listen(QHostAddress::LocalHost, 0))
+            return QUrl();
         address.setPort(closed.serverPort());
     } else if (server == Server::Silent) {
         http.setMode(TestHttpServer::Mode::Silent);
@@ -128,6 +126,21 @@ void tst_VersionCheck::answers() {
     } else {
         http.respondWith(raw);
     }
+    return address;
+}
+
+} // namespace
+
+// Every answer goes through a real request to a server on the loopback address.
+void tst_VersionCheck::answers() {
+    QFETCH(Server, server);
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, newer);
+
+    TestHttpServer http;
+    QVERIFY(http.isListening());
+    const QUrl address = serve(http, server, raw);
+    QVERIFY(!address.isEmpty());
 
     constexpr int TimeoutMs = 700;
     NetworkHttpGet get(TimeoutMs);
@@ -147,19 +160,9 @@ void tst_VersionCheck::answersWithoutWaiting() {
     QFETCH(bool, newer);
 
     TestHttpServer http;
-    QUrl address = http.url();
-    QTcpServer closed;
-    if (server == Server::ClosedPort) {
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        address.setPort(closed.serverPort());
-        closed.close();
-    } else if (server == Server::Silent) {
-        http.setMode(TestHttpServer::Mode::Silent);
-    } else if (server == Server::Endless) {
-        http.setMode(TestHttpServer::Mode::Endless);
-    } else {
-        http.respondWith(raw);
-    }
+    QVERIFY(http.isListening());
+    const QUrl address = serve(http, server, raw);
+    QVERIFY(!address.isEmpty());
 
     NetworkHttpGet get(700);
     QObject receiver;

@@ -23,13 +23,6 @@ private slots:
     void portThatCannotBeRememberedStillGoesOn();
 
 private:
-    // Makes the configuration the open one, with that device file (none when null).
-    void openConfiguration(const QString& name, const QByteArray& deviceFile = QByteArray()) {
-        m_f.ws.Project_Dir = m_f.ws.projectPath(name);
-        QVERIFY(QDir().mkpath(m_f.ws.Project_Dir));
-        if (!deviceFile.isNull())
-            QVERIFY(TestFiles::write(DeviceMemoryFile::path(m_f.ws.Project_Dir), deviceFile));
-    }
     template <class T>
     T* child(const char* name) const {
         return m_f.child<T>(name);
@@ -108,15 +101,15 @@ void tst_TFBootSer::selectsTheConfigurationsOwnPort_data() {
 void tst_TFBootSer::selectsTheConfigurationsOwnPort() {
     QFETCH(QString, configuration);
     QFETCH(QString, selected);
-    openConfiguration(QStringLiteral("Line C"));
-    openConfiguration(QStringLiteral("Line D"), "<device><serialport>ttyACM5</serialport></device>");
-    openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyUSB0</serialport>");
-    openConfiguration(QStringLiteral("Line B"), "<device><serialport>ttyUSB0</serialport></device>");
-    openConfiguration(QStringLiteral("Line A"), "<device><serialport>ttyS10</serialport></device>");
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><serialport>ttyACM5</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyUSB0</serialport>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><serialport>ttyUSB0</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><serialport>ttyS10</serialport></device>"));
     m_f.dialog->show();
     m_f.dialog->hide();
 
-    openConfiguration(configuration);
+    QVERIFY(m_f.openConfiguration(configuration));
     m_f.dialog->show();
     QCOMPARE(child<QComboBox>("CB_Com")->currentText(), selected);
     QCOMPARE(child<QComboBox>("CB_Com")->count(), 3);
@@ -124,7 +117,7 @@ void tst_TFBootSer::selectsTheConfigurationsOwnPort() {
 }
 
 void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {
-    openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>");
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>"));
     m_f.dialog->show();
     child<QComboBox>("CB_Com")->setCurrentIndex(2);
     m_f.click("Btn_Next");
@@ -139,7 +132,7 @@ void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {
 
 // Remembering only saves typing: a configuration that cannot keep the file still goes to the options.
 void tst_TFBootSer::portThatCannotBeRememberedStillGoesOn() {
-    openConfiguration(QStringLiteral("Line A"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
     QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
     m_f.dialog->show();
     m_f.click("Btn_Next");

@@ -43,13 +43,6 @@ private:
         return {child<QLineEdit>("E_IP1")->text(), child<QLineEdit>("E_IP2")->text(), child<QLineEdit>("E_IP3")->text(),
                 child<QLineEdit>("E_IP4")->text()};
     }
-    // Makes the configuration the open one, with that device file (none when null).
-    void openConfiguration(const QString& name, const QByteArray& deviceFile = QByteArray()) {
-        m_f.ws.Project_Dir = m_f.ws.projectPath(name);
-        QVERIFY(QDir().mkpath(m_f.ws.Project_Dir));
-        if (!deviceFile.isNull())
-            QVERIFY(TestFiles::write(DeviceMemoryFile::path(m_f.ws.Project_Dir), deviceFile));
-    }
     void click(const char* button) { m_f.click(button); }
 
     UpdateDialogFixture<TFBootTCP> m_f;
@@ -289,24 +282,24 @@ void tst_TFBootTCP::offersTheConfigurationsOwnAddress_data() {
 void tst_TFBootTCP::offersTheConfigurationsOwnAddress() {
     QFETCH(QString, configuration);
     QFETCH(QStringList, boxes);
-    openConfiguration(QStringLiteral("Line C"));
-    openConfiguration(QStringLiteral("Line D"), "<device><ipaddress>10.0.0.4");
-    openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyS1</serialport></device>");
-    openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>");
-    openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>");
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><ipaddress>10.0.0.4"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyS1</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>"));
     m_f.ws.Last_IP_Address = QStringLiteral("192.168.7.7");
     m_f.dialog->show();
     m_f.dialog->hide();
 
-    openConfiguration(configuration);
+    QVERIFY(m_f.openConfiguration(configuration));
     m_f.dialog->show();
     QCOMPARE(this->boxes(), boxes);
     QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
-    openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>");
-    openConfiguration(QStringLiteral("Line A"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
     m_f.dialog->show();
     typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
     click("Btn_Ping");
@@ -329,7 +322,7 @@ void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
 
 // Remembering only saves typing: a configuration that cannot keep the file still goes to the options.
 void tst_TFBootTCP::addressThatCannotBeRememberedStillGoesOn() {
-    openConfiguration(QStringLiteral("Line A"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
     QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
     m_f.dialog->show();
     click("Btn_Ping");
