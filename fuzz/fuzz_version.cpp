@@ -11,6 +11,8 @@ public:
     explicit CannedAnswer(QByteArray body)
         : m_body(std::move(body)) {}
     std::optional<QByteArray> get(const QUrl&) override { return m_body; }
+    // Answered at once: the fuzzer runs without an event loop.
+    void getLater(const QUrl&, QObject*, Answer answer) override { answer(m_body); }
 
 private:
     QByteArray m_body;
@@ -23,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CannedAnswer http(body);
     const bool newer = VersionCheck::Check_Version(http, QUrl(QStringLiteral("http://127.0.0.1:1")));
     FuzzSupport::check(newer == VersionCheck::isNewerAnswer(QString::fromUtf8(body)));
+    bool newerLater = !newer;
+    VersionCheck::Check_VersionLater(
+        http, nullptr, [&](bool found) { newerLater = found; }, QUrl(QStringLiteral("http://127.0.0.1:1")));
+    FuzzSupport::check(newerLater == newer);
     VersionCheck::Conv_Version(QString::fromUtf8(body));
     VersionCheck::Conv_Version(QString::fromLatin1(body));
     return 0;

@@ -176,7 +176,17 @@ void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
 
 void TFVedivuvadazFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    const bool newer = m_services.httpGet && VersionCheck::Check_Version(*m_services.httpGet);
+    // The check runs in the background, so the window goes on taking clicks; one at a time, and
+    // its answer restarts the timer.
+    if (m_versionCheckRunning || !m_services.httpGet)
+        return;
+    m_versionCheckRunning = true;
+    // The window owns the request: closed before the answer, it is never called back.
+    VersionCheck::Check_VersionLater(*m_services.httpGet, this, [this](bool newer) { versionChecked(newer); });
+}
+
+void TFVedivuvadazFirmWare::versionChecked(bool newer) {
+    m_versionCheckRunning = false;
     if (newer) {
         // The link keeps the language it was built in until the next tick.
         LL_Update->setLink(m_ws.text(TextIndex::NewVersionLink), VersionCheck::downloadUrl());
@@ -185,7 +195,8 @@ void TFVedivuvadazFirmWare::Timer_UpdateTimer() {
         LL_Update->hide();
     }
     Timer_Update->setInterval(VersionCheckNextTickMs);
-    Timer_Update->start();
+    // The options may have switched the check off while it ran.
+    enableVersionCheckTimer();
 }
 
 void TFVedivuvadazFirmWare::LL_UpdateLinkClick() {

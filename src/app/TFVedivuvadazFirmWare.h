@@ -65,6 +65,8 @@ private:
     void FormClose();
     void L_KorvexClick();
     void newProjectClosed(int result);
+    // The answer of the automatic version check: the link, and the timer for the next one.
+    void versionChecked(bool newer);
     void openConfClosed(int result);
     // Series commissioning: asks for a plan and shows its rows before anything is saved.
     Result<void> Btn_Import_PlanClick();
@@ -100,6 +102,8 @@ private:
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
+
+    bool m_versionCheckRunning = false;
 
     TFNew_Project* m_newProject = nullptr;
     TFOpenConf* m_openConf = nullptr;

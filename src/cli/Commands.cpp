@@ -69,6 +69,8 @@ const QList<CliCommand>& cliCommands() {
          "  ADDRESS  the device's address, four decimal octets (192.168.0.5)\n"
          "  LIST     a comma-separated subset of FW,FR,PW,PR; default all four, empty for none\n"
          "  --print  print the updater and its parameter string and start nothing\n"
+         "  The port or address is remembered in the configuration's Device.xml (not with --print), and the\n"
+         "  update dialogs offer it the next time.\n"
          "  Status 1 also when the device does not answer the ping check, or when the updater ends with\n"
          "  another code than 0 or is still running after 150 s."},
         {"ping", "ping ADDRESS", "The ping check of the Ethernet update dialog.", runPing,

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
+#include "update/DeviceMemory.h"
 #include "update/IpAddress.h"
 #include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
@@ -129,6 +130,13 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
         if (outcome != PingOutcome::Found)
             return context.refuse(TextIndex::DeviceNotInNetwork);
     }
+
+    // The device this configuration was updated through is offered again next time. Only a convenience:
+    // a failure to keep it is told, and the update goes on.
+    const Result<void> remembered = ethernet ? DeviceMemoryFile::rememberIpAddress(ws.Project_Dir, *request.address)
+                                             : DeviceMemoryFile::rememberSerialPort(ws.Project_Dir, *request.port);
+    if (!remembered)
+        context.err << context.configuration << QStringLiteral(": ") << remembered.error() << Qt::endl;
 
     const LaunchResult result = startUpdater(context.seams.launcher, ws, command);
     if (result.outcome == LaunchResult::Outcome::NotStarted)

@@ -57,9 +57,21 @@ bool isNewerAnswer(const QString& answer) {
     return own != -1 && published != -1 && published > own;
 }
 
-bool Check_Version(HttpGet& http, const QUrl& server) {
-    const std::optional<QByteArray> body = http.get(queryUrl(server));
+namespace {
+
+bool isNewerBody(const std::optional<QByteArray>& body) {
     return isNewerAnswer(body ? QString::fromUtf8(*body) : QString());
+}
+
+} // namespace
+
+bool Check_Version(HttpGet& http, const QUrl& server) {
+    return isNewerBody(http.get(queryUrl(server)));
+}
+
+void Check_VersionLater(HttpGet& http, QObject* receiver, std::function<void(bool newer)> done, const QUrl& server) {
+    http.getLater(queryUrl(server), receiver,
+                  [done = std::move(done)](const std::optional<QByteArray>& body) { done(isNewerBody(body)); });
 }
 
 } // namespace VersionCheck

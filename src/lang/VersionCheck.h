@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class HttpGet;
+class QObject;
 
 // The online check for a newer version of the configurator: the maker's server publishes the latest
 // version of the software code, and the answer is compared with the own version.
@@ -27,5 +30,10 @@ bool isNewerAnswer(const QString& answer);
 
 // Asks the server once; every failure of the request counts as "no newer version". Never reports.
 bool Check_Version(HttpGet& http, const QUrl& server = makerServer());
+
+// The same check without waiting: returns at once, and done gets the outcome from the event loop,
+// unless receiver is destroyed first.
+void Check_VersionLater(HttpGet& http, QObject* receiver, std::function<void(bool newer)> done,
+                        const QUrl& server = makerServer());
 
 } // namespace VersionCheck

@@ -5,6 +5,7 @@
 #include "common/Look.h"
 #include "common/Prompts.h"
 #include "lang/TextIndex.h"
+#include "update/DeviceMemory.h"
 #include "update/SerialPortLister.h"
 #include "update/UpdateWorkflow.h"
 
@@ -50,7 +51,9 @@ QStringList TFBootSer::EnumPorts() {
 void TFBootSer::update_ComPort() {
     CB_Com->clear();
     CB_Com->addItems(EnumPorts());
-    CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+    // The port this configuration's device was last updated through, while it is there; else the first.
+    const int remembered = CB_Com->findText(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort);
+    CB_Com->setCurrentIndex(remembered >= 0 ? remembered : (CB_Com->count() > 0 ? 0 : -1));
 }
 
 void TFBootSer::FormShow() {
@@ -70,8 +73,11 @@ void TFBootSer::Btn_COM_ListClick() {
 }
 
 bool TFBootSer::acceptFirstStep() {
-    if (!CB_Com->currentText().isEmpty())
+    if (!CB_Com->currentText().isEmpty()) {
+        // As with the Ethernet address: remembering must not stand between the user and the update.
+        (void)DeviceMemoryFile::rememberSerialPort(m_ws.Project_Dir, CB_Com->currentText());
         return true;
+    }
     m_services.prompts->error(this, m_ws.text(TextIndex::SelectComPort));
     return false;
 }

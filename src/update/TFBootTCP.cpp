@@ -6,6 +6,7 @@
 #include "common/Look.h"
 #include "common/Prompts.h"
 #include "lang/TextIndex.h"
+#include "update/DeviceMemory.h"
 #include "update/IpAddress.h"
 #include "update/PingCheck.h"
 #include "update/UpdateWorkflow.h"
@@ -70,8 +71,11 @@ void TFBootTCP::FormShow() {
     LPing->clear();
     UpdateDialog::FormShow();
 
+    // The configuration's own device first; the last address of all serves one updated never yet.
+    const QString remembered = DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress;
+    const QString& offered = remembered.isEmpty() ? m_ws.Last_IP_Address : remembered;
     QString ip1, ip2, ip3, ip4;
-    if (!m_ws.Last_IP_Address.isEmpty() && Valid_IP(m_ws.Last_IP_Address, ip1, ip2, ip3, ip4))
+    if (!offered.isEmpty() && Valid_IP(offered, ip1, ip2, ip3, ip4))
         m_address->setParts({ip1, ip2, ip3, ip4});
     Look::setCaption(L_IP_Address, m_ws.text(58) + QStringLiteral(" RO41830"));
     Esegui_Ping = false;
@@ -110,6 +114,9 @@ bool TFBootTCP::acceptFirstStep() {
         return false;
     }
     m_ws.Last_IP_Address = typedAddress();
+    // Remembering only saves typing next time: a folder that cannot take the file must not stand
+    // between the user and the update, so a failure is left unsaid.
+    (void)DeviceMemoryFile::rememberIpAddress(m_ws.Project_Dir, m_ws.Last_IP_Address);
     return true;
 }
 

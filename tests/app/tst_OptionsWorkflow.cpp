@@ -8,8 +8,10 @@
 #include "MainWindowFixture.h"
 #include "SaveFailure.h"
 #include "TestFiles.h"
+#include "TestHttpServer.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@ const QByteArray GermanFile = "STR15 = Neue Konfiguration\r\n"
 class tst_OptionsWorkflow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -43,9 +46,21 @@ private slots:
     void timerTicks_data();
     void timerTicks();
     void okKeepsTheIntervalOfARunningCheck();
+    void timerCheckLeavesTheWindowWorking();
+    void tickDuringACheckStartsNoSecondRequest();
+    void checkSwitchedOffWhileRunningStaysOff();
+    void closingDuringACheckIsSafe();
+    void checkFromTheOptionsWaitsForTheAnswer();
 
 private:
     void start(bool internet = false, bool update = false);
+    // One tick of the version check timer; returns once the check has answered and the timer runs again.
+    void tickAndWait() {
+        QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+        QVERIFY(!timer()->isActive()); // the check runs
+        QTRY_VERIFY(timer()->isActive());
+    }
+    LinkLabel* updateLink() const { return m_f.window->findChild<LinkLabel*>(QStringLiteral("LL_Update")); }
     // Opens the options from the main window's button; the action runs in the open dialog and must end it.
     void runOptions(const std::function<void(TFSoftOptions*)>& action);
     static void chooseFirstLanguage(TFSoftOptions* dialog) {
@@ -64,6 +79,11 @@ private:
 
     MainWindowFixture m_f;
 };
+
+void tst_OptionsWorkflow::initTestCase() {
+    // The HTTP module is loaded from the library paths, as the programs beside it find it.
+    QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_HTTP_MODULE_DIR));
+}
 
 void tst_OptionsWorkflow::init() {
     QVERIFY(m_f.prepare());
@@ -228,11 +248,11 @@ void tst_OptionsWorkflow::timerTicks() {
 
     // A shown link from an earlier tick goes away when the next one finds nothing newer.
     m_f.http.answer = QByteArray("VER. 2.003");
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tickAndWait();
     QVERIFY(link->isVisibleTo(m_f.window.get()));
 
     m_f.http.answer = answer;
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tickAndWait();
     QCOMPARE(m_f.http.requested, QList<QUrl>({VersionCheck::queryUrl(), VersionCheck::queryUrl()}));
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 7200000);
@@ -248,7 +268,7 @@ void tst_OptionsWorkflow::timerTicks() {
 void tst_OptionsWorkflow::okKeepsTheIntervalOfARunningCheck() {
     start(true, true);
     m_f.http.answer = QByteArray("VER. 2.002");
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tickAndWait();
     QCOMPARE(timer()->interval(), 7200000);
 
     runOptions([](TFSoftOptions* dialog) { press(dialog, "Btn_OK"); });
@@ -267,6 +287,108 @@ void tst_OptionsWorkflow::okKeepsTheIntervalOfARunningCheck() {
     });
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 7200000);
+}
+
+// The timer's check goes to a real server that answers late: the window takes clicks meanwhile.
+void tst_OptionsWorkflow::timerCheckLeavesTheWindowWorking() {
+    start(true, true);
+    TestHttpServer server;
+    server.respondWith(TestHttpServer::response("VER. 2.003"));
+    server.setDelay(1500);
+    m_f.http.relayTo(server.url());
+    m_f.window->show();
+    QPushButton probe(QStringLiteral("probe"), m_f.window.get());
+    probe.setGeometry(0, 0, 60, 20);
+    probe.show();
+    bool clickedBeforeTheAnswer = false;
+    connect(&probe, &QPushButton::clicked, this, [&] { clickedBeforeTheAnswer = !updateLink()->isVisible(); });
+
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QVERIFY(!updateLink()->isVisible());
+    // A click by the user, handled by the window's own event loop while the answer is awaited.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(&probe, new QMouseEvent(type, QPointF(5, 5), probe.mapToGlobal(QPointF(5, 5)),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    }
+    QTRY_VERIFY(clickedBeforeTheAnswer);
+
+    QTRY_VERIFY_WITH_TIMEOUT(updateLink()->isVisible(), 10000);
+    QCOMPARE(server.requests.size(), 1);
+    QVERIFY2(server.requests.first().startsWith("GET /home/download/GetversionSW.asp?nomesw=RI41830 "),
+             server.requests.first().constData());
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 7200000);
+}
+
+void tst_OptionsWorkflow::tickDuringACheckStartsNoSecondRequest() {
+    start(true, true);
+    m_f.http.holdAnswers = true;
+    m_f.http.answer = QByteArray("VER. 2.003");
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QCOMPARE(m_f.http.requested.size(), 1);
+    QVERIFY(!timer()->isActive());
+
+    m_f.http.releaseHeld();
+    QVERIFY(updateLink()->isVisibleTo(m_f.window.get()));
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 7200000);
+    // Answered, the next tick checks again.
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QCOMPARE(m_f.http.requested.size(), 2);
+}
+
+void tst_OptionsWorkflow::checkSwitchedOffWhileRunningStaysOff() {
+    start(true, true);
+    m_f.http.holdAnswers = true;
+    m_f.http.answer = QByteArray("VER. 2.003");
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    runOptions([](TFSoftOptions* dialog) {
+        setConnection(dialog, false, false);
+        press(dialog, "Btn_OK");
+    });
+    m_f.http.releaseHeld();
+    // The answer is shown, as any answer, but the timer stays off as the options say.
+    QVERIFY(updateLink()->isVisibleTo(m_f.window.get()));
+    QVERIFY(!timer()->isActive());
+}
+
+// The window goes while its request waits for a late answer: the request goes with it.
+void tst_OptionsWorkflow::closingDuringACheckIsSafe() {
+    start(true, true);
+    TestHttpServer server;
+    server.respondWith(TestHttpServer::response("VER. 2.003"));
+    server.setDelay(300);
+    m_f.http.relayTo(server.url());
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QTRY_COMPARE(server.requests.size(), 1);
+    m_f.window.reset();
+    QTest::qWait(800);
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    // A window made again checks afresh.
+    m_f.restart();
+    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    QTRY_VERIFY_WITH_TIMEOUT(updateLink()->isVisibleTo(m_f.window.get()), 10000);
+    QCOMPARE(server.requests.size(), 2);
+}
+
+// The check the user starts in the options waits for its answer.
+void tst_OptionsWorkflow::checkFromTheOptionsWaitsForTheAnswer() {
+    start(true, true);
+    TestHttpServer server;
+    server.respondWith(TestHttpServer::response("VER. 2.003"));
+    server.setDelay(500);
+    m_f.http.relayTo(server.url());
+    QString shownOnReturn;
+    runOptions([&](TFSoftOptions* dialog) {
+        press(dialog, "Btn_Check_Update");
+        auto* link = dialog->findChild<LinkLabel*>(QStringLiteral("LL_Check_Update"));
+        if (!link->isHidden())
+            shownOnReturn = link->text();
+        press(dialog, "Btn_Cancel");
+    });
+    QCOMPARE(shownOnReturn, m_f.ws.text(52));
+    QCOMPARE(server.requests.size(), 1);
 }
 
 QTEST_MAIN(tst_OptionsWorkflow)

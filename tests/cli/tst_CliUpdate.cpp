@@ -5,6 +5,7 @@
 #include "UpdaterProcess.h"
 #include "app/Workspace.h"
 #include "update/Clock.h"
+#include "update/DeviceMemory.h"
 #include "update/EchoClient.h"
 
 #include <QDir>
@@ -68,6 +69,9 @@ private slots:
     void ping();
     void silentDevice();
     void silentDeviceOnTheNetwork();
+    void remembersTheDevice_data();
+    void remembersTheDevice();
+    void deviceThatCannotBeRememberedStillUpdates();
 
 private:
     CliRun cli(const QStringList& arguments) { return m_fixture->cli.run(arguments); }
@@ -363,6 +367,53 @@ void tst_CliUpdate::silentDeviceOnTheNetwork() {
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(ping->status, 1);
     QCOMPARE(ping->out, QStringLiteral("Device Not Found!\n"));
+}
+
+// The port or address of an update that was started is remembered for the dialogs, in the same file.
+void tst_CliUpdate::remembersTheDevice_data() {
+    QTest::addColumn<QByteArray>("deviceType");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("file"); // null: none written
+    QTest::addRow("serial") << QByteArray("0") << args("--port|ttyS1")
+                            << QByteArray("<device><serialport>ttyS1</serialport></device>");
+    QTest::addRow("serial, as the device file") << QByteArray("0") << args("--port|/dev/ttyUSB1")
+                                                << QByteArray("<device><serialport>ttyUSB1</serialport></device>");
+    QTest::addRow("Ethernet, found") << QByteArray("1") << args("--ip|127.0.0.1")
+                                     << QByteArray("<device><ipaddress>127.0.0.1</ipaddress></device>");
+    QTest::addRow("Ethernet, not found") << QByteArray("1") << args("--ip|127.0.0.2") << QByteArray();
+    QTest::addRow("only printed") << QByteArray("0") << args("--port|ttyS1|--print") << QByteArray();
+}
+
+void tst_CliUpdate::remembersTheDevice() {
+    QFETCH(QByteArray, deviceType);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, file);
+    writeParGen(deviceType.constData());
+    if (arguments.contains(QStringLiteral("127.0.0.1")))
+        m_fixture->cli.fakeEcho.script = {FakeEchoClient::reply()};
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments);
+    QCOMPARE(run.status, file.isNull() && !arguments.contains(QStringLiteral("--print")) ? 1 : 0);
+    const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
+    QCOMPARE(QFileInfo::exists(memory), !file.isNull());
+    if (!file.isNull())
+        QCOMPARE(TestFiles::read(memory), file);
+    // Written whole: nothing else is left in the configuration's folder.
+    const QStringList entries = QDir(m_fixture->ws.Project_Dir).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries.filter(QStringLiteral("Device")).size(), file.isNull() ? 0 : 1);
+}
+
+// A configuration that cannot keep the file is told so on standard error, and the update goes on.
+void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
+    writeParGen("0");
+    const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
+    QVERIFY(QDir().mkdir(memory));
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
+                                       QStringLiteral("ttyS1")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Updater finished, exit code 0\n"));
+    QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(memory), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CliUpdate)

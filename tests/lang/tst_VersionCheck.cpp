@@ -18,6 +18,9 @@ private slots:
     void anotherServerKeepsOnlySchemeHostAndPort();
     void answers_data();
     void answers();
+    void answersWithoutWaiting_data() { answers_data(); }
+    void answersWithoutWaiting();
+    void requestWithoutWaitingGoesWithItsReceiver();
     void requestAsksForTheSoftwareCodeWithoutCookies();
     void eventsGoOnWhileWaiting();
 };
@@ -105,18 +108,16 @@ void tst_VersionCheck::answers_data() {
     QTest::addRow("closed port") << Server::ClosedPort << QByteArray() << false;
 }
 
-// Every answer goes through a real request to a server on the loopback address.
-void tst_VersionCheck::answers() {
-    QFETCH(Server, server);
-    QFETCH(QByteArray, raw);
-    QFETCH(bool, newer);
+namespace {
 
-    TestHttpServer http;
-    QVERIFY(http.isListening());
+// Has the server answer as the case says; the address to ask, the port of a closed server for
+// ClosedPort, empty when no port could be had.
+QUrl serve(TestHttpServer& http, Server server, const QByteArray& raw) {
     QUrl address = http.url();
     if (server == Server::ClosedPort) {
         QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        if (!closed.listen(QHostAddress::LocalHost, 0))
+            return QUrl();
         address.setPort(closed.serverPort());
     } else if (server == Server::Silent) {
         http.setMode(TestHttpServer::Mode::Silent);
@@ -125,6 +126,21 @@ void tst_VersionCheck::answers() {
     } else {
         http.respondWith(raw);
     }
+    return address;
+}
+
+} // namespace
+
+// Every answer goes through a real request to a server on the loopback address.
+void tst_VersionCheck::answers() {
+    QFETCH(Server, server);
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, newer);
+
+    TestHttpServer http;
+    QVERIFY(http.isListening());
+    const QUrl address = serve(http, server, raw);
+    QVERIFY(!address.isEmpty());
 
     constexpr int TimeoutMs = 700;
     NetworkHttpGet get(TimeoutMs);
@@ -134,6 +150,48 @@ void tst_VersionCheck::answers() {
     QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
     if (server != Server::ClosedPort)
         QCOMPARE(http.requests.size(), 1); // one request; a redirect is not followed
+}
+
+// The same answers come to a check that does not wait: it returns at once, and the outcome comes
+// from the event loop, once.
+void tst_VersionCheck::answersWithoutWaiting() {
+    QFETCH(Server, server);
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, newer);
+
+    TestHttpServer http;
+    QVERIFY(http.isListening());
+    const QUrl address = serve(http, server, raw);
+    QVERIFY(!address.isEmpty());
+
+    NetworkHttpGet get(700);
+    QObject receiver;
+    QList<bool> outcomes;
+    VersionCheck::Check_VersionLater(
+        get, &receiver, [&](bool found) { outcomes.append(found); }, address);
+    QVERIFY(outcomes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 5000);
+    QCOMPARE(outcomes.first(), newer);
+    QTest::qWait(50);
+    QCOMPARE(outcomes.size(), 1);
+    // The finished request does not stay with its receiver.
+    QTRY_VERIFY(receiver.children().isEmpty());
+}
+
+void tst_VersionCheck::requestWithoutWaitingGoesWithItsReceiver() {
+    TestHttpServer http;
+    http.respondWith(TestHttpServer::response("VER. 2.003"));
+    http.setDelay(200);
+    NetworkHttpGet get(2000);
+    bool called = false;
+    {
+        QObject receiver;
+        VersionCheck::Check_VersionLater(
+            get, &receiver, [&](bool) { called = true; }, http.url());
+        QTRY_COMPARE(http.requests.size(), 1);
+    }
+    QTest::qWait(600);
+    QVERIFY(!called);
 }
 
 void tst_VersionCheck::requestAsksForTheSoftwareCodeWithoutCookies() {

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 // A small HTTP server on 127.0.0.1 for the tests: it records each request's head and answers every
-// request the same way (a fixed raw response, no answer at all, or a body without end).
+// request the same way (a fixed raw response, at once or after a delay, no answer at all, or a body
+// without end).
 class TestHttpServer : public QObject {
 public:
     enum class Mode { Respond, Silent, Endless };
@@ -42,6 +44,8 @@ public:
         m_response = raw;
     }
     void setMode(Mode mode) { m_mode = mode; }
+    // The response is sent that long after the request has come in.
+    void setDelay(int ms) { m_delayMs = ms; }
 
     // The head of each request received, in order.
     QList<QByteArray> requests;
@@ -66,10 +70,17 @@ private:
 
     void answer(QTcpSocket* socket) {
         switch (m_mode) {
-        case Mode::Respond:
-            socket->write(m_response);
-            socket->disconnectFromHost();
+        case Mode::Respond: {
+            const auto respond = [socket, raw = m_response] {
+                socket->write(raw);
+                socket->disconnectFromHost();
+            };
+            if (m_delayMs > 0)
+                QTimer::singleShot(m_delayMs, socket, respond);
+            else
+                respond();
             break;
+        }
         case Mode::Silent:
             break;
         case Mode::Endless: {
@@ -89,4 +100,5 @@ private:
     QTcpServer m_server;
     Mode m_mode = Mode::Respond;
     QByteArray m_response;
+    int m_delayMs = 0;
 };

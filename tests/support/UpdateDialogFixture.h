@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DialogFixture.h"
+#include "TestFiles.h"
+#include "update/DeviceMemory.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +35,14 @@ public:
         if (withClock)
             given.clock = withClock;
         return DialogFixture<Dialog>::make(given);
+    }
+
+    // Makes the configuration of that name the open one, with that device file (none when null).
+    bool openConfiguration(const QString& name, const QByteArray& deviceFile = QByteArray()) {
+        this->ws.Project_Dir = this->ws.projectPath(name);
+        if (!QDir().mkpath(this->ws.Project_Dir))
+            return false;
+        return deviceFile.isNull() || TestFiles::write(DeviceMemoryFile::path(this->ws.Project_Dir), deviceFile);
     }
 
     // The dialog again, now with the real launcher, which starts programs.

@@ -1,4 +1,6 @@
+#include "TestFiles.h"
 #include "UpdateDialogFixture.h"
+#include "update/DeviceMemory.h"
 #include "update/TFBootSer.h"
 
 #include <QCheckBox>
@@ -15,6 +17,10 @@ private slots:
     void firstStepListsThePortsInNaturalOrder();
     void nextWithoutAPortStaysInTheFirstStep();
     void refreshingAddsAPortAndSelectsTheFirst();
+    void selectsTheConfigurationsOwnPort_data();
+    void selectsTheConfigurationsOwnPort();
+    void nextRemembersThePortInTheConfiguration();
+    void portThatCannotBeRememberedStillGoesOn();
 
 private:
     template <class T>
@@ -80,6 +86,58 @@ void tst_TFBootSer::refreshingAddsAPortAndSelectsTheFirst() {
     QCOMPARE(com->count(), 4);
     QCOMPARE(com->itemText(0), QStringLiteral("ttyACM0"));
     QCOMPARE(com->currentIndex(), 0);
+}
+
+void tst_TFBootSer::selectsTheConfigurationsOwnPort_data() {
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("selected");
+    QTest::addRow("its own") << QStringLiteral("Line A") << QStringLiteral("ttyS10");
+    QTest::addRow("another one's own") << QStringLiteral("Line B") << QStringLiteral("ttyUSB0");
+    QTest::addRow("none yet: the first") << QStringLiteral("Line C") << QStringLiteral("ttyS2");
+    QTest::addRow("gone from the list: the first") << QStringLiteral("Line D") << QStringLiteral("ttyS2");
+    QTest::addRow("damaged: the first") << QStringLiteral("Line E") << QStringLiteral("ttyS2");
+}
+
+void tst_TFBootSer::selectsTheConfigurationsOwnPort() {
+    QFETCH(QString, configuration);
+    QFETCH(QString, selected);
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><serialport>ttyACM5</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyUSB0</serialport>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><serialport>ttyUSB0</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><serialport>ttyS10</serialport></device>"));
+    m_f.dialog->show();
+    m_f.dialog->hide();
+
+    QVERIFY(m_f.openConfiguration(configuration));
+    m_f.dialog->show();
+    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), selected);
+    QCOMPARE(child<QComboBox>("CB_Com")->count(), 3);
+    QVERIFY(m_f.prompts.errors.isEmpty());
+}
+
+void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>"));
+    m_f.dialog->show();
+    child<QComboBox>("CB_Com")->setCurrentIndex(2);
+    m_f.click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(DeviceMemoryFile::path(m_f.ws.Project_Dir)),
+             QByteArray("<device><ipaddress>10.0.0.1</ipaddress><serialport>ttyUSB0</serialport></device>"));
+
+    m_f.dialog->hide();
+    m_f.dialog->show();
+    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), QStringLiteral("ttyUSB0"));
+}
+
+// Remembering only saves typing: a configuration that cannot keep the file still goes to the options.
+void tst_TFBootSer::portThatCannotBeRememberedStillGoesOn() {
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
+    QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
+    m_f.dialog->show();
+    m_f.click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QVERIFY(child<QWidget>("Btn_Update")->isVisible());
 }
 
 QTEST_MAIN(tst_TFBootSer)

@@ -1,4 +1,6 @@
+#include "TestFiles.h"
 #include "UpdateDialogFixture.h"
+#include "update/DeviceMemory.h"
 #include "update/TFBootTCP.h"
 
 #include <QApplication>
@@ -26,6 +28,10 @@ private slots:
     void nextStoresTheAddressAndShowsTheOptions();
     void reopeningStartsAgainWithoutACheck();
     void realPingFindsLoopback();
+    void offersTheConfigurationsOwnAddress_data();
+    void offersTheConfigurationsOwnAddress();
+    void nextRemembersTheAddressInTheConfiguration();
+    void addressThatCannotBeRememberedStillGoesOn();
 
 private:
     template <class T>
@@ -33,6 +39,10 @@ private:
         return m_f.child<T>(name);
     }
     void typeAddress(const QString& a, const QString& b, const QString& c, const QString& d);
+    QStringList boxes() const {
+        return {child<QLineEdit>("E_IP1")->text(), child<QLineEdit>("E_IP2")->text(), child<QLineEdit>("E_IP3")->text(),
+                child<QLineEdit>("E_IP4")->text()};
+    }
     void click(const char* button) { m_f.click(button); }
 
     UpdateDialogFixture<TFBootTCP> m_f;
@@ -252,6 +262,74 @@ void tst_TFBootTCP::realPingFindsLoopback() {
     QCOMPARE(child<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
     QCOMPARE(m_f.dialog->ping_, 1);
     QVERIFY(m_f.dialog->Esegui_Ping);
+}
+
+void tst_TFBootTCP::offersTheConfigurationsOwnAddress_data() {
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList last{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("7"), QStringLiteral("7")};
+    QTest::addRow("its own") << QStringLiteral("Line A")
+                             << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                                            QStringLiteral("1")};
+    QTest::addRow("another one's own") << QStringLiteral("Line B")
+                                       << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                                                      QStringLiteral("2")};
+    QTest::addRow("none yet: the last address") << QStringLiteral("Line C") << last;
+    QTest::addRow("damaged: the last address") << QStringLiteral("Line D") << last;
+    QTest::addRow("port only: the last address") << QStringLiteral("Line E") << last;
+}
+
+void tst_TFBootTCP::offersTheConfigurationsOwnAddress() {
+    QFETCH(QString, configuration);
+    QFETCH(QStringList, boxes);
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><ipaddress>10.0.0.4"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyS1</serialport></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>"));
+    m_f.ws.Last_IP_Address = QStringLiteral("192.168.7.7");
+    m_f.dialog->show();
+    m_f.dialog->hide();
+
+    QVERIFY(m_f.openConfiguration(configuration));
+    m_f.dialog->show();
+    QCOMPARE(this->boxes(), boxes);
+    QVERIFY(m_f.prompts.errors.isEmpty());
+}
+
+void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>"));
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
+    m_f.dialog->show();
+    typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
+    click("Btn_Ping");
+    click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
+    QCOMPARE(TestFiles::read(DeviceMemoryFile::path(m_f.ws.Project_Dir)),
+             QByteArray("<device><ipaddress>127.0.0.9</ipaddress></device>"));
+
+    // Offered again next time, whatever address another configuration used meanwhile; the other
+    // configuration keeps its own.
+    m_f.dialog->hide();
+    m_f.ws.Last_IP_Address = QStringLiteral("192.168.7.7");
+    m_f.dialog->show();
+    QCOMPARE(boxes(),
+             QStringList({QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_f.ws.projectPath(QStringLiteral("Line B"))).ipAddress,
+             QStringLiteral("10.0.0.2"));
+}
+
+// Remembering only saves typing: a configuration that cannot keep the file still goes to the options.
+void tst_TFBootTCP::addressThatCannotBeRememberedStillGoesOn() {
+    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
+    QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
+    m_f.dialog->show();
+    click("Btn_Ping");
+    click("Btn_Next");
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QVERIFY(child<QWidget>("Btn_Update")->isVisible());
+    QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.1"));
 }
 
 QTEST_MAIN(tst_TFBootTCP)
