@@ -84,9 +84,6 @@ void tst_Look::everyShippedTextFitsAsItsSizeHint() {
         Load_Default_Texts(ws);
         Load_Language_File(ws, QStringLiteral(FABRICATOR_LANGUAGE_DATA "/") + file);
         for (const QString& text : ws.Lang_Texts + ws.Added_Texts) {
-            // A number of the table not in use holds an empty text, which no caption shows.
-            if (text.isEmpty())
-                continue;
             for (QLabel* label : {plain, bold}) {
                 Look::setCaption(label, text);
                 if (label->size() != sizeHintFor(label, text))

@@ -21,7 +21,6 @@ const QString Unset = QStringLiteral("\u0001unset\u0001");
 // English texts a translation may keep as they are: symbols, product terms and words that read the
 // same in the shipped languages.
 const QSet<QString> SameInEveryLanguage = {
-    QString(), // a number kept free for another addition
     QStringLiteral(" "),
     QStringLiteral(" / "),
     QStringLiteral(" Ethernet "),
@@ -35,8 +34,6 @@ const QSet<QString> SameInEveryLanguage = {
     QStringLiteral("Port"),
     QStringLiteral("Position"),
     QStringLiteral("PROFIBUS GSD"),
-    // A number of the table not in use holds an empty text everywhere.
-    QString(),
 };
 
 QStringList builtInTexts() {
