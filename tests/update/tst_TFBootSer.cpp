@@ -17,8 +17,6 @@ private slots:
     void firstStepListsThePortsInNaturalOrder();
     void nextWithoutAPortStaysInTheFirstStep();
     void refreshingAddsAPortAndSelectsTheFirst();
-    void selectsTheConfigurationsOwnPort_data();
-    void selectsTheConfigurationsOwnPort();
     void nextRemembersThePortInTheConfiguration();
     void portThatCannotBeRememberedStillGoesOn();
 
@@ -86,34 +84,6 @@ void tst_TFBootSer::refreshingAddsAPortAndSelectsTheFirst() {
     QCOMPARE(com->count(), 4);
     QCOMPARE(com->itemText(0), QStringLiteral("ttyACM0"));
     QCOMPARE(com->currentIndex(), 0);
-}
-
-void tst_TFBootSer::selectsTheConfigurationsOwnPort_data() {
-    QTest::addColumn<QString>("configuration");
-    QTest::addColumn<QString>("selected");
-    QTest::addRow("its own") << QStringLiteral("Line A") << QStringLiteral("ttyS10");
-    QTest::addRow("another one's own") << QStringLiteral("Line B") << QStringLiteral("ttyUSB0");
-    QTest::addRow("none yet: the first") << QStringLiteral("Line C") << QStringLiteral("ttyS2");
-    QTest::addRow("gone from the list: the first") << QStringLiteral("Line D") << QStringLiteral("ttyS2");
-    QTest::addRow("damaged: the first") << QStringLiteral("Line E") << QStringLiteral("ttyS2");
-}
-
-void tst_TFBootSer::selectsTheConfigurationsOwnPort() {
-    QFETCH(QString, configuration);
-    QFETCH(QString, selected);
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><serialport>ttyACM5</serialport></device>"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyUSB0</serialport>"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><serialport>ttyUSB0</serialport></device>"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><serialport>ttyS10</serialport></device>"));
-    m_f.dialog->show();
-    m_f.dialog->hide();
-
-    QVERIFY(m_f.openConfiguration(configuration));
-    m_f.dialog->show();
-    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), selected);
-    QCOMPARE(child<QComboBox>("CB_Com")->count(), 3);
-    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {

@@ -28,8 +28,6 @@ private slots:
     void nextStoresTheAddressAndShowsTheOptions();
     void reopeningStartsAgainWithoutACheck();
     void realPingFindsLoopback();
-    void offersTheConfigurationsOwnAddress_data();
-    void offersTheConfigurationsOwnAddress();
     void nextRemembersTheAddressInTheConfiguration();
     void addressThatCannotBeRememberedStillGoesOn();
 
@@ -262,39 +260,6 @@ void tst_TFBootTCP::realPingFindsLoopback() {
     QCOMPARE(child<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
     QCOMPARE(m_f.dialog->ping_, 1);
     QVERIFY(m_f.dialog->Esegui_Ping);
-}
-
-void tst_TFBootTCP::offersTheConfigurationsOwnAddress_data() {
-    QTest::addColumn<QString>("configuration");
-    QTest::addColumn<QStringList>("boxes");
-    const QStringList last{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("7"), QStringLiteral("7")};
-    QTest::addRow("its own") << QStringLiteral("Line A")
-                             << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
-                                            QStringLiteral("1")};
-    QTest::addRow("another one's own") << QStringLiteral("Line B")
-                                       << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
-                                                      QStringLiteral("2")};
-    QTest::addRow("none yet: the last address") << QStringLiteral("Line C") << last;
-    QTest::addRow("damaged: the last address") << QStringLiteral("Line D") << last;
-    QTest::addRow("port only: the last address") << QStringLiteral("Line E") << last;
-}
-
-void tst_TFBootTCP::offersTheConfigurationsOwnAddress() {
-    QFETCH(QString, configuration);
-    QFETCH(QStringList, boxes);
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line C")));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line D"), "<device><ipaddress>10.0.0.4"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line E"), "<device><serialport>ttyS1</serialport></device>"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line B"), "<device><ipaddress>10.0.0.2</ipaddress></device>"));
-    QVERIFY(m_f.openConfiguration(QStringLiteral("Line A"), "<device><ipaddress>10.0.0.1</ipaddress></device>"));
-    m_f.ws.Last_IP_Address = QStringLiteral("192.168.7.7");
-    m_f.dialog->show();
-    m_f.dialog->hide();
-
-    QVERIFY(m_f.openConfiguration(configuration));
-    m_f.dialog->show();
-    QCOMPARE(this->boxes(), boxes);
-    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {

@@ -2,10 +2,12 @@
 #include "TextMarks.h"
 #include "UpdateDialogFixture.h"
 #include "UpdaterProcess.h"
+#include "update/DeviceMemory.h"
 #include "update/TFBootSer.h"
 #include "update/TFBootTCP.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +31,8 @@ private slots:
     void missingUpdaterShowsItsPath();
     void texts_data();
     void texts();
+    void offersTheConfigurationsOwnDevice_data();
+    void offersTheConfigurationsOwnDevice();
 
 private:
     // What distinguishes the two dialogs' updaters.
@@ -39,6 +43,11 @@ private:
         QString image;       // below the configuration
         QList<const char*> firstStep;
         int title;
+        // What each configuration remembers about its device: the element of Device.xml, the other
+        // dialog's element, and what the dialog offers when nothing usable is remembered.
+        const char* remembered;
+        const char* otherRemembered;
+        QString fallback;
     };
     static Path serialPath() {
         return {QStringLiteral("Ser_41830_Update"),
@@ -46,7 +55,10 @@ private:
                 QStringLiteral("sim41830.sim"),
                 QStringLiteral("bin/"),
                 {"L_Steps1", "L_Steps2", "L_Steps3", "L_Steps4", "L_Steps5", "CB_Com", "Btn_COM_List"},
-                73};
+                73,
+                "serialport",
+                "ipaddress",
+                QStringLiteral("ttyS2")};
     }
     static Path ethernetPath() {
         return {QStringLiteral("TCP_41830_Update"),
@@ -55,7 +67,10 @@ private:
                 QStringLiteral("bin/bank.bin"),
                 {"L_IP_Address", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "Label2", "Label3", "Label4", "L_Ping", "Btn_Ping",
                  "LPing"},
-                57};
+                57,
+                "ipaddress",
+                "serialport",
+                QStringLiteral("127.0.0.1")};
     }
 
     static void addDialogColumn() { QTest::addColumn<bool>("serial"); }
@@ -74,6 +89,12 @@ private:
         else
             body(m_ethernet, ethernetPath());
     }
+
+    // What the first step offers: the port chosen, or the address in the boxes.
+    static QString offered(const UpdateDialogFixture<TFBootSer>& f) {
+        return f.child<QComboBox>("CB_Com")->currentText();
+    }
+    static QString offered(const UpdateDialogFixture<TFBootTCP>& f) { return f.dialog->typedAddress(); }
 
     // Shows the dialog and leaves its first step as a user would.
     static void passFirstStep(UpdateDialogFixture<TFBootSer>& f) {
@@ -281,6 +302,53 @@ void tst_UpdateDialog::texts_data() {
 void tst_UpdateDialog::texts() {
     // Texts of another language reach every control.
     onRowsDialog([](auto& f, const Path& path) { TextMarks::checkRow(f.ws, *f.dialog, path.title); });
+}
+
+void tst_UpdateDialog::offersTheConfigurationsOwnDevice_data() {
+    addDialogColumn();
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("ownValue"); // empty: the dialog's fallback
+    const QString serialOwn = QStringLiteral("ttyS10");
+    const QString ethernetOwn = QStringLiteral("10.0.0.1");
+    for (const bool serial : {true, false}) {
+        const char* dialog = serial ? "serial" : "ethernet";
+        QTest::addRow("%s, its own", dialog)
+            << serial << QStringLiteral("Line A") << (serial ? serialOwn : ethernetOwn);
+        QTest::addRow("%s, another one's own", dialog)
+            << serial << QStringLiteral("Line B") << (serial ? QStringLiteral("ttyUSB0") : QStringLiteral("10.0.0.2"));
+        QTest::addRow("%s, none yet", dialog) << serial << QStringLiteral("Line C") << QString();
+        QTest::addRow("%s, damaged", dialog) << serial << QStringLiteral("Line D") << QString();
+        QTest::addRow("%s, only the other dialog's", dialog) << serial << QStringLiteral("Line E") << QString();
+        QTest::addRow("%s, not usable here", dialog) << serial << QStringLiteral("Line F") << QString();
+    }
+}
+
+void tst_UpdateDialog::offersTheConfigurationsOwnDevice() {
+    QFETCH(QString, configuration);
+    QFETCH(QString, ownValue);
+    onRowsDialog([&](auto& f, const Path& path) {
+        const auto device = [&](const char* element, const char* value, const char* end = nullptr) {
+            return QByteArray("<device><") + element + ">" + value + "</" + element + ">" + (end ? end : "</device>");
+        };
+        const bool serial = path.remembered == QByteArray("serialport");
+        QVERIFY(f.openConfiguration(QStringLiteral("Line C")));
+        QVERIFY(
+            f.openConfiguration(QStringLiteral("Line D"), device(path.remembered, serial ? "ttyS10" : "10.0.0.1", "")));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line E"),
+                                    device(path.otherRemembered, serial ? "10.0.0.1" : "ttyS10")));
+        QVERIFY(
+            f.openConfiguration(QStringLiteral("Line F"), device(path.remembered, serial ? "ttyACM5" : "300.0.0.1")));
+        QVERIFY(
+            f.openConfiguration(QStringLiteral("Line B"), device(path.remembered, serial ? "ttyUSB0" : "10.0.0.2")));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line A"), device(path.remembered, serial ? "ttyS10" : "10.0.0.1")));
+        f.dialog->show();
+        f.dialog->hide();
+
+        QVERIFY(f.openConfiguration(configuration));
+        f.dialog->show();
+        QCOMPARE(offered(f), ownValue.isEmpty() ? path.fallback : ownValue);
+        QVERIFY(f.prompts.errors.isEmpty());
+    });
 }
 
 QTEST_MAIN(tst_UpdateDialog)
