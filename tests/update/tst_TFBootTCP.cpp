@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class tst_TFBootTCP : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +22,7 @@ private slots:
     void firstStep();
     void prefillsTheRememberedAddress_data();
     void prefillsTheRememberedAddress();
+    void dotMovesToTheNextBox_data();
     void dotMovesToTheNextBox();
     void typingReplacesTheRememberedAddress();
     void pingCheck_data();
@@ -118,29 +121,31 @@ void tst_TFBootTCP::prefillsTheRememberedAddress() {
              boxes);
 }
 
-void tst_TFBootTCP::dotMovesToTheNextBox() {
-    m_f.dialog->show();
-    QApplication::setActiveWindow(m_f.dialog.get());
-    auto* first = child<QLineEdit>("E_IP1");
-    first->clear();
-    first->setFocus();
-    QTest::keyClicks(first, QStringLiteral("192."));
-    QCOMPARE(first->text(), QStringLiteral("192"));
-    QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>("E_IP2"));
-
-    auto* third = child<QLineEdit>("E_IP3");
-    third->clear();
-    third->setFocus();
-    QTest::keyClicks(third, QStringLiteral("0."));
-    QCOMPARE(third->text(), QStringLiteral("0"));
-    QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>("E_IP4"));
-
+void tst_TFBootTCP::dotMovesToTheNextBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("first") << u"E_IP1"_s << u"192."_s << u"192"_s << u"E_IP2"_s;
+    QTest::newRow("third") << u"E_IP3"_s << u"0."_s << u"0"_s << u"E_IP4"_s;
     // The boxes behave as those of Set Communication: the last one swallows a dot too, and letters
     // are not filtered.
-    auto* fourth = child<QLineEdit>("E_IP4");
-    fourth->clear();
-    QTest::keyClicks(fourth, QStringLiteral("5.x"));
-    QCOMPARE(fourth->text(), QStringLiteral("5x"));
+    QTest::newRow("last") << u"E_IP4"_s << u"5.x"_s << u"5x"_s << u"E_IP4"_s;
+}
+
+void tst_TFBootTCP::dotMovesToTheNextBox() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+    m_f.dialog->show();
+    QApplication::setActiveWindow(m_f.dialog.get());
+    auto* edit = child<QLineEdit>(box.toLatin1().constData());
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>(focus.toLatin1().constData()));
 }
 
 void tst_TFBootTCP::typingReplacesTheRememberedAddress() {
