@@ -19,6 +19,7 @@ check_prefix() {
     test -x "$prefix/bin/fabricator-cli"
     find "$prefix" -path "*/fabricator/*fabricator_http*" | grep -q .
     find "$prefix" -path "*/fabricator/*fabricator_serial*" | grep -q .
+    find "$prefix" -path "*/fabricator/*fabricator_sheetpdf*" | grep -q .
     test -f "$prefix/share/applications/fabricator.desktop"
     test -f "$prefix/share/icons/hicolor/scalable/apps/fabricator.svg"
     local shipped copied
@@ -36,6 +37,13 @@ check_prefix() {
     local answer
     answer=$("$prefix/bin/fabricator-cli" check-version --server http://127.0.0.1:9/ 2>&1)
     [[ $answer != *"HTTP module"* ]] || { echo "$answer"; exit 1; }
+
+    # The commissioning sheet loads the installed PDF module.
+    "$prefix/bin/fabricator-cli" new Sheet >/dev/null
+    "$prefix/bin/fabricator-cli" set Sheet Profi_ID=7 >/dev/null
+    "$prefix/bin/fabricator-cli" report Sheet "$work/sheet.pdf" >/dev/null
+    head -c 5 "$work/sheet.pdf" | grep -q '%PDF-' || { echo "no PDF written"; exit 1; }
+    rm "$work/sheet.pdf"
 
     # The configurator starts from the installed place and uses the same kind of workspace.
     rm -rf "$userdir"
