@@ -1,7 +1,8 @@
 #pragma once
 
 // The numbers of the texts that the configurator's rules and steps show as messages, named once.
-// (Each window's captions are numbered where its Set_Lang applies them.)
+// (Each window's captions are numbered where its Set_Lang applies them, unless another part shows
+// them too.)
 namespace TextIndex {
 constexpr int ProjectNotValid = 18;    // a step needs a configuration
 constexpr int NewVersionLink = 19;     // the link shown when a newer version is published
@@ -14,6 +15,20 @@ constexpr int SelectComPort = 89;      // no usable serial port chosen
 constexpr int DiscardChanges = 126;    // the question before changes are thrown away
 constexpr int GsdFileExists = 154;     // the question before a GSD file is replaced
 constexpr int NoParameters = 155;      // the configuration has no ParGen.xml yet
+
+// Captions of Set Communication that the commissioning sheet repeats beside the same values.
+constexpr int GenerationWithJumper = 95;
+constexpr int GenerationWithDipSwitch = 96;
+constexpr int ProfibusSlave = 97;
+constexpr int StationAddress = 98;
+constexpr int Baudrate = 99;
+constexpr int BytesIn = 100;
+constexpr int BytesOut = 101;
+constexpr int IpAddress = 103;
+constexpr int SubnetMask = 104;
+constexpr int Gateway = 105;
+constexpr int Port = 106;
+constexpr int Ethernet = 156;
 
 // Texts of additions beyond the numbered table's first 368.
 constexpr int UpdaterFinished = 1000; // followed by the exit code

@@ -232,31 +232,31 @@ void TFParGen::Set_Lang() {
 
     GB_select_Device->setTitle(ws.text(94));
     CB_Select_Device->clear();
-    CB_Select_Device->addItems({ws.text(95), ws.text(96)});
+    CB_Select_Device->addItems({ws.text(TextIndex::GenerationWithJumper), ws.text(TextIndex::GenerationWithDipSwitch)});
     CB_Select_Device->setCurrentIndex(0);
     CB_Select_Device->setToolTip(ws.text(194));
 
-    GB_PROFIBUS_Slave->setTitle(ws.text(97));
-    Look::setCaption(L_PROFIBUS_Slave_ID_Dev, ws.text(98));
+    GB_PROFIBUS_Slave->setTitle(ws.text(TextIndex::ProfibusSlave));
+    Look::setCaption(L_PROFIBUS_Slave_ID_Dev, ws.text(TextIndex::StationAddress));
     E_ID_DEV_PROFI_Slave->setToolTip(ws.text(195));
-    Look::setCaption(L_PROFIBUS_Slave_Baud, ws.text(99));
+    Look::setCaption(L_PROFIBUS_Slave_Baud, ws.text(TextIndex::Baudrate));
     CB_Baud_PROFI_Slave->setToolTip(ws.text(196));
-    Look::setCaption(L_PROFIBUS_Slave_NByteIn, ws.text(100));
+    Look::setCaption(L_PROFIBUS_Slave_NByteIn, ws.text(TextIndex::BytesIn));
     E_B_IN_PROFI_Slave->setToolTip(ws.text(197));
-    Look::setCaption(L_PROFIBUS_Slave_NByteOut, ws.text(101));
+    Look::setCaption(L_PROFIBUS_Slave_NByteOut, ws.text(TextIndex::BytesOut));
     E_B_OUT_PROFI_Slave->setToolTip(ws.text(198));
 
-    GB_Modbus_TCP_Slave->setTitle(ws.text(156));
-    Look::setCaption(L_ModTCPs_IP, ws.text(103));
-    Look::setCaption(L_ModTCPs_SM, ws.text(104));
-    CB_ModTCPs_EN_GAT->setText(ws.text(105));
+    GB_Modbus_TCP_Slave->setTitle(ws.text(TextIndex::Ethernet));
+    Look::setCaption(L_ModTCPs_IP, ws.text(TextIndex::IpAddress));
+    Look::setCaption(L_ModTCPs_SM, ws.text(TextIndex::SubnetMask));
+    CB_ModTCPs_EN_GAT->setText(ws.text(TextIndex::Gateway));
     CB_ModTCPs_EN_GAT->setToolTip(ws.text(207));
     for (int i = 0; i < 4; ++i) {
         E_IP[i]->setToolTip(ws.text(199 + i));
         E_SM[i]->setToolTip(ws.text(203 + i));
         E_GAT[i]->setToolTip(ws.text(208 + i));
     }
-    Look::setCaption(L_ModTCPs_Port, ws.text(106));
+    Look::setCaption(L_ModTCPs_Port, ws.text(TextIndex::Port));
     E_PORT->setToolTip(ws.text(212));
     CB_Eth_Protocol->setToolTip(ws.text(214));
 

@@ -14,22 +14,6 @@
 
 namespace {
 
-// The numbered texts the Set Communication dialog shows for the same values.
-namespace DialogText {
-constexpr int GenerationWithJumper = 95;
-constexpr int GenerationWithDipSwitch = 96;
-constexpr int ProfibusSlave = 97;
-constexpr int StationAddress = 98;
-constexpr int Baudrate = 99;
-constexpr int BytesIn = 100;
-constexpr int BytesOut = 101;
-constexpr int IpAddress = 103;
-constexpr int SubnetMask = 104;
-constexpr int Gateway = 105;
-constexpr int Port = 106;
-constexpr int Ethernet = 156;
-} // namespace DialogText
-
 // What a drop-down that selects no entry shows on the sheet.
 const QString NoneChosen = QStringLiteral("-");
 
@@ -40,9 +24,9 @@ QString address(const QString& a, const QString& b, const QString& c, const QStr
 QString generationText(const Workspace& ws, int deviceType) {
     switch (deviceType) {
     case 0:
-        return ws.text(DialogText::GenerationWithJumper);
+        return ws.text(TextIndex::GenerationWithJumper);
     case 1:
-        return ws.text(DialogText::GenerationWithDipSwitch);
+        return ws.text(TextIndex::GenerationWithDipSwitch);
     default:
         return NoneChosen;
     }
@@ -114,18 +98,18 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
                             {ws.text(TextIndex::SheetGeneration), generationText(ws, p.Device_Type)},
                             {ws.text(TextIndex::SheetFirmware), firmware}}});
     sheet.sections.append(
-        {ws.text(DialogText::Ethernet).trimmed(),
-         {{ws.text(DialogText::IpAddress), address(p.Eth_IP1, p.Eth_IP2, p.Eth_IP3, p.Eth_IP4)},
-          {ws.text(DialogText::SubnetMask), address(p.Eth_SM1, p.Eth_SM2, p.Eth_SM3, p.Eth_SM4)},
-          {ws.text(DialogText::Gateway), p.Eth_En_Gateway ? address(p.Eth_GAT1, p.Eth_GAT2, p.Eth_GAT3, p.Eth_GAT4)
-                                                          : ws.text(TextIndex::SheetGatewayNotUsed)},
-          {ws.text(DialogText::Port), p.Eth_PORT},
+        {ws.text(TextIndex::Ethernet).trimmed(),
+         {{ws.text(TextIndex::IpAddress), address(p.Eth_IP1, p.Eth_IP2, p.Eth_IP3, p.Eth_IP4)},
+          {ws.text(TextIndex::SubnetMask), address(p.Eth_SM1, p.Eth_SM2, p.Eth_SM3, p.Eth_SM4)},
+          {ws.text(TextIndex::Gateway), p.Eth_En_Gateway ? address(p.Eth_GAT1, p.Eth_GAT2, p.Eth_GAT3, p.Eth_GAT4)
+                                                         : ws.text(TextIndex::SheetGatewayNotUsed)},
+          {ws.text(TextIndex::Port), p.Eth_PORT},
           {ws.text(TextIndex::SheetProtocol), protocolText(p.Eth_PROTO)}}});
-    sheet.sections.append({ws.text(DialogText::ProfibusSlave).trimmed(),
-                           {{ws.text(DialogText::StationAddress), p.Profi_ID},
-                            {ws.text(DialogText::Baudrate), ws.text(TextIndex::SheetBaudAutomatic)},
-                            {ws.text(DialogText::BytesIn), p.Profi_NB_IN},
-                            {ws.text(DialogText::BytesOut), p.Profi_NB_OUT}}});
+    sheet.sections.append({ws.text(TextIndex::ProfibusSlave).trimmed(),
+                           {{ws.text(TextIndex::StationAddress), p.Profi_ID},
+                            {ws.text(TextIndex::Baudrate), ws.text(TextIndex::SheetBaudAutomatic)},
+                            {ws.text(TextIndex::BytesIn), p.Profi_NB_IN},
+                            {ws.text(TextIndex::BytesOut), p.Profi_NB_OUT}}});
 
     sheet.imageHeading = ws.text(TextIndex::SheetImage);
     sheet.bank = *bank;
