@@ -7,8 +7,8 @@
 #include "common/Look.h"
 #include "common/Prompts.h"
 #include "lang/TextIndex.h"
+#include "update/Clock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QListWidget>
 
@@ -156,7 +156,7 @@ Result<void> TFOpenConf::Btn_ExportClick() {
     if (file.isEmpty())
         return succeeded();
     const Result<QString> written =
-        ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, QDateTime::currentDateTimeUtc());
+        ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, m_services.clock->currentDateTime());
     if (!written)
         return written.failure();
     return succeeded();

@@ -2,8 +2,8 @@
 #include "app/Configurations.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
+#include "update/Clock.h"
 
-#include <QDateTime>
 #include <QDir>
 
 int runList(CliContext& context, const QStringList& arguments) {
@@ -50,8 +50,8 @@ int runExport(CliContext& context, const QStringList& arguments) {
         return context.usageError(QStringLiteral("export needs the name of a configuration and a file"),
                                   QStringLiteral("usage: fabricator-cli export NAME FILE"));
     context.configuration = arguments.at(0);
-    const Result<QString> written =
-        ConfigurationTransfer::exportTo(context.ws, arguments.at(0), arguments.at(1), QDateTime::currentDateTimeUtc());
+    const Result<QString> written = ConfigurationTransfer::exportTo(context.ws, arguments.at(0), arguments.at(1),
+                                                                    context.seams.clock.currentDateTime());
     if (!written)
         return context.fail(written.failure());
     context.out << QDir::toNativeSeparators(*written) << Qt::endl;

@@ -11,11 +11,13 @@
 #include "FakeUrlOpener.h"
 #include "TestFiles.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -351,9 +353,11 @@ void TestTFOpenConf::exportThenImportUnderAnotherName() {
     const QString file = m_f.root->path() + u"/alpha.xml"_s;
     clickOpen();
     m_f.prompts.fileNames = QStringList{file, file};
+    m_f.clock.dateTime = QDateTime(QDate(2026, 5, 4), QTime(13, 7, 9), QTimeZone(3600));
     control<QPushButton>("Btn_Export")->click();
     QCOMPARE(m_f.prompts.saveDialogs.first().second, u"Exported configuration (*.xml)"_s);
     QVERIFY(TestFiles::read(file).contains("<Name>Alpha</Name>"));
+    QVERIFY(TestFiles::read(file).contains("<Exported>2026-05-04T12:07:09Z</Exported>"));
 
     m_f.prompts.texts = QStringList{u"Alpha imported"_s};
     control<QPushButton>("Btn_Import")->click();

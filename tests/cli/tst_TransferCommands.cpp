@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -84,15 +85,13 @@ void TestTransferCommands::copyRefusesNamingTheConfiguration() {
 }
 
 void TestTransferCommands::exportThenImportUnderTheStoredName() {
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    m_cli->fakeClock.dateTime = QDateTime(QDate(2026, 5, 4), QTime(13, 7, 9), QTimeZone(3600));
     exportAlpha(u"alpha.xml"_s);
     const QString exported = QString::fromUtf8(TestFiles::read(file(u"alpha.xml"_s)));
     QVERIFY(exported.startsWith(u"<FabricatorConfiguration>\n    <Format>1</Format>\n"_s));
     QVERIFY(exported.contains(u"<Name>Alpha</Name>"_s));
-    // The time of the export, in UTC.
-    const qsizetype at = exported.indexOf(u"<Exported>"_s) + 10;
-    const QDateTime when = QDateTime::fromString(exported.mid(at, 20), Qt::ISODate);
-    QVERIFY2(when >= before && when <= QDateTime::currentDateTimeUtc(), qPrintable(exported.mid(at, 20)));
+    // The time of the export, by the clock, in UTC.
+    QVERIFY(exported.contains(u"<Exported>2026-05-04T12:07:09Z</Exported>"_s));
 
     // Into another workspace, under the name the file holds.
     QTemporaryDir other;
