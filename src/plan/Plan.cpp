@@ -176,7 +176,7 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
         return outcome;
     }
     if (!gsdDir.isEmpty() && !QDir().mkpath(gsdDir)) {
-        outcome.failure = ioFailure(QStringLiteral("Cannot create the directory %1").arg(fileNamed(gsdDir)));
+        outcome.failure = ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir)));
         return outcome;
     }
     for (const PlanRow& row : plan.rows) {

@@ -114,11 +114,11 @@ Result<void> TFPlan::Btn_OKClick() {
     m_plan = Plan();
     Fill_Table();
     accept();
+    if (outcome.failure)
+        return *outcome.failure;
     QStringList lines;
     for (const AppliedRow& row : outcome.applied)
         lines.append(planResultLine(row));
-    if (outcome.failure)
-        return *outcome.failure;
     m_prompts->information(this, m_ws.text(TextIndex::PlanApplied) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
     return succeeded();
 }
