@@ -1,10 +1,9 @@
 #pragma once
 
+#include "common/HttpGet.h"
+
 #include <QByteArray>
 #include <QUrl>
-
-#include <functional>
-#include <optional>
 
 class QObject;
 
@@ -21,7 +20,7 @@ inline constexpr char StartEntryPoint[] = "fabricator_http_start";
 using Get = bool (*)(const QUrl& url, int timeoutMs, qint64 maxBodyBytes, QByteArray* body);
 
 // Called once with the body of a 2xx answer, or nothing on any failure.
-using Done = std::function<void(std::optional<QByteArray> body)>;
+using Done = HttpGet::Answer;
 // Starts a request and returns at once; done runs from the event loop. The request belongs to
 // receiver: destroyed with it, it is abandoned without calling done.
 using Start = void (*)(const QUrl& url, int timeoutMs, qint64 maxBodyBytes, QObject* receiver, const Done& done);
