@@ -161,7 +161,12 @@ void TFVedivuvadazFirmWare::createDialogs() {
     m_parGen = new TFParGen(m_ws, m_services, this);
     m_bootSer = new TFBootSer(m_ws, m_services, this);
     m_bootTCP = new TFBootTCP(m_ws, m_services, this);
-    m_plan = new TFPlan(m_ws, m_services.prompts, this);
+}
+
+TFPlan* TFVedivuvadazFirmWare::planDialog() {
+    if (!m_plan)
+        m_plan = new TFPlan(m_ws, m_services.prompts, this);
+    return m_plan;
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
@@ -332,13 +337,14 @@ void TFVedivuvadazFirmWare::openConfClosed(int result) {
 }
 
 Result<void> TFVedivuvadazFirmWare::Btn_Import_PlanClick() {
+    TFPlan* plan = planDialog();
     const QString path = m_services.prompts->openFileName(
         this, QString(), m_ws.text(TextIndex::PlanFileFilter) + QStringLiteral(" (*.csv)"));
     if (path.isEmpty())
         return succeeded();
-    if (const Result<void> loaded = m_plan->Load_Plan(path); !loaded)
+    if (const Result<void> loaded = plan->Load_Plan(path); !loaded)
         return loaded.failure();
-    m_plan->show();
+    plan->show();
     return succeeded();
 }
 

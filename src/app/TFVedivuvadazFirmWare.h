@@ -32,6 +32,10 @@ public:
     // is created, so the start-up must be complete by then.
     void createDialogs();
 
+    // The series commissioning window. Few sessions need it, so it is made the first time it is
+    // asked for rather than at start-up.
+    TFPlan* planDialog();
+
     // Has every window apply its texts again, the main window first.
     void Change_Language();
 

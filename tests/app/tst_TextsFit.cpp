@@ -294,7 +294,7 @@ void tst_TextsFit::everyWindow() {
     // Series commissioning, with a changed, a new and a failing row.
     const QString planFile = app + QStringLiteral("/plan.csv");
     QVERIFY(TestFiles::write(planFile, "Name,Profi_ID\nPlant,5\nNew,5\nBad,0\n"));
-    auto* plan = main.findChild<TFPlan*>();
+    auto* plan = main.planDialog();
     QVERIFY(plan->Load_Plan(planFile));
     plan->show();
     check(plan, QStringLiteral("Series Commissioning"));

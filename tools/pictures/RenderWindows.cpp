@@ -141,7 +141,7 @@ int main(int argc, char* argv[]) {
                    ";1;20;7\r\nLine 4 Filling;1;21;8\r\nLine 5 Capping;1;22;9\r\nLine 6 Palletising;1;23;200\r\n");
         plan.close();
     }
-    (void)mainWindow.findChild<TFPlan*>()->Load_Plan(demoPlan);
+    (void)mainWindow.planDialog()->Load_Plan(demoPlan);
 
     QList<QPair<QString, QImage>> pictures;
     pictures.append({QStringLiteral("main"), render(&mainWindow)});
