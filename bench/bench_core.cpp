@@ -1,13 +1,13 @@
 // Timings of the work behind the steps: the configuration image, the GSD file, the parameters file,
 // loading a language and applying it to every window.
-#include "app/Settings.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
-#include "common/Prompts.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "seams/Prompts.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QDir>

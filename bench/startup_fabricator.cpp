@@ -1,9 +1,9 @@
 // The configurator's real start-up in the workspace given as the argument: settings read, texts
 // loaded, every window created with its texts and the main window shown; it ends after the first
 // turn of the event loop.
-#include "app/RealServices.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
+#include "seams/RealServices.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
 // The configuration image built from a ParGen.xml of any bytes.
 #include "FuzzSupport.h"
 
-#include "app/Workspace.h"
 #include "image/USaveBincc.h"
+#include "workspace/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Workspace ws;

@@ -2,7 +2,7 @@
 // file when it fits, and refuses it, naming it, when it does not.
 #include "FuzzSupport.h"
 
-#include "common/BoundedRead.h"
+#include "base/BoundedRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray contents = FuzzSupport::bytes(data, size);

@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString parGen = FuzzSupport::scratchDir() + QStringLiteral("/ParGen.xml");
     FuzzSupport::writeFile(parGen, FuzzSupport::bytes(data, size));
-    if (!Read_GSD_Byte_Counts(parGen).ok()) {
+    if (!readGsdByteCounts(parGen).ok()) {
         FuzzSupport::check(GSD_Byte_IN == 0 && GSD_Byte_OUT == 0);
         return 0;
     }

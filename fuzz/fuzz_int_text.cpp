@@ -1,7 +1,7 @@
 // The integer-text rule on any text.
 #include "FuzzSupport.h"
 
-#include "common/IntText.h"
+#include "base/IntText.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // A language file of any bytes, loaded over the built-in texts; the table must stay complete.
 #include "FuzzSupport.h"
 
-#include "app/Workspace.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = FuzzSupport::scratchDir() + QStringLiteral("/LANGUAGE/Fuzz.lng");

@@ -1,8 +1,8 @@
 // A settings file of any bytes; reading it back after a save must give the same values.
 #include "FuzzSupport.h"
 
-#include "app/Settings.h"
-#include "app/Workspace.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Workspace ws;

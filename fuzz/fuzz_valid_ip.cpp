@@ -1,8 +1,8 @@
 // The stored-address rule and the strict address parser on any text.
 #include "FuzzSupport.h"
 
-#include "common/IntText.h"
-#include "update/IpAddress.h"
+#include "base/IntText.h"
+#include "base/IpAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(FuzzSupport::bytes(data, size));

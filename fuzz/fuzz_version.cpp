@@ -1,8 +1,8 @@
 // The version check's handling of any answer body of the maker's server.
 #include "FuzzSupport.h"
 
-#include "common/HttpGet.h"
-#include "lang/VersionCheck.h"
+#include "seams/HttpGet.h"
+#include "shell/VersionCheck.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool newer = VersionCheck::Check_Version(http, QUrl(QStringLiteral("http://127.0.0.1:1")));
     FuzzSupport::check(newer == VersionCheck::isNewerAnswer(QString::fromUtf8(body)));
     bool newerLater = !newer;
-    VersionCheck::Check_VersionLater(
+    VersionCheck::checkVersionLater(
         http, nullptr, [&](bool found) { newerLater = found; }, QUrl(QStringLiteral("http://127.0.0.1:1")));
     FuzzSupport::check(newerLater == newer);
     VersionCheck::Conv_Version(QString::fromUtf8(body));

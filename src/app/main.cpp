@@ -1,8 +1,8 @@
-#include "app/RealServices.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
-#include "app/WorkspaceLocation.h"
 #include "lang/TextIndex.h"
+#include "seams/RealServices.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceLocation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 
-#include "app/Configurations.h"
+#include "workspace/Configurations.h"
 
 #include <QFileDevice>
 

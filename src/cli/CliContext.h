@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Workspace.h"
-#include "common/Result.h"
+#include "base/Result.h"
+#include "workspace/Workspace.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,8 +1,8 @@
-#include "app/ConfigurationTransfer.h"
-#include "app/Configurations.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
-#include "update/Clock.h"
+#include "seams/Clock.h"
+#include "shell/ConfigurationTransfer.h"
+#include "workspace/Configurations.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
-#include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "image/GsdStep.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ int runGsd(CliContext& context, const QStringList& arguments) {
         return context.refuse(TextIndex::ProjectNotValid);
 
     // The same step as in the window: the file named here, replaced only when forced.
-    const Result<GsdStepOutcome> outcome = Run_GSD_Step(
+    const Result<GsdStepOutcome> outcome = runGsdStep(
         context.ws, [&positional] { return QDir::fromNativeSeparators(positional.at(1)); },
         [force](const QString&) { return force; });
     if (!outcome)

@@ -1,7 +1,8 @@
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
+#include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
-#include "lang/VersionCheck.h"
+#include "shell/VersionCheck.h"
 
 int runTexts(CliContext& context, const QStringList& arguments) {
     if (!arguments.isEmpty())
@@ -27,8 +28,9 @@ int runCheckVersion(CliContext& context, const QStringList& arguments) {
     }
 
     if (VersionCheck::Check_Version(context.seams.httpGet, server))
-        context.out << context.ws.text(52) << Qt::endl << VersionCheck::downloadUrl(server).toString() << Qt::endl;
+        context.out << context.ws.text(TextIndex::Options::NewVersion) << Qt::endl
+                    << VersionCheck::downloadUrl(server).toString() << Qt::endl;
     else
-        context.out << context.ws.text(53) << Qt::endl;
+        context.out << context.ws.text(TextIndex::Options::NoUpdate) << Qt::endl;
     return Exit::Done;
 }

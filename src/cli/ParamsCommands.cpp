@@ -1,10 +1,10 @@
-#include "app/Workspace.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "params/ParGenRules.h"
 #include "params/Plausibility.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "lang/TextIndex.h"
 #include "report/CommissioningSheet.h"
-#include "update/Clock.h"
+#include "seams/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "cli/RunCli.h"
 
-#include "app/StartUp.h"
-#include "app/WorkspaceLocation.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
+#include "shell/StartUp.h"
+#include "workspace/WorkspaceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

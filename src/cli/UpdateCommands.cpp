@@ -1,14 +1,14 @@
-#include "app/Workspace.h"
+#include "base/IpAddress.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
+#include "seams/ProgramLauncher.h"
 #include "update/DeviceMemory.h"
-#include "update/IpAddress.h"
 #include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
 #include "update/UpdateWorkflow.h"
-#include "update/UpdaterLaunch.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 
@@ -113,7 +113,7 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     }
 
     // As Update Device: the image, then the updater that fits the hardware generation.
-    if (const Result<UpdatePath> prepared = Prepare_Update(ws); !prepared)
+    if (const Result<UpdatePath> prepared = prepareUpdate(ws); !prepared)
         return context.fail(prepared.failure());
     const UpdaterCommand command = ethernet ? ethernetUpdaterCommand(ws, *request.address, request.options)
                                             : serialUpdaterCommand(ws, *request.port, request.options);

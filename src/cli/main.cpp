@@ -1,9 +1,9 @@
-#include "app/RealCoreServices.h"
+#include "base/Modules.h"
 #include "cli/CliContext.h"
 #include "cli/RunCli.h"
-#include "common/Modules.h"
 #include "report/ModuleSheetRenderer.h"
 #include "report/SheetPdfModule.h"
+#include "seams/RealCoreServices.h"
 
 #include <QCoreApplication>
 #include <QFile>

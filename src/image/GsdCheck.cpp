@@ -1,9 +1,9 @@
 #include "image/GsdCheck.h"
 
-#include "app/Workspace.h"
-#include "common/BoundedRead.h"
-#include "common/IntText.h"
+#include "base/BoundedRead.h"
+#include "base/IntText.h"
 #include "lang/TextIndex.h"
+#include "workspace/Workspace.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "image/GsdStep.h"
 
-#include "app/Workspace.h"
 #include "image/UProfibus_GSD.h"
 #include "lang/TextIndex.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 
@@ -20,11 +20,11 @@ QString replaceQuestion(const Workspace& ws, const QString& path, const QList<Gs
 
 } // namespace
 
-Result<GsdStepOutcome> Run_GSD_Step(const Workspace& ws, const std::function<QString()>& chooseFile,
-                                    const std::function<bool(const QString& question)>& confirmReplace) {
+Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QString()>& chooseFile,
+                                  const std::function<bool(const QString& question)>& confirmReplace) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return refusal(ws.text(TextIndex::NoParameters));
-    if (const Result<void> counts = Read_GSD_Byte_Counts(ws.File_ParGen); !counts)
+    if (const Result<void> counts = readGsdByteCounts(ws.File_ParGen); !counts)
         return counts.failure();
 
     GsdStepOutcome outcome;

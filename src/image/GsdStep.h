@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include "image/GsdCheck.h"
 
 #include <QString>
@@ -32,5 +32,5 @@ struct GsdStepOutcome {
 // master must be configured again when the existing file offers other modules), then the file
 // itself, which is read back and checked. A check that fails is a failure saying what is wrong; the
 // file, written whole, stays.
-Result<GsdStepOutcome> Run_GSD_Step(const Workspace& ws, const std::function<QString()>& chooseFile,
-                                    const std::function<bool(const QString& question)>& confirmReplace);
+Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QString()>& chooseFile,
+                                  const std::function<bool(const QString& question)>& confirmReplace);

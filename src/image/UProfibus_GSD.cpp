@@ -1,7 +1,7 @@
 #include "image/UProfibus_GSD.h"
 
-#include "common/IntText.h"
-#include "common/SaveFile.h"
+#include "base/IntText.h"
+#include "base/SaveFile.h"
 #include "image/MakerDetails.h"
 #include "params/StoredParGen.h"
 
@@ -63,7 +63,7 @@ void addEmpty(QStringList& lines, int count) {
 
 } // namespace
 
-Result<void> Read_GSD_Byte_Counts(const QString& parGenPath) {
+Result<void> readGsdByteCounts(const QString& parGenPath) {
     GSD_Byte_IN = 0;
     GSD_Byte_OUT = 0;
     const Result<StoredParGen> stored = StoredParGen::read(parGenPath, StoredParGen::IfMissing::Error);

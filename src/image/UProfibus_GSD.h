@@ -4,18 +4,19 @@
 // for the size figures and the module list, which follow from the input and output byte counts: the
 // data are offered as modules of at most 64 bytes, input modules first.
 //
-// The GUI's Create_GSD (image/CreateGSD.h) and the command line share these steps:
-//     Read_GSD_Byte_Counts(File_ParGen)     -> GSD_Byte_IN, GSD_Byte_OUT
-//     gsdFileName(chosen name)              -> the path, with ".gsd" appended when it is missing
-//     gsdNeedsOverwriteQuestion(path)       -> ask before replacing an existing file
-//     Write_GSD_File(path)
+// The GUI's Create_GSD (windows/CreateGSD.h), the command line's gsd and the series plan all run
+// these steps through runGsdStep (image/GsdStep.h):
+//     readGsdByteCounts(File_ParGen)     -> GSD_Byte_IN, GSD_Byte_OUT
+//     gsdFileName(chosen name)           -> the path, with ".gsd" appended when it is missing
+//     gsdNeedsOverwriteQuestion(path)    -> ask before replacing an existing file
+//     Write_GSD_File(path), then checkGsdFile(ws, path) reads the written file back
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 // The PROFIBUS input and output byte counts of the file being written.
 extern int GSD_Byte_IN;
@@ -24,7 +25,7 @@ extern int GSD_Byte_OUT;
 // Sets GSD_Byte_IN and GSD_Byte_OUT from Profi_NB_IN and Profi_NB_OUT of the parameters file; a
 // missing element or a text that is not an integer gives 0. A failure says why (the file cannot be
 // read or parsed, or a count is above the 244 bytes of a PROFIBUS DP slave); the counts are then 0.
-Result<void> Read_GSD_Byte_Counts(const QString& parGenPath);
+Result<void> readGsdByteCounts(const QString& parGenPath);
 
 // The name the file is written to: the chosen name when it ends in ".gsd" in any letter case,
 // otherwise the chosen name with ".gsd" appended.

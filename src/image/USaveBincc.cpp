@@ -1,9 +1,9 @@
 #include "image/USaveBincc.h"
 
-#include "app/Workspace.h"
-#include "common/IntText.h"
-#include "common/SaveFile.h"
+#include "base/IntText.h"
+#include "base/SaveFile.h"
 #include "params/StoredParGen.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,18 +3,18 @@
 // The configuration image bin/bank.bin that the updater programs transfer to the gateway.
 //
 // Use:
-//     if (const auto error = Build_Bank_Image(ws)) { show error->text; stop; }
-//     if (const QString error = Write_Bank_File(ws); !error.isEmpty()) { show error; stop; }
+//     if (const Result<void> built = Build_Bank_Image(ws); !built) { report built.failure(); stop; }
+//     if (const Result<void> written = Write_Bank_File(ws); !written) { report written.failure(); stop; }
 //
 // Build_Bank_Image reads the open configuration's ParGen.xml from disk and packs it into Bank_Image:
 // the full bank (2048 bytes with a checksum) when Device_Type is exactly "1", the short bank (23 bytes,
 // or 4 bytes when there is no ParGen.xml) otherwise. Write_Bank_File writes the built image whole or
-// not at all. Neither shows anything: the caller reports the error text it gets back.
+// not at all. Neither shows anything: the caller reports the failure it gets back.
 
 #include <QByteArray>
 #include <QString>
 
-#include "common/Result.h"
+#include "base/Result.h"
 #include <QtGlobal>
 #include <array>
 #include <optional>

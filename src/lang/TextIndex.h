@@ -1,8 +1,7 @@
 #pragma once
 
-// The numbers of the texts that the configurator's rules and steps show as messages, named once.
-// (Each window's captions are numbered where its Set_Lang applies them, unless another part shows
-// them too.)
+// The numbers of the texts of the table, named once: the messages of the rules and steps, and each
+// window's captions and hints.
 namespace TextIndex {
 constexpr int ProjectNotValid = 18;    // a step needs a configuration
 constexpr int NewVersionLink = 19;     // the link shown when a newer version is published
@@ -127,4 +126,126 @@ constexpr int PlanAppliedBefore = 1086; // followed by the number of rows
 constexpr int PlanFileFilter = 1087;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1088;       // followed by one line per row
 
+// Captions and hints of each window, as its Set_Lang applies them.
+namespace MainWindow {
+constexpr int Begin = 0;                // "Begin"
+constexpr int FirstStep = 1;            // "Step 1" to "Step 8" follow it
+constexpr int NoConfiguration = 9;      // first line while none is open
+constexpr int NoConfigurationHint = 10; // second line while none is open
+constexpr int OpenedConfiguration = 11; // followed by the name
+constexpr int InfoHint = 12;
+constexpr int OptionsHint = 13;
+constexpr int CloseHint = 14;
+constexpr int NewCaption = 15;
+constexpr int OpenCaption = 16;
+constexpr int UpdateCaption = 17;
+constexpr int ParGenCaption = 20;
+constexpr int GsdCaption = 22;
+constexpr int NewHint = 170;
+constexpr int OpenHint = 171;
+constexpr int ParGenHint = 172;
+constexpr int GsdHint = 175;
+constexpr int UpdateHint = 176;
+} // namespace MainWindow
+namespace NewProject {
+constexpr int Title = 25;
+constexpr int Subtitle = 26;
+constexpr int NameCaption = 27;
+constexpr int Ok = 28;
+constexpr int Cancel = 29;
+constexpr int NameHint = 177;
+constexpr int OkHint = 178;
+constexpr int CancelHint = 179;
+} // namespace NewProject
+namespace OpenConf {
+constexpr int Title = 33;
+constexpr int Subtitle = 34;
+constexpr int ListCaption = 35;
+constexpr int Ok = 36;     // also the plan window's OK
+constexpr int Cancel = 37; // also the plan window's Cancel
+constexpr int ListHint = 180;
+constexpr int OkHint = 181;
+constexpr int CancelHint = 182;
+} // namespace OpenConf
+namespace Options {
+constexpr int Title = 38;
+constexpr int Subtitle = 39;
+constexpr int LanguageTab = 40;
+constexpr int ConnectionTab = 41;
+constexpr int LanguageCaption = 42; // followed by the language in use
+constexpr int PagePrefix = 43;      // "Page " before the page number
+constexpr int PageOf = 44;          // " of " before the page count
+constexpr int Previous = 45;
+constexpr int Next = 46;
+constexpr int EnableInternet = 47;
+constexpr int EnableUpdate = 48;
+constexpr int CheckUpdate = 49;
+constexpr int Ok = 50;
+constexpr int Cancel = 51;
+constexpr int NewVersion = 52; // the link to the download page
+constexpr int NoUpdate = 53;
+constexpr int ChangeQuestionStart = 54;  // then the language in use
+constexpr int ChangeQuestionMiddle = 55; // then the chosen language
+constexpr int ChangeQuestionEnd = 56;
+} // namespace Options
+namespace ParGen {
+constexpr int Title = 90;
+constexpr int Subtitle = 91;
+constexpr int Ok = 92;
+constexpr int Cancel = 93;
+constexpr int GenerationCaption = 94;
+constexpr int CollapseHint = 108;
+constexpr int ExpandHint = 109;
+constexpr int GenerationHint = 194;
+constexpr int StationAddressHint = 195;
+constexpr int BaudrateHint = 196;
+constexpr int BytesInHint = 197;
+constexpr int BytesOutHint = 198;
+constexpr int FirstIpHint = 199;   // the four boxes' hints follow it
+constexpr int FirstMaskHint = 203; // the four boxes' hints follow it
+constexpr int GatewayHint = 207;
+constexpr int FirstGatewayHint = 208; // the four boxes' hints follow it
+constexpr int PortHint = 212;
+constexpr int ProtocolHint = 214;
+constexpr int OkHint = 233;
+constexpr int CancelHint = 234;
+} // namespace ParGen
+namespace BootSer {
+constexpr int Title = 73;
+constexpr int Subtitle = 74;
+constexpr int Step1 = 75;
+constexpr int Step2 = 76;
+constexpr int Step3 = 77;
+constexpr int Step4 = 78;
+constexpr int Step5 = 79;
+constexpr int PortListHint = 80;
+constexpr int Options = 81; // the four boxes' captions follow it
+constexpr int Cancel = 86;
+constexpr int Next = 87;
+constexpr int Update = 88;
+constexpr int PortHint = 333;
+constexpr int CancelHint = 334;
+constexpr int NextHint = 335;
+constexpr int FirstOptionHint = 336; // the four boxes' hints follow it
+constexpr int UpdateHint = 340;
+} // namespace BootSer
+namespace BootTcp {
+constexpr int Title = 57;          // also its subtitle
+constexpr int AddressCaption = 58; // followed by the device name
+constexpr int PingCaption = 59;
+constexpr int Ping = 60;
+constexpr int Cancel = 61;
+constexpr int Next = 62;
+constexpr int Options = 63; // the four boxes' captions follow it
+constexpr int Update = 68;
+constexpr int FirstAddressHint = 341;
+constexpr int SecondAddressHint = 342;
+constexpr int ThirdAddressHint = 343;
+constexpr int FourthAddressHint = 344;
+constexpr int PingHint = 345;
+constexpr int CancelHint = 346;
+constexpr int NextHint = 347;
+constexpr int FirstOptionHint = 348; // the four boxes' hints follow it
+constexpr int UpdateHint = 352;
+} // namespace BootTcp
 } // namespace TextIndex

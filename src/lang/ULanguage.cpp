@@ -1,12 +1,12 @@
 #include "lang/ULanguage.h"
 
-#include "app/Workspace.h"
-#include "common/BoundedRead.h"
-#include "common/FileNames.h"
-#include "common/IntText.h"
-#include "common/TrimBlanks.h"
+#include "base/BoundedRead.h"
+#include "base/FileNames.h"
+#include "base/IntText.h"
+#include "base/TrimBlanks.h"
 #include "lang/DefaultTexts.h"
 #include "lang/QtTranslations.h"
+#include "workspace/Workspace.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 #include "params/GeneralParameters.h"
 
-#include "common/IntText.h"
-#include "common/Product.h"
-#include "common/SaveFile.h"
+#include "base/IntText.h"
+#include "base/Product.h"
+#include "base/SaveFile.h"
 
 #include <QDomDocument>
 

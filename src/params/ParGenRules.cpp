@@ -1,6 +1,6 @@
 #include "params/ParGenRules.h"
 
-#include "common/IntText.h"
+#include "base/IntText.h"
 #include "params/GeneralParameters.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "params/Plausibility.h"
 
-#include "common/IntText.h"
+#include "base/IntText.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 

@@ -1,8 +1,8 @@
 #include "params/StoredParGen.h"
 
-#include "common/BoundedRead.h"
-#include "common/IntText.h"
-#include "common/XmlReading.h"
+#include "base/BoundedRead.h"
+#include "base/IntText.h"
+#include "base/XmlReading.h"
 
 #include <QFileInfo>
 

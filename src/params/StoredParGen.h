@@ -3,7 +3,7 @@
 #include <QLatin1String>
 #include <QString>
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 #include <array>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "plan/Plan.h"
 
-#include "app/Configurations.h"
-#include "app/Workspace.h"
-#include "common/BoundedRead.h"
-#include "common/Csv.h"
+#include "base/BoundedRead.h"
+#include "base/Csv.h"
 #include "image/GsdStep.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
+#include "workspace/Configurations.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,7 +119,7 @@ Result<AppliedRow> applyRow(const Workspace& ws, const PlanRow& row, const QStri
     const AppliedRow applied{row.name, Bank_Length, bankChecksum()};
     if (!gsdDir.isEmpty()) {
         const auto gsdFile = [&gsdDir, &row] { return gsdDir + QLatin1Char('/') + row.name + QStringLiteral(".gsd"); };
-        const Result<GsdStepOutcome> gsd = Run_GSD_Step(rowWs, gsdFile, [](const QString&) { return true; });
+        const Result<GsdStepOutcome> gsd = runGsdStep(rowWs, gsdFile, [](const QString&) { return true; });
         if (!gsd)
             return gsd.failure();
     }

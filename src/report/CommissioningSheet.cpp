@@ -1,14 +1,14 @@
 #include "report/CommissioningSheet.h"
 
-#include "app/Workspace.h"
-#include "common/BoundedRead.h"
-#include "common/Product.h"
+#include "base/BoundedRead.h"
+#include "base/Product.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "report/SheetRenderer.h"
 #include "update/UpdateWorkflow.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 
@@ -80,7 +80,7 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
     if (!path)
         return path.failure();
     // The same counts, and the same refusal of impossible ones, as the GSD file.
-    if (const Result<void> counts = Read_GSD_Byte_Counts(ws.File_ParGen); !counts)
+    if (const Result<void> counts = readGsdByteCounts(ws.File_ParGen); !counts)
         return counts.failure();
     const Result<std::optional<SheetBank>> bank = readBank(ws);
     if (!bank)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Result.h"
-#include "common/SaveFile.h"
+#include "base/Result.h"
+#include "base/SaveFile.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "report/ModuleSheetRenderer.h"
 
-#include "common/Modules.h"
+#include "base/Modules.h"
 #include "report/SheetPdfModule.h"
 
 Result<QByteArray> ModuleSheetRenderer::render(const CommissioningSheet& sheet) {

@@ -1,6 +1,6 @@
 #include "report/SheetPdf.h"
 
-#include "common/Product.h"
+#include "base/Product.h"
 #include "report/CommissioningSheet.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "update/DeviceMemory.h"
 
-#include "common/BoundedRead.h"
-#include "common/SaveFile.h"
-#include "common/XmlReading.h"
-#include "update/IpAddress.h"
+#include "base/BoundedRead.h"
+#include "base/IpAddress.h"
+#include "base/SaveFile.h"
+#include "base/XmlReading.h"
 #include "update/UpdateCommand.h"
 
 #include <QFileInfo>

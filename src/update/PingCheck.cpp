@@ -1,6 +1,6 @@
 #include "update/PingCheck.h"
 
-#include "update/Clock.h"
+#include "seams/Clock.h"
 
 int pingOutcomeText(PingOutcome outcome) {
     switch (outcome) {

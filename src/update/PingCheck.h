@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/EchoClient.h"
+#include "seams/EchoClient.h"
 
 #include <QByteArray>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/UpdaterLaunch.h"
+#include "seams/ProgramLauncher.h"
 
 #include <QChar>
 #include <QDir>

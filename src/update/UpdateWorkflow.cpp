@@ -1,9 +1,9 @@
 #include "update/UpdateWorkflow.h"
 
-#include "app/Workspace.h"
 #include "image/USaveBincc.h"
 #include "params/StoredParGen.h"
-#include "update/UpdaterLaunch.h"
+#include "seams/ProgramLauncher.h"
+#include "workspace/Workspace.h"
 
 Result<int> Select_Type_832(const Workspace& ws) {
     const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
@@ -19,7 +19,7 @@ Result<UpdatePath> updatePathOf(const Workspace& ws) {
     return *type == 1 ? UpdatePath::Ethernet : UpdatePath::Serial;
 }
 
-Result<UpdatePath> Prepare_Update(const Workspace& ws) {
+Result<UpdatePath> prepareUpdate(const Workspace& ws) {
     if (const Result<void> built = Build_Bank_Image(ws); !built)
         return built.failure();
     // Going on after a failed write would hand the updater an earlier image, maybe of another

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Result.h"
+#include "base/Result.h"
 
 struct Workspace;
 
@@ -23,7 +23,7 @@ Result<UpdatePath> updatePathOf(const Workspace& ws);
 // The first part of Update Device, for the window and the command line alike: builds the image of the
 // open configuration, writes bin/bank.bin, then says which updater fits the hardware generation.
 // Nothing is written when the image cannot be built; an earlier bank.bin stays when the write fails.
-Result<UpdatePath> Prepare_Update(const Workspace& ws);
+Result<UpdatePath> prepareUpdate(const Workspace& ws);
 
 // The command lines of the updaters for the open configuration.
 UpdaterCommand serialUpdaterCommand(const Workspace& ws, const QString& portName, const UpdateOptions& options);

@@ -1,7 +1,7 @@
 // The general error report: a window's handler that fails, or throws, ends in one error box and the
 // application goes on; nothing travels through Qt's event delivery.
 #include "FakePrompts.h"
-#include "common/Handlers.h"
+#include "widgets/Handlers.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

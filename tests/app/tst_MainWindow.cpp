@@ -3,10 +3,10 @@
 #include "FakeUrlOpener.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
-#include "common/Product.h"
+#include "base/Product.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "ParGenFixture.h"
 #include "PdfText.h"
 #include "TestFiles.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "TextMarks.h"
-#include "app/TFNew_Project.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
+#include "windows/TFNew_Project.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"

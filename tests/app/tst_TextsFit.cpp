@@ -1,18 +1,18 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
-#include "app/TFAbout.h"
-#include "app/TFNew_Project.h"
-#include "app/TFOpenConf.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
-#include "common/LeftAlignedButton.h"
-#include "common/LinkLabel.h"
-#include "lang/TFSoftOptions.h"
-#include "params/TFParGen.h"
-#include "plan/TFPlan.h"
-#include "update/TFBootSer.h"
-#include "update/TFBootTCP.h"
+#include "widgets/LeftAlignedButton.h"
+#include "widgets/LinkLabel.h"
+#include "windows/TFAbout.h"
+#include "windows/TFBootSer.h"
+#include "windows/TFBootTCP.h"
+#include "windows/TFNew_Project.h"
+#include "windows/TFOpenConf.h"
+#include "windows/TFParGen.h"
+#include "windows/TFPlan.h"
+#include "windows/TFSoftOptions.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,7 +295,7 @@ void tst_TextsFit::everyWindow() {
     const QString planFile = app + QStringLiteral("/plan.csv");
     QVERIFY(TestFiles::write(planFile, "Name,Profi_ID\nPlant,5\nNew,5\nBad,0\n"));
     auto* plan = main.planDialog();
-    QVERIFY(plan->Load_Plan(planFile));
+    QVERIFY(plan->loadPlan(planFile));
     plan->show();
     check(plan, QStringLiteral("Series Commissioning"));
     plan->hide();

@@ -1,7 +1,7 @@
 #include "CliFixture.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "CliRunner.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

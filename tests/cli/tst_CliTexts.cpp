@@ -1,7 +1,7 @@
 #include "CliRunner.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>

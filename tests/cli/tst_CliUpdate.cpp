@@ -3,10 +3,10 @@
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "UpdaterProcess.h"
-#include "app/Workspace.h"
-#include "update/Clock.h"
+#include "seams/Clock.h"
+#include "seams/EchoClient.h"
 #include "update/DeviceMemory.h"
-#include "update/EchoClient.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 // Full and read-only file systems are small tmpfs mounts, which need root; those tests skip otherwise.
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
-#include "app/Workspace.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "params/GeneralParameters.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -202,7 +202,7 @@ void TestFileFaults::removedConfigurationGivesErrors() {
     }
     // Readers see a configuration without files.
     QVERIFY(Read_ParGen_File(ws.File_ParGen) == General_Parameters());
-    QVERIFY(!Read_GSD_Byte_Counts(ws.File_ParGen).ok());
+    QVERIFY(!readGsdByteCounts(ws.File_ParGen).ok());
     QVERIFY(Save_Setting(ws).ok());
 }
 

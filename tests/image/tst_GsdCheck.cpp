@@ -1,7 +1,7 @@
-#include "app/Workspace.h"
 #include "image/GsdCheck.h"
 #include "image/UProfibus_GSD.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -249,7 +249,7 @@ void TestUProfibusGsd::byteCountsFromParameters() {
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, document));
     GSD_Byte_IN = GSD_Byte_OUT = 99;
-    QVERIFY(Read_GSD_Byte_Counts(path).ok());
+    QVERIFY(readGsdByteCounts(path).ok());
     QCOMPARE(GSD_Byte_IN, in);
     QCOMPARE(GSD_Byte_OUT, out);
 }
@@ -272,7 +272,7 @@ void TestUProfibusGsd::countsAbovePROFIBUSLimit() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, document));
-    const QString error = Read_GSD_Byte_Counts(path).error();
+    const QString error = readGsdByteCounts(path).error();
     QVERIFY2(error.contains(element) && error.contains(QLatin1String("244")), qPrintable(error));
     QCOMPARE(GSD_Byte_IN, 0);
     QCOMPARE(GSD_Byte_OUT, 0);
@@ -287,7 +287,7 @@ void TestUProfibusGsd::unreadableParameters() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, "<GeneralParameter><Profi_NB_IN>1"));
-    const QString error = Read_GSD_Byte_Counts(path).error();
+    const QString error = readGsdByteCounts(path).error();
     QVERIFY2(error.contains(QLatin1String("ParGen.xml")), qPrintable(error));
 }
 

@@ -1,7 +1,7 @@
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
 #include "image/USaveBincc.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
-#include "app/Workspace.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>

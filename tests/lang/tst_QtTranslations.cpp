@@ -1,7 +1,7 @@
-#include "app/Workspace.h"
-#include "common/Prompts.h"
 #include "lang/QtTranslations.h"
 #include "lang/ULanguage.h"
+#include "seams/Prompts.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QFileInfo>

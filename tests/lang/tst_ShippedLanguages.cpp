@@ -1,5 +1,5 @@
-#include "app/Workspace.h"
 #include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "SaveFailure.h"
 #include "TestFiles.h"
 #include "TextMarks.h"
-#include "app/StartUp.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
-#include "params/TFParGen.h"
+#include "shell/StartUp.h"
+#include "windows/TFParGen.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Configurations.h"
-#include "app/Workspace.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
+#include "workspace/Configurations.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "plan/TFPlan.h"
+#include "windows/TFPlan.h"
 
 #include "Controls.h"
 #include "MainWindowFixture.h"

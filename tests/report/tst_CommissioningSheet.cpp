@@ -1,10 +1,10 @@
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "report/CommissioningSheet.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 #include <QTest>

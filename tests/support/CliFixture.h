@@ -2,7 +2,7 @@
 
 #include "CliRunner.h"
 #include "ParGenFixture.h"
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 
 #include <QTemporaryDir>
 

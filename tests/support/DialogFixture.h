@@ -2,8 +2,8 @@
 
 #include "Controls.h"
 #include "FakeServices.h"
-#include "app/StartUp.h"
-#include "app/Workspace.h"
+#include "shell/StartUp.h"
+#include "workspace/Workspace.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

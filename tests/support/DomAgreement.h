@@ -3,7 +3,7 @@
 // Checks the XML reader against Qt's DOM, which the configurator's reading convention was first
 // written with: for the same bytes both must accept or refuse the document, agree on whether its
 // first node is an element, and give every value the same text, down to a few levels.
-#include "common/XmlReading.h"
+#include "base/XmlReading.h"
 
 #include <QDomDocument>
 

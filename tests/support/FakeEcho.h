@@ -1,8 +1,8 @@
 #pragma once
 
-#include "update/Clock.h"
-#include "update/EchoClient.h"
-#include "update/IpAddress.h"
+#include "base/IpAddress.h"
+#include "seams/Clock.h"
+#include "seams/EchoClient.h"
 
 #include <QList>
 #include <QStringList>

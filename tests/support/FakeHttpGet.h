@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/HttpGet.h"
-#include "common/NetworkHttpGet.h"
+#include "seams/HttpGet.h"
+#include "seams/NetworkHttpGet.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Prompts.h"
+#include "seams/Prompts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/SerialPortLister.h"
+#include "seams/SerialPortLister.h"
 
 // The ports of a pretend computer, in the order the system would report them.
 class FakeSerialPorts : public SerialPortLister {

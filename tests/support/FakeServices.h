@@ -6,7 +6,7 @@
 #include "FakePrompts.h"
 #include "FakeSerialPorts.h"
 #include "FakeUrlOpener.h"
-#include "common/Services.h"
+#include "seams/Services.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/UrlOpener.h"
+#include "seams/UrlOpener.h"
 
 #include <QList>
 

@@ -2,8 +2,8 @@
 
 #include "Controls.h"
 #include "FakeServices.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controls.h"
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 
 #include <QString>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "UpdateDialogFixture.h"
 #include "update/DeviceMemory.h"
-#include "update/TFBootSer.h"
+#include "windows/TFBootSer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "UpdateDialogFixture.h"
 #include "update/DeviceMemory.h"
-#include "update/TFBootTCP.h"
+#include "windows/TFBootTCP.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "UpdateDialogFixture.h"
 #include "UpdaterProcess.h"
 #include "update/DeviceMemory.h"
-#include "update/TFBootSer.h"
-#include "update/TFBootTCP.h"
+#include "windows/TFBootSer.h"
+#include "windows/TFBootTCP.h"
 
 #include <QCheckBox>
 #include <QComboBox>

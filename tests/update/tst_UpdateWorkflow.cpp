@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
 #include "update/UpdateWorkflow.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "UpdaterProcess.h"
+#include "seams/ProgramLauncher.h"
+#include "seams/UpdateLog.h"
 #include "update/UpdateCommand.h"
-#include "update/UpdateLog.h"
-#include "update/UpdaterLaunch.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -6,14 +6,14 @@
 // The windows run on a demonstration workspace made in a temporary directory, with the shipped
 // language files and an open configuration, through the same start-up as the configurator.
 
-#include "app/RealServices.h"
-#include "app/TFVedivuvadazFirmWare.h"
-#include "app/Workspace.h"
-#include "common/Prompts.h"
-#include "common/Services.h"
 #include "params/GeneralParameters.h"
-#include "plan/TFPlan.h"
-#include "update/SerialPortLister.h"
+#include "seams/Prompts.h"
+#include "seams/RealServices.h"
+#include "seams/SerialPortLister.h"
+#include "seams/Services.h"
+#include "windows/TFPlan.h"
+#include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -141,7 +141,7 @@ int main(int argc, char* argv[]) {
                    ";1;20;7\r\nLine 4 Filling;1;21;8\r\nLine 5 Capping;1;22;9\r\nLine 6 Palletising;1;23;200\r\n");
         plan.close();
     }
-    (void)mainWindow.planDialog()->Load_Plan(demoPlan);
+    (void)mainWindow.planDialog()->loadPlan(demoPlan);
 
     QList<QPair<QString, QImage>> pictures;
     pictures.append({QStringLiteral("main"), render(&mainWindow)});

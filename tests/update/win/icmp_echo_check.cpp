@@ -6,7 +6,7 @@
 //                                       of its own), gives no reply after the full time-out
 // Prints one line per check and ends with 0 only when all passed.
 
-#include "update/win/IcmpEcho.h"
+#include "seams/win/IcmpEcho.h"
 
 // clang-format off
 #include <windows.h>

@@ -1,7 +1,0 @@
-#include "common/DesktopUrlOpener.h"
-
-#include <QDesktopServices>
-
-void DesktopUrlOpener::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
-}

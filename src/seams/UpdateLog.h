@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "base/Result.h"
+
+// The log of a configuration's updates, bin/update.log: every run of an updater is framed by a line
+// with the date and time and the command line as started, and closed by the line that says how it
+// ended; the updater's own output and errors go in between. So an updater that outlives the wait
+// holds no terminal or pipe of the configurator's, and what it said can still be read afterwards.
+namespace UpdateLog {
+
+// The log keeps only its latest part of this size, cut at a line end.
+constexpr qint64 KeptBytes = qint64(1024) * 1024;
+
+// Keeps the latest part of the log and appends the opening line of a run. Fails when the log cannot
+// be written (it is a symbolic link or no regular file, or the write failed).
+Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt);
+
+// Appends the closing line of a run; fails as begin does. The log is cut to its latest part also
+// here when the updater has ended (one still running goes on writing to the file it was given).
+Result<void> end(const QString& path, const QString& resultLine, bool updaterEnded);
+
+} // namespace UpdateLog

@@ -1,0 +1,41 @@
+#include "shell/StartUp.h"
+
+#include "base/Product.h"
+#include "lang/ULanguage.h"
+#include "workspace/Configurations.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
+
+#include <QDir>
+
+void createWorkingDirectories(const Workspace& ws) {
+    for (const QString& dir : {ws.Master_Dir, ws.Projects_Dir, ws.Language_Dir}) {
+        if (!QFileInfo::exists(dir))
+            QDir().mkdir(dir);
+    }
+}
+
+Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
+    ws.Lang_Texts.clear();
+    ws.setAppDir(appDir);
+    createWorkingDirectories(ws);
+    ws.Project_Name.clear();
+    Result<void> settings = Load_Setting(ws);
+
+    ws.Main_Caption = Product::MainCaption;
+    ws.SW_Code = Product::SoftwareCode;
+    ws.SW_Desc = Product::Description;
+
+    Init_Language(ws);
+
+    // A remembered configuration is reopened only when it is still a configuration (its name passes
+    // the name rule, its directory exists and leads nowhere else); otherwise its name is kept so that
+    // the next save writes it back unchanged.
+    if (Configurations::isConfiguration(ws.Projects_Dir, ws.Project_Name))
+        ws.Project_Dir = ws.projectPath(ws.Project_Name);
+    else
+        ws.Project_Dir.clear();
+
+    ws.Set_Files();
+    return settings;
+}

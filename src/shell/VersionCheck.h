@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class HttpGet;
+class QObject;
+
+// The online check for a newer version of the configurator: the maker's server publishes the latest
+// version of the software code, and the answer is compared with the own version.
+namespace VersionCheck {
+
+// The maker's web server (scheme and host); the check and the download page both live there.
+QUrl makerServer();
+// The server given by URL: only its scheme, host and port are kept.
+QUrl serverFrom(const QUrl& url);
+
+// The address that answers with the published version of this software.
+QUrl queryUrl(const QUrl& server = makerServer());
+// The download page of the configurator.
+QUrl downloadUrl(const QUrl& server = makerServer());
+
+// The number of a version text such as "VER. 2.013" (2013); -1 when none can be made.
+int Conv_Version(const QString& Ver_str);
+
+// True exactly when the server's answer publishes a higher version than the own one.
+bool isNewerAnswer(const QString& answer);
+
+// Asks the server once; every failure of the request counts as "no newer version". Never reports.
+bool Check_Version(HttpGet& http, const QUrl& server = makerServer());
+
+// The same check without waiting: returns at once, and done gets the outcome from the event loop,
+// unless receiver is destroyed first.
+void checkVersionLater(HttpGet& http, QObject* receiver, std::function<void(bool newer)> done,
+                       const QUrl& server = makerServer());
+
+} // namespace VersionCheck

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "update/SerialPortLister.h"
-
-// The ports the system reports, through the serial port module (update/SerialModule.h).
-class QtSerialPortLister : public SerialPortLister {
-public:
-    QStringList portNames() override;
-};

@@ -1,0 +1,21 @@
+#include "windows/CreateGSD.h"
+
+#include "image/GsdStep.h"
+#include "lang/TextIndex.h"
+#include "seams/Prompts.h"
+#include "workspace/Workspace.h"
+
+Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) {
+    const Result<GsdStepOutcome> outcome = runGsdStep(
+        ws,
+        [&] {
+            return prompts.saveFileName(parent, ws.Project_Dir,
+                                        ws.text(TextIndex::GsdFileFilter) + QStringLiteral(" (*.gsd)"));
+        },
+        [&](const QString& question) { return prompts.question(parent, question); });
+    if (!outcome)
+        return outcome.failure();
+    if (outcome->ended == GsdStepOutcome::Ended::Written)
+        prompts.information(parent, outcome->report);
+    return succeeded();
+}

@@ -1,0 +1,53 @@
+#include "workspace/WorkspaceLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+// The layout of an installed package: <prefix>/bin/fabricator and <prefix>/share/fabricator.
+QString installedDataDir(const QString& executableDir) {
+    const QDir dir(executableDir);
+    if (dir.dirName() != QLatin1String("bin"))
+        return {};
+    const QString data = QDir::cleanPath(executableDir + QStringLiteral("/../share/fabricator"));
+    return QFileInfo(data).isDir() ? data : QString();
+}
+
+bool isWritableDirectory(const QString& path) {
+    // Permission bits do not tell the whole story (read-only mounts, access lists): try it.
+    QTemporaryFile probe(path + QStringLiteral("/.fabricator-write-test-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+WorkspaceLocation locateWorkspace(const QString& executableDir) {
+    WorkspaceLocation location;
+    const QString installedData = installedDataDir(executableDir);
+    if (installedData.isEmpty() && isWritableDirectory(executableDir)) {
+        location.dir = executableDir;
+        return location;
+    }
+    location.perUser = true;
+    location.dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    location.firstUse = !QFileInfo::exists(location.dir);
+    if (!installedData.isEmpty())
+        location.shippedLanguages = installedData + QStringLiteral("/LANGUAGE");
+    return location;
+}
+
+void prepareWorkspace(const WorkspaceLocation& location) {
+    if (!location.perUser || !location.firstUse)
+        return;
+    const QString languageDir = location.dir + QStringLiteral("/LANGUAGE");
+    QDir().mkpath(languageDir);
+    if (location.shippedLanguages.isEmpty())
+        return;
+    const QDir shipped(location.shippedLanguages);
+    const QStringList files = shipped.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files);
+    for (const QString& name : files)
+        QFile::copy(shipped.filePath(name), languageDir + QLatin1Char('/') + name);
+}

@@ -1,0 +1,211 @@
+#include "workspace/Configurations.h"
+#include "workspace/Workspace.h"
+
+#include "TestFiles.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Everything below root, hidden entries included, so that a test sees anything created anywhere.
+static QStringList everythingBelow(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next());
+    entries.sort();
+    return entries;
+}
+
+static QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+class TestConfigurations : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void refusesUnsafeNames_data();
+    void refusesUnsafeNames();
+    void refusesEmptyAndExisting_data();
+    void refusesEmptyAndExisting();
+    void refusesWhenProjectsDirIsMissing();
+    void createsDirectoryWithBin_data();
+    void createsDirectoryWithBin();
+    void namesDifferingInCaseAreTheFileSystemsCall();
+
+    void listsDirectoriesOnly();
+    void listOfMissingDirectoryIsEmpty();
+
+    void search_data();
+    void search();
+
+    void openAndOpenName();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_projects;
+};
+
+void TestConfigurations::init() {
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    // PROJECTS sits two levels down so that "../x" and "../../x" would land inside root.
+    m_projects = m_root->path() + QStringLiteral("/app/PROJECTS");
+    QVERIFY(QDir().mkpath(m_projects));
+}
+
+void TestConfigurations::refusesUnsafeNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("parent then name") << "../outside";
+    QTest::addRow("two levels up") << "../../outside";
+    QTest::addRow("subdirectory") << "a/b";
+    QTest::addRow("trailing slash") << "name/";
+    QTest::addRow("absolute path") << "<root>/elsewhere"; // <root> is the test's temporary directory
+    QTest::addRow("parent") << "..";
+    QTest::addRow("current") << ".";
+    QTest::addRow("backslash") << "a\\b";
+    QTest::addRow("backslash parent") << "..\\outside";
+    QTest::addRow("tab") << "tab\tname";
+    QTest::addRow("line feed") << "line\nfeed";
+    QTest::addRow("carriage return") << "cr\r";
+    QTest::addRow("nul") << (QStringLiteral("nul") + QChar(0) + QStringLiteral("x"));
+    QTest::addRow("escape") << "esc\x1b";
+    QTest::addRow("delete") << "del\x7f";
+    QTest::addRow("C1 control") << (QStringLiteral("c1") + QChar(0x85));
+}
+
+void TestConfigurations::refusesUnsafeNames() {
+    QFETCH(QString, name);
+    name.replace(QStringLiteral("<root>"), m_root->path());
+    const QStringList before = everythingBelow(m_root->path());
+
+    QCOMPARE(Configurations::isSafeName(name), false);
+    QCOMPARE(Configurations::create(m_projects, name), std::optional<int>(30));
+    QCOMPARE(everythingBelow(m_root->path()), before);
+}
+
+void TestConfigurations::refusesEmptyAndExisting_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("text");
+    QTest::addRow("empty") << "" << 32;
+    QTest::addRow("existing directory") << "Plant" << 31;
+    QTest::addRow("existing file") << "notes.txt" << 30;
+    QTest::addRow("blank name of an existing directory") << " " << 31;
+}
+
+void TestConfigurations::refusesEmptyAndExisting() {
+    QFETCH(QString, name);
+    QFETCH(int, text);
+    QVERIFY(QDir().mkdir(m_projects + QStringLiteral("/Plant")));
+    QVERIFY(QDir().mkdir(m_projects + QStringLiteral("/ ")));
+    QVERIFY(TestFiles::write(m_projects + QStringLiteral("/notes.txt"), "x"));
+    const QStringList before = everythingBelow(m_root->path());
+
+    QCOMPARE(Configurations::create(m_projects, name), std::optional<int>(text));
+    QCOMPARE(everythingBelow(m_root->path()), before);
+}
+
+void TestConfigurations::refusesWhenProjectsDirIsMissing() {
+    const QString missing = m_root->path() + QStringLiteral("/gone/PROJECTS");
+    QCOMPARE(Configurations::create(missing, QStringLiteral("Plant")), std::optional<int>(30));
+    QVERIFY(!QFileInfo::exists(m_root->path() + QStringLiteral("/gone")));
+}
+
+void TestConfigurations::createsDirectoryWithBin_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("plain") << "Plant";
+    QTest::addRow("blanks kept as typed") << " Line 2 ";
+    QTest::addRow("dots inside") << "v1..2";
+    QTest::addRow("three dots") << "...";
+    QTest::addRow("non-ASCII letters") << QStringLiteral("Anlage Süd Ωmega");
+    QTest::addRow("leading dash") << "-x";
+}
+
+void TestConfigurations::createsDirectoryWithBin() {
+    QFETCH(QString, name);
+    QCOMPARE(Configurations::create(m_projects, name), std::nullopt);
+
+    const QString dir = m_projects + QLatin1Char('/') + name;
+    // Exactly the directory and its bin, nothing else anywhere.
+    QCOMPARE(everythingBelow(m_root->path()),
+             QStringList({m_root->path() + QStringLiteral("/app"), m_projects, dir, dir + QStringLiteral("/bin")}));
+    QVERIFY(QFileInfo(dir + QStringLiteral("/bin")).isDir());
+    QCOMPARE(QDir(m_projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
+}
+
+void TestConfigurations::namesDifferingInCaseAreTheFileSystemsCall() {
+    QVERIFY(QDir().mkdir(m_projects + QStringLiteral("/Plant")));
+    const bool caseInsensitive = QFileInfo(m_projects + QStringLiteral("/PLANT")).isDir();
+    // The file system decides whether two names are the same directory.
+    QCOMPARE(Configurations::create(m_projects, QStringLiteral("PLANT")),
+             caseInsensitive ? std::optional<int>(31) : std::nullopt);
+}
+
+void TestConfigurations::listsDirectoriesOnly() {
+    for (const char* dir : {"Alpha", "beta", "Gamma 3", ".hidden", "Alpha/inner"})
+        QVERIFY(QDir().mkdir(m_projects + QLatin1Char('/') + QLatin1String(dir)));
+    QVERIFY(TestFiles::write(m_projects + QStringLiteral("/notes.txt"), "x"));
+    QVERIFY(TestFiles::write(m_projects + QStringLiteral("/.settings"), "x"));
+
+    QCOMPARE(sorted(Configurations::list(m_projects)), QStringList({u"Alpha"_s, u"Gamma 3"_s, u"beta"_s}));
+}
+
+void TestConfigurations::listOfMissingDirectoryIsEmpty() {
+    QCOMPARE(Configurations::list(m_root->path() + QStringLiteral("/missing")), QStringList());
+    QCOMPARE(Configurations::list(m_projects), QStringList());
+}
+
+void TestConfigurations::search_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<int>("position");
+    const QStringList names = {u"Beta"_s, u"ALPHA"_s, u"alpha"_s, u"Süd"_s, QString(), u"a1"_s};
+    QTest::addRow("same spelling") << names << "Beta" << 0;
+    QTest::addRow("other case finds the first") << names << "alpha" << 1;
+    QTest::addRow("mixed case") << names << "aLpHa" << 1;
+    QTest::addRow("beyond A to Z case matters") << names << QStringLiteral("SÜD") << -1;
+    QTest::addRow("beyond A to Z same") << names << QStringLiteral("sÜd") << -1;
+    QTest::addRow("ASCII letters fold around others") << names << QStringLiteral("süD") << 3;
+    QTest::addRow("prefix is no match") << names << "Bet" << -1;
+    QTest::addRow("longer is no match") << names << "Betas" << -1;
+    QTest::addRow("digits exact") << names << "A1" << 5;
+    QTest::addRow("empty finds an empty entry") << names << "" << 4;
+    QTest::addRow("empty in a list without one") << QStringList{u"x"_s} << "" << -1;
+    QTest::addRow("empty list") << QStringList() << "x" << -1;
+    QTest::addRow("@ is not ` folded") << QStringList{u"@"_s} << "`" << -1;
+    QTest::addRow("[ is not { folded") << QStringList{u"["_s} << "{" << -1;
+}
+
+void TestConfigurations::search() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, wanted);
+    QFETCH(int, position);
+    QCOMPARE(Configurations::search(names, wanted), position);
+}
+
+void TestConfigurations::openAndOpenName() {
+    Workspace ws;
+    ws.setAppDir(m_root->path() + QStringLiteral("/app"));
+    QCOMPARE(Configurations::openName(ws), QString());
+
+    Configurations::open(ws, QStringLiteral("Plant"));
+    QCOMPARE(ws.Project_Name, QStringLiteral("Plant"));
+    QCOMPARE(ws.Project_Dir, m_projects + QStringLiteral("/Plant"));
+    QCOMPARE(ws.File_ParGen, m_projects + QStringLiteral("/Plant/ParGen.xml"));
+    QCOMPARE(Configurations::openName(ws), QStringLiteral("Plant"));
+
+    Configurations::open(ws, QString());
+    QCOMPARE(ws.Project_Name, QString());
+    QCOMPARE(ws.Project_Dir, QString());
+    QVERIFY(!ws.isProjectOpen());
+    QCOMPARE(ws.File_ParGen, QStringLiteral("/ParGen.xml"));
+}
+
+QTEST_GUILESS_MAIN(TestConfigurations)
+#include "tst_Configurations.moc"
