@@ -62,17 +62,29 @@ const QList<CliCommand>& cliCommands() {
          "  --force  replace an existing file (without it: status 1 with the overwrite question's text, which\n"
          "           notes when the existing file offers other modules)\n"
          "  Prints the path and what the file offers, as read back; status 3 when that check fails."},
-        {"update", "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]",
+        {"update",
+         "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print] [--allow-address-in-use] "
+         "[--no-verify]",
          "Build bank.bin and start the updater that fits the device, as Update Device does (--print: only show it).",
          runUpdate,
          "  PORT     a serial port as the port list shows it (COM3, ttyUSB0)\n"
          "  ADDRESS  the device's address, four decimal octets (192.168.0.5)\n"
          "  LIST     a comma-separated subset of FW,FR,PW,PR; default all four, empty for none\n"
          "  --print  print the updater and its parameter string and start nothing\n"
+         "  --allow-address-in-use\n"
+         "           update even when the address the configuration gives the gateway already answers a\n"
+         "           ping (checked when it differs from ADDRESS)\n"
+         "  --no-verify\n"
+         "           no check of the gateway after an updater that ended with exit code 0\n"
+         "  Prints what will be written to which device, then how the updater ended, then whether the\n"
+         "  gateway answers at the configuration's address and Modbus TCP port (a ping, then one request);\n"
+         "  that check never changes the status.\n"
          "  The port or address is remembered in the configuration's Device.xml (not with --print), and the\n"
          "  update dialogs offer it the next time.\n"
-         "  Status 1 also when the device does not answer the ping check, or when the updater ends with\n"
-         "  another code than 0 or is still running after 150 s."},
+         "  Status 1 also when a file the updater reads is missing, when the device does not answer the ping\n"
+         "  check, when the configuration's address is taken (without --allow-address-in-use), or when the\n"
+         "  updater ends with another code than 0 or is still running after 150 s; status 3 when it cannot\n"
+         "  be started."},
         {"ping", "ping ADDRESS", "The ping check of the Ethernet update dialog.", runPing,
          "  ADDRESS  the device's address, four decimal octets\n"
          "  Status 1 unless the device is found."},

@@ -3,10 +3,11 @@
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
-#include "seams/ProgramLauncher.h"
 #include "update/DeviceMemory.h"
 #include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
+#include "update/UpdatePreflight.h"
+#include "update/UpdateRun.h"
 #include "update/UpdateWorkflow.h"
 #include "workspace/Workspace.h"
 
@@ -16,10 +17,13 @@ namespace {
 
 const QString UpdateUsage = QStringLiteral(
     "usage: fabricator-cli update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]\n"
+    "                             [--allow-address-in-use] [--no-verify]\n"
     "  PORT     a serial port as the port list shows it (COM3, ttyUSB0), or its device file (/dev/ttyUSB0)\n"
     "  ADDRESS  the device's address, four decimal octets (192.168.0.5)\n"
     "  LIST     a comma-separated subset of FW,FR,PW,PR; default all four, empty for none\n"
     "  --print  print the updater and its parameter string and start nothing\n"
+    "  --allow-address-in-use  update even when the address the configuration gives the gateway answers\n"
+    "  --no-verify             no check of the gateway after the update\n"
     "The updater's output goes to bin/update.log of the configuration.\n"
     "Exit status 1 also when the updater ends with another code than 0 or is still running after 150 s.");
 const QString PingUsage = QStringLiteral("usage: fabricator-cli ping ADDRESS");
@@ -30,6 +34,8 @@ struct UpdateRequest {
     std::optional<QString> address;
     UpdateOptions options;
     bool print = false;
+    bool allowAddressInUse = false;
+    bool noVerify = false;
 };
 
 // Reads the arguments; an empty text when they are usable, otherwise the problem.
@@ -39,6 +45,14 @@ QString parseUpdateArguments(const QStringList& arguments, UpdateRequest& reques
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--print")) {
             request.print = true;
+            continue;
+        }
+        if (argument == QLatin1String("--allow-address-in-use")) {
+            request.allowAddressInUse = true;
+            continue;
+        }
+        if (argument == QLatin1String("--no-verify")) {
+            request.noVerify = true;
             continue;
         }
         if (argument == QLatin1String("--port") || argument == QLatin1String("--ip") ||
@@ -80,6 +94,22 @@ PingOutcome pingDevice(CliContext& context, const QString& address) {
                         [&ping_](const EchoReplyStatus& status) { ping_ = pingValueOf(status); });
 }
 
+// The address the configuration gives the gateway must not be taken already, unless the user says so.
+int checkConfiguredAddress(CliContext& context, const UpdaterCommand& command, bool allowAddressInUse) {
+    const std::optional<QString> address = addressToCheck(context.ws, command);
+    if (!address)
+        return Exit::Done;
+    const AddressCheck check = checkAddressFree(*address, context.seams.echoClient, context.seams.clock);
+    if (check == AddressCheck::Free)
+        return Exit::Done;
+    const int text = check == AddressCheck::InUse ? TextIndex::AddressInUse : TextIndex::AddressNotChecked;
+    if (allowAddressInUse) {
+        context.err << QStringLiteral("warning: ") << context.ws.text(text).arg(*address) << Qt::endl;
+        return Exit::Done;
+    }
+    return context.fail(Exit::Refused, context.ws.text(text).arg(*address));
+}
+
 } // namespace
 
 int runUpdate(CliContext& context, const QStringList& arguments) {
@@ -90,11 +120,12 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     if (!context.openConfiguration(request.name))
         return context.refuse(TextIndex::ProjectNotValid);
 
-    // The generation decides which updater and which option apply. Both are checked before the
-    // image is written, so that a refused call changes nothing.
-    const Result<UpdatePath> path = updatePathOf(ws);
+    // The generation decides which updater and which option apply; ParGen.xml is read once, for the
+    // image and the updater. Both are checked before the image is written, so that a refused call
+    // changes nothing.
+    const Result<UpdatePath> path = buildUpdateImage(ws);
     if (!path)
-        return context.fail(Exit::IoError, path.error());
+        return context.fail(path.failure());
     const bool ethernet = *path == UpdatePath::Ethernet;
     if (ethernet) {
         if (!request.address)
@@ -112,9 +143,9 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
             return context.refuse(TextIndex::SelectComPort);
     }
 
-    // As Update Device: the image, then the updater that fits the hardware generation.
-    if (const Result<UpdatePath> prepared = prepareUpdate(ws); !prepared)
-        return context.fail(prepared.failure());
+    // As Update Device: the image written, then the updater that fits the hardware generation.
+    if (const Result<void> written = Write_Bank_File(ws); !written)
+        return context.fail(written.failure());
     const UpdaterCommand command = ethernet ? ethernetUpdaterCommand(ws, *request.address, request.options)
                                             : serialUpdaterCommand(ws, *request.port, request.options);
 
@@ -123,6 +154,12 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
         return Exit::Done;
     }
 
+    // What will be written to which device, before anything is started.
+    for (const SummaryLine& line : updateSummary(ws, *path, command))
+        context.out << line.caption << QStringLiteral(": ") << line.value << Qt::endl;
+    if (const std::optional<QString> missing = missingUpdaterFile(command))
+        return context.fail(missingFileRefusal(ws, *missing));
+
     if (ethernet) {
         const PingOutcome outcome = pingDevice(context, *request.address);
         if (outcome == PingOutcome::Error)
@@ -130,6 +167,8 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
         if (outcome != PingOutcome::Found)
             return context.refuse(TextIndex::DeviceNotInNetwork);
     }
+    if (const int status = checkConfiguredAddress(context, command, request.allowAddressInUse); status != Exit::Done)
+        return status;
 
     // The device this configuration was updated through is offered again next time. Only a convenience:
     // a failure to keep it is told, and the update goes on.
@@ -138,12 +177,14 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     if (!remembered)
         context.err << context.configuration << QStringLiteral(": ") << remembered.error() << Qt::endl;
 
-    const LaunchResult result = startUpdater(context.seams.launcher, ws, command);
-    if (result.outcome == LaunchResult::Outcome::NotStarted)
-        return context.fail(Exit::IoError, launchFailureText(command.program, result));
-    context.out << launchResultLine(result) << Qt::endl;
-    const bool done = result.outcome == LaunchResult::Outcome::Finished && !result.crashed && result.exitCode == 0;
-    return done ? Exit::Done : Exit::Refused;
+    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
+    const Result<UpdateOutcome> outcome = run.runAndWait(command);
+    if (!outcome)
+        return context.fail(outcome.failure());
+    if (outcome->launch.outcome == LaunchResult::Outcome::NotStarted)
+        return context.fail(Exit::IoError, outcome->line);
+    context.out << outcome->line << Qt::endl;
+    return outcome->kind == UpdateOutcome::Kind::Succeeded ? Exit::Done : Exit::Refused;
 }
 
 int runPing(CliContext& context, const QStringList& arguments) {

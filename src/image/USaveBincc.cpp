@@ -6,7 +6,6 @@
 #include "workspace/Workspace.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 std::array<quint8, Bank_Image_Size> Bank_Image{};
 qint32 Bank_Length = 0;
@@ -89,28 +88,26 @@ private:
 
 } // namespace
 
+bool Check_Device_Type(const StoredParGen& stored) {
+    return stored.text(E::Device_Type) == QStringLiteral("1");
+}
+
 Result<bool> Check_Device_Type(const Workspace& ws) {
-    if (!QFileInfo::exists(ws.File_ParGen))
-        return false;
     const Result<StoredParGen> stored = loadParGen(ws);
     if (!stored)
         return stored.failure();
-    return stored->text(E::Device_Type) == QStringLiteral("1");
+    return Check_Device_Type(*stored);
 }
 
 void Reset_Bank_Config() {
     Bank_Config = Bank_Config_Record{};
 }
 
-Result<void> Read_Bank_Config(const Workspace& ws) {
+void Read_Bank_Config(const StoredParGen& stored) {
     Bank_Config.Fixed_59 = 64;
     Bank_Config.Fixed_80 = 32;
-    if (!QFileInfo::exists(ws.File_ParGen))
-        return succeeded();
-    const Result<StoredParGen> read = loadParGen(ws);
-    if (!read)
-        return read.failure();
-    const StoredParGen& stored = *read;
+    if (!stored.exists())
+        return;
 
     static const ParGenElement ipElements[4] = {E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4};
     static const ParGenElement maskElements[4] = {E::Eth_SM1, E::Eth_SM2, E::Eth_SM3, E::Eth_SM4};
@@ -134,6 +131,13 @@ Result<void> Read_Bank_Config(const Workspace& ws) {
     Bank_Config.Profi_ID = low8(stored.intOr(E::Profi_ID, 1));
     Bank_Config.Profi_NB_IN = static_cast<quint32>(stored.intOr(E::Profi_NB_IN, 244));
     Bank_Config.Profi_NB_OUT = static_cast<quint32>(stored.intOr(E::Profi_NB_OUT, 244));
+}
+
+Result<void> Read_Bank_Config(const Workspace& ws) {
+    const Result<StoredParGen> read = loadParGen(ws);
+    if (!read)
+        return read.failure();
+    Read_Bank_Config(*read);
     return succeeded();
 }
 
@@ -190,17 +194,12 @@ Result<int> Pack_Bank_Config(int position) {
     return position + Full_Bank_Length;
 }
 
-Result<void> Build_Short_Bank(const Workspace& ws) {
+Result<void> Build_Short_Bank(const StoredParGen& stored, const QString& path) {
     Bank_Length = 4;
     BankWriter w(0);
     w.word32(4);
-    if (!QFileInfo::exists(ws.File_ParGen))
+    if (!stored.exists())
         return succeeded();
-    const Result<StoredParGen> read = loadParGen(ws);
-    if (!read)
-        return read.failure();
-    const StoredParGen& stored = *read;
-    const QString& path = ws.File_ParGen;
 
     for (ParGenElement element :
          {E::Profi_ID, E::Profi_Baud, E::Profi_NB_IN, E::Profi_NB_OUT, E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4,
@@ -227,16 +226,21 @@ Result<void> Build_Short_Bank(const Workspace& ws) {
     return succeeded();
 }
 
-Result<void> Build_Bank_Image(const Workspace& ws) {
-    Result<void> built = [&ws]() -> Result<void> {
-        const Result<bool> full = Check_Device_Type(ws);
-        if (!full)
-            return full.failure();
-        if (!*full)
-            return Build_Short_Bank(ws);
+Result<void> Build_Short_Bank(const Workspace& ws) {
+    const Result<StoredParGen> read = loadParGen(ws);
+    if (!read) {
+        Bank_Length = 0;
+        return read.failure();
+    }
+    return Build_Short_Bank(*read, ws.File_ParGen);
+}
+
+Result<void> Build_Bank_Image(const StoredParGen& stored, const QString& path) {
+    Result<void> built = [&]() -> Result<void> {
+        if (!Check_Device_Type(stored))
+            return Build_Short_Bank(stored, path);
         Reset_Bank_Config();
-        if (Result<void> read = Read_Bank_Config(ws); !read)
-            return read;
+        Read_Bank_Config(stored);
         Bank_Length = 0;
         const Result<int> end = Pack_Bank_Config(0);
         if (!end)
@@ -247,6 +251,15 @@ Result<void> Build_Bank_Image(const Workspace& ws) {
     if (!built)
         Bank_Length = 0;
     return built;
+}
+
+Result<void> Build_Bank_Image(const Workspace& ws) {
+    const Result<StoredParGen> stored = loadParGen(ws);
+    if (!stored) {
+        Bank_Length = 0;
+        return stored.failure();
+    }
+    return Build_Bank_Image(*stored, ws.File_ParGen);
 }
 
 Result<void> Write_Bank_File(const Workspace& ws) {
@@ -271,4 +284,28 @@ std::optional<quint32> bankChecksumOf(const QByteArray& bank) {
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | quint8(bank.at(ChecksumOffset + i));
     return value;
+}
+
+std::optional<BankAddress> bankAddressOf(const QByteArray& bank) {
+    // Where each layout keeps the gateway's IP address and its Modbus TCP port.
+    int ipOffset = 0;
+    int portOffset = 0;
+    if (bank.size() == Full_Bank_Length) {
+        ipOffset = 40;
+        portOffset = 54;
+    } else if (bank.size() == Short_Bank_Length) {
+        ipOffset = 8;
+        portOffset = 16;
+    } else {
+        return std::nullopt;
+    }
+    const auto byteAt = [&bank](int offset) { return quint8(bank.at(offset)); };
+    BankAddress address;
+    address.ipAddress = QStringLiteral("%1.%2.%3.%4")
+                            .arg(byteAt(ipOffset))
+                            .arg(byteAt(ipOffset + 1))
+                            .arg(byteAt(ipOffset + 2))
+                            .arg(byteAt(ipOffset + 3));
+    address.port = quint16(byteAt(portOffset) | (byteAt(portOffset + 1) << 8));
+    return address;
 }

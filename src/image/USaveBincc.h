@@ -19,6 +19,7 @@
 #include <array>
 #include <optional>
 
+class StoredParGen;
 struct Workspace;
 
 // The image buffer, one for the whole application; images are assembled from its first byte.
@@ -82,6 +83,9 @@ extern Bank_Config_Record Bank_Config;
 // missing element or a text that is not an integer, Failure::Kind::Io when ParGen.xml exists but
 // cannot be read or parsed.
 Result<void> Build_Bank_Image(const Workspace& ws);
+// The same from ParGen.xml as already read from path (named in a failure's text): Update Device reads
+// the file once for the image and the updater's choice.
+Result<void> Build_Bank_Image(const StoredParGen& stored, const QString& path);
 
 // Writes the first Bank_Length bytes of Bank_Image to the configuration's bin/bank.bin, replacing the
 // file only when everything was written; on failure an earlier bank.bin stays as it was.
@@ -95,16 +99,28 @@ std::optional<quint32> bankChecksum();
 // other length.
 std::optional<quint32> bankChecksumOf(const QByteArray& bank);
 
-// The steps of a build, in the order Build_Bank_Image runs them.
+// Where the gateway will be after an update with this image: its IP address (four decimal octets) and its
+// Modbus TCP port; nothing for an image without them (the four bytes of a configuration without ParGen.xml).
+struct BankAddress {
+    QString ipAddress;
+    quint16 port = 0;
+};
+std::optional<BankAddress> bankAddressOf(const QByteArray& bank);
+
+// The steps of a build, in the order Build_Bank_Image runs them. Each reads ParGen.xml itself when
+// given the workspace, or takes it as read.
 
 // True when ParGen.xml exists and its Device_Type element holds exactly "1".
 Result<bool> Check_Device_Type(const Workspace& ws);
+bool Check_Device_Type(const StoredParGen& stored);
 // Every field of Bank_Config to its fixed value; addresses 0.0.0.0, ports 10001, station and counts 0.
 void Reset_Bank_Config();
 // Applies the values of ParGen.xml to Bank_Config, each with its own fallback.
 Result<void> Read_Bank_Config(const Workspace& ws);
+void Read_Bank_Config(const StoredParGen& stored);
 // Lays Bank_Config, the zero gap and the checksum into Bank_Image from position on; returns the
 // position after the bank (position + 2048). A position where the bank does not fit is a failure.
 Result<int> Pack_Bank_Config(int position);
 // Builds the short bank into Bank_Image and sets Bank_Length.
 Result<void> Build_Short_Bank(const Workspace& ws);
+Result<void> Build_Short_Bank(const StoredParGen& stored, const QString& path);

@@ -125,6 +125,43 @@ constexpr int PlanNotUtf8 = 1085;
 constexpr int PlanAppliedBefore = 1086; // followed by the number of rows
 constexpr int PlanFileFilter = 1087;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1088;       // followed by one line per row
+// How an updater's run ended: success, failure, or no end within the wait; the run and its notes.
+constexpr int UpdateSucceeded = 1089;
+constexpr int UpdateFailedExitCode = 1090; // %1 the exit code
+constexpr int UpdateFailedCrashed = 1091;
+constexpr int UpdaterMissing = 1092;    // %1 the program
+constexpr int UpdaterNotStarted = 1093; // %1 the program, %2 the system's reason
+constexpr int UpdateNoEnd = 1094;       // %1 the limit in seconds
+constexpr int UpdateRunning = 1095;     // %1 seconds run, %2 the limit
+constexpr int UpdateRunningNote = 1096;
+// The update log and its viewer.
+constexpr int ShowLog = 1097;
+constexpr int ShowLogHint = 1098;
+constexpr int UpdateLogTitle = 1099;
+constexpr int CloseCaption = 1100;
+constexpr int UpdateLogEmpty = 1101;
+// The summary shown before an update starts, with the captions the commissioning sheet shares.
+constexpr int SummaryTarget = 1102;
+constexpr int SummaryOptions = 1103;
+constexpr int SummaryNoOptions = 1104;
+constexpr int SummaryFile = 1105;             // %1 the file's name, %2 its size
+constexpr int SummaryFileWithChecksum = 1106; // %1 the file's name, %2 its size, %3 the checksum
+constexpr int SummaryFileMissing = 1107;      // %1 the file's name
+constexpr int NamedFileMissing = 1108;        // %1 the file
+// The check that the address the configuration gives the gateway is free.
+constexpr int CheckingAddress = 1109;   // %1 the address
+constexpr int AddressInUse = 1110;      // %1 the address
+constexpr int AddressNotChecked = 1111; // %1 the address
+constexpr int UpdateAnyway = 1112;
+// The check after an update that the gateway answers at its address.
+constexpr int GatewayWaiting = 1113;    // %1 the address, %2 seconds waited, %3 the limit
+constexpr int GatewayAnswered = 1114;   // %1 the address, %2 ping ms, %3 the port, %4 Modbus ms
+constexpr int GatewayNoPing = 1115;     // %1 the address, %2 the limit in seconds
+constexpr int GatewayNoModbus = 1116;   // %1 the address, %2 ping ms, %3 the port, %4 the Modbus outcome
+constexpr int GatewayNoPingSent = 1117; // %1 the address
+constexpr int GatewayCheckStopped = 1118;
+constexpr int StopCheck = 1119;
+constexpr int StopCheckHint = 1120;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -1,94 +1,38 @@
 #include "seams/ProgramLauncher.h"
 
-#include "seams/UpdateLog.h"
-
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-QString launchResultLine(const LaunchResult& result) {
-    switch (result.outcome) {
-    case LaunchResult::Outcome::Finished:
-        if (result.crashed)
-            return QStringLiteral("Updater stopped abnormally");
-        return QStringLiteral("Updater finished, exit code %1").arg(result.exitCode);
-    case LaunchResult::Outcome::StillRunning:
-        return QStringLiteral("Updater still running after 150 s");
-    case LaunchResult::Outcome::NotStarted:
-        break;
-    }
-    return QString();
-}
-
-QString launchFailureText(const QString& program, const LaunchResult& result) {
-    return QStringLiteral("Cannot start the updater %1\n%2").arg(QDir::toNativeSeparators(program), result.errorText);
-}
-
-QProcessLauncher::QProcessLauncher(int waitLimitMs)
-    : m_waitLimitMs(waitLimitMs) {}
-
 namespace {
 
-// Programs still running when their launcher goes. Destroying their QProcess objects would kill them,
-// so they are kept here, on purpose never freed, until the configurator exits; the programs go on.
+// Programs the wait gave up on. A QProcess kills its program when it is destroyed, so these are kept
+// until their program has ended, and on purpose never freed while it runs, also when the configurator
+// exits: the programs go on.
 QList<QProcess*>& keptRunning() {
     static auto* processes = new QList<QProcess*>;
     return *processes;
 }
 
-} // namespace
-
-QProcessLauncher::~QProcessLauncher() {
-    releaseFinished();
-    keptRunning().append(m_abandoned);
-    m_abandoned.clear();
-}
-
-void QProcessLauncher::releaseFinished() {
-    for (auto it = m_abandoned.begin(); it != m_abandoned.end();) {
+void releaseFinished() {
+    QList<QProcess*>& kept = keptRunning();
+    for (auto it = kept.begin(); it != kept.end();) {
         QProcess* process = *it;
         if (process->state() == QProcess::NotRunning || process->waitForFinished(0)) {
             delete process;
-            it = m_abandoned.erase(it);
+            it = kept.erase(it);
         } else {
             ++it;
         }
     }
 }
 
-LaunchResult QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
-                                             const QString& logFile) {
-    releaseFinished();
-    if (!logFile.isEmpty()) {
-        const QString commandLine = QDir::toNativeSeparators(NomeSW) + QLatin1Char(' ') + Parameter.text;
-        if (const Result<void> log = UpdateLog::begin(logFile, commandLine, QDateTime::currentDateTime()); !log) {
-            LaunchResult refused;
-            refused.errorText = log.error();
-            return refused;
-        }
-    }
-    LaunchResult result = run(NomeSW, Parameter, tipo, logFile);
-    if (!logFile.isEmpty()) {
-        const QString line = result.outcome == LaunchResult::Outcome::NotStarted
-                                 ? launchFailureText(NomeSW, result).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                                 : launchResultLine(result);
-        // The run has happened; a log that cannot take its last line does not change its result.
-        (void)UpdateLog::end(logFile, line, result.outcome != LaunchResult::Outcome::StillRunning);
-    }
-    return result;
-}
-
-LaunchResult QProcessLauncher::run(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
-                                   const QString& logFile) {
-    LaunchResult result;
-
-    auto* process = new QProcess;
+void configure(QProcess* process, const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+               const QString& outputFile) {
     process->setProgram(NomeSW);
 #ifdef Q_OS_WIN
     process->setNativeArguments(Parameter.text);
@@ -113,35 +57,97 @@ LaunchResult QProcessLauncher::run(const QString& NomeSW, const ParameterLine& P
 #endif
     // No pipes or terminals of the configurator's: the updater must be able to outlive it.
     process->setStandardInputFile(QProcess::nullDevice());
-    const QString output = logFile.isEmpty() ? QProcess::nullDevice() : logFile;
+    const QString output = outputFile.isEmpty() ? QProcess::nullDevice() : outputFile;
     process->setStandardOutputFile(output, QIODevice::Append);
     process->setStandardErrorFile(output, QIODevice::Append);
+}
 
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        result.outcome = LaunchResult::Outcome::NotStarted;
-        result.errorText = process->errorString();
-        delete process;
-        return result;
-    }
-
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        // Returns as soon as the program ends, else after one poll interval.
-        if (process->state() == QProcess::NotRunning || process->waitForFinished(PollIntervalMs)) {
+// One watched run, owned by the receiver: it goes with it. The process has no parent, so that it can
+// outlive both.
+class Watch : public QObject {
+public:
+    Watch(QProcess* process, int waitLimitMs, QObject* receiver, ProgramLauncher::Ended ended)
+        : QObject(receiver)
+        , m_process(process)
+        , m_ended(std::move(ended)) {
+        connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+            LaunchResult result;
             result.outcome = LaunchResult::Outcome::Finished;
-            result.exitCode = process->exitCode();
-            result.crashed = process->exitStatus() == QProcess::CrashExit;
-            delete process;
-            return result;
-        }
-        if (waited.elapsed() >= m_waitLimitMs) {
+            result.exitCode = exitCode;
+            result.crashed = status == QProcess::CrashExit;
+            end(result, true);
+        });
+        connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            // A crash also ends in finished; only a start that failed ends here.
+            if (error != QProcess::FailedToStart)
+                return;
+            LaunchResult result;
+            result.errorText = m_process->errorString();
+            end(result, true);
+        });
+        m_limit.setSingleShot(true);
+        connect(&m_limit, &QTimer::timeout, this, [this] {
+            LaunchResult result;
             result.outcome = LaunchResult::Outcome::StillRunning;
-            m_abandoned.append(process);
-            return result;
-        }
-        // Windows repaint, but clicks and keys wait until the updater is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            end(result, false);
+        });
+        m_limit.start(waitLimitMs);
     }
+
+    ~Watch() override {
+        // The receiver went before the run ended: the program goes on, unwatched.
+        if (m_process)
+            keepRunning();
+    }
+
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    void keepRunning() {
+        m_process->disconnect(this);
+        keptRunning().append(m_process);
+        m_process = nullptr;
+    }
+
+    void end(const LaunchResult& result, bool processEnded) {
+        if (!m_process)
+            return;
+        m_limit.stop();
+        if (processEnded) {
+            m_process->disconnect(this);
+            m_process->deleteLater();
+            m_process = nullptr;
+        } else {
+            keepRunning();
+        }
+        // Told once, always from the event loop, even when the start failed within start(); the watch
+        // is done then. Destroyed with the receiver before that, it tells nothing.
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                const ProgramLauncher::Ended ended = std::move(m_ended);
+                deleteLater();
+                ended(result);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QProcess* m_process;
+    ProgramLauncher::Ended m_ended;
+    QTimer m_limit;
+};
+
+} // namespace
+
+QProcessLauncher::QProcessLauncher(int waitLimitMs)
+    : m_waitLimitMs(waitLimitMs) {}
+
+void QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
+                                     const QString& outputFile, QObject* receiver, Ended ended) {
+    releaseFinished();
+    auto* process = new QProcess;
+    configure(process, NomeSW, Parameter, tipo, outputFile);
+    new Watch(process, m_waitLimitMs, receiver, std::move(ended));
+    process->start();
 }

@@ -40,3 +40,18 @@ PingOutcome runPingCheck(const QString& host, EchoClient& client, Clock& clock, 
 
     return ping_ == 1 ? PingOutcome::Found : PingOutcome::NotFound;
 }
+
+AddressCheck checkAddressFree(const QString& host, EchoClient& client, Clock& clock) {
+    if (!client.setHost(host))
+        return AddressCheck::NotChecked;
+    for (int attempt = 0; attempt < PingCheck::AddressAttempts; ++attempt) {
+        if (attempt > 0)
+            clock.sleepAndProcessMessages(PingCheck::SleepMs);
+        const std::optional<EchoReplyStatus> status = client.ping(PingCheck::EchoData);
+        if (!status)
+            return AddressCheck::NotChecked;
+        if (pingValueOf(*status) == 1)
+            return AddressCheck::InUse;
+    }
+    return AddressCheck::Free;
+}

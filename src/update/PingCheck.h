@@ -34,3 +34,19 @@ int pingValueOf(const EchoReplyStatus& status);
 // address the client cannot use, or a request that cannot be sent, makes the check an error.
 PingOutcome runPingCheck(const QString& host, EchoClient& client, Clock& clock, int& ping_,
                          const std::function<void(const EchoReplyStatus&)>& PingReply);
+
+// Whether the address that a configuration gives the gateway is already taken on the network.
+enum class AddressCheck {
+    Free,       // no answer to any attempt
+    InUse,      // something answered
+    NotChecked, // the address cannot be pinged or no request could be sent
+};
+
+namespace PingCheck {
+// Attempts of the address check; a free address costs their time-outs, about 1.2 s.
+constexpr int AddressAttempts = 3;
+} // namespace PingCheck
+
+// Pings host until something answers or every attempt has timed out, keeping the windows alive
+// between attempts.
+AddressCheck checkAddressFree(const QString& host, EchoClient& client, Clock& clock);

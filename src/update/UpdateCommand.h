@@ -20,6 +20,10 @@ struct UpdateOptions {
 struct UpdaterCommand {
     QString program;
     ParameterLine parameter;
+    QString target;        // the serial port as the port list shows it, or the device's address
+    UpdateOptions options; // as the line gives them
+    // The files the updater reads, which must exist when it starts: the firmware, then bank.bin.
+    QStringList files;
 };
 
 namespace UpdaterFiles {

@@ -2,43 +2,73 @@
 
 #include "image/USaveBincc.h"
 #include "params/StoredParGen.h"
-#include "seams/ProgramLauncher.h"
 #include "workspace/Workspace.h"
+
+int Select_Type_832(const StoredParGen& stored) {
+    return stored.intOr(ParGenElement::Device_Type, 0);
+}
 
 Result<int> Select_Type_832(const Workspace& ws) {
     const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
     if (!stored)
         return stored.failure();
-    return stored->intOr(ParGenElement::Device_Type, 0);
+    return Select_Type_832(*stored);
 }
+
+namespace {
+
+UpdatePath pathOfType(int deviceType) {
+    return deviceType == 1 ? UpdatePath::Ethernet : UpdatePath::Serial;
+}
+
+} // namespace
 
 Result<UpdatePath> updatePathOf(const Workspace& ws) {
     const Result<int> type = Select_Type_832(ws);
     if (!type)
         return type.failure();
-    return *type == 1 ? UpdatePath::Ethernet : UpdatePath::Serial;
+    return pathOfType(*type);
+}
+
+Result<UpdatePath> buildUpdateImage(const Workspace& ws) {
+    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    if (!stored) {
+        Bank_Length = 0;
+        return stored.failure();
+    }
+    if (const Result<void> built = Build_Bank_Image(*stored, ws.File_ParGen); !built)
+        return built.failure();
+    return pathOfType(Select_Type_832(*stored));
 }
 
 Result<UpdatePath> prepareUpdate(const Workspace& ws) {
-    if (const Result<void> built = Build_Bank_Image(ws); !built)
-        return built.failure();
+    const Result<UpdatePath> path = buildUpdateImage(ws);
+    if (!path)
+        return path;
     // Going on after a failed write would hand the updater an earlier image, maybe of another
     // configuration.
     if (const Result<void> written = Write_Bank_File(ws); !written)
         return written.failure();
-    return updatePathOf(ws);
+    return path;
 }
 
 UpdaterCommand serialUpdaterCommand(const Workspace& ws, const QString& portName, const UpdateOptions& options) {
-    return {updaterProgramPath(ws.App_Dir, UpdaterFiles::SerialUpdater),
-            serialUpdaterLine(serialPortArgument(portName), options, ws.Master_Dir, ws.Project_Dir)};
+    UpdaterCommand command;
+    command.program = updaterProgramPath(ws.App_Dir, UpdaterFiles::SerialUpdater);
+    command.parameter = serialUpdaterLine(serialPortArgument(portName), options, ws.Master_Dir, ws.Project_Dir);
+    command.target = portName;
+    command.options = options;
+    // The line names the directory of bank.bin; the updater reads the image there.
+    command.files = {ws.Master_Dir + QLatin1Char('/') + UpdaterFiles::SerialFirmware, ws.bankFile()};
+    return command;
 }
 
 UpdaterCommand ethernetUpdaterCommand(const Workspace& ws, const QString& address, const UpdateOptions& options) {
-    return {updaterProgramPath(ws.App_Dir, UpdaterFiles::EthernetUpdater),
-            ethernetUpdaterLine(address, options, ws.Master_Dir, ws.Project_Dir)};
-}
-
-LaunchResult startUpdater(ProgramLauncher& launcher, const Workspace& ws, const UpdaterCommand& command) {
-    return launcher.Start_Program(command.program, command.parameter, 0, ws.updateLogFile());
+    UpdaterCommand command;
+    command.program = updaterProgramPath(ws.App_Dir, UpdaterFiles::EthernetUpdater);
+    command.parameter = ethernetUpdaterLine(address, options, ws.Master_Dir, ws.Project_Dir);
+    command.target = address;
+    command.options = options;
+    command.files = {ws.Master_Dir + QLatin1Char('/') + UpdaterFiles::EthernetFirmware, ws.bankFile()};
+    return command;
 }

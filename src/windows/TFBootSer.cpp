@@ -20,7 +20,7 @@ TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
                     TextIndex::BootSer::Cancel, TextIndex::BootSer::Next, TextIndex::BootSer::Update,
                     TextIndex::BootSer::CancelHint, TextIndex::BootSer::NextHint, TextIndex::BootSer::FirstOptionHint,
                     TextIndex::BootSer::UpdateHint},
-                   parent) {
+                   UpdatePath::Serial, parent) {
     L_Steps1 = Look::label(this, "L_Steps1", 16, 75, true);
     L_Steps2 = Look::label(this, "L_Steps2", 36, 93);
     L_Steps3 = Look::label(this, "L_Steps3", 36, 112);

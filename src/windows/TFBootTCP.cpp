@@ -21,7 +21,7 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
                     TextIndex::BootTcp::Cancel, TextIndex::BootTcp::Next, TextIndex::BootTcp::Update,
                     TextIndex::BootTcp::CancelHint, TextIndex::BootTcp::NextHint, TextIndex::BootTcp::FirstOptionHint,
                     TextIndex::BootTcp::UpdateHint},
-                   parent) {
+                   UpdatePath::Ethernet, parent) {
     L_IP_Address = Look::label(this, "L_IP_Address", 16, 75, true);
     m_address = new AddressBoxes(this, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 35, 97, 41, 56);
     m_address->setParts({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});

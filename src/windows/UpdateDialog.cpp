@@ -2,18 +2,30 @@
 
 #include "lang/TextIndex.h"
 #include "seams/Prompts.h"
-#include "update/UpdateWorkflow.h"
+#include "update/PingCheck.h"
+#include "update/UpdatePreflight.h"
+#include "update/UpdateRun.h"
 #include "widgets/Handlers.h"
+#include "widgets/InputGuard.h"
 #include "widgets/Look.h"
+#include "windows/UpdateLogViewer.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
+
+// The rows of the options step: the summary under the options, then the run's or the result's lines.
+constexpr int SummaryTop = 194;
+constexpr int SummaryRowHeight = 18;
+constexpr int SummaryRows = 6;
+constexpr int FirstLineTop = 308;
+constexpr int SecondLineTop = 344;
+constexpr int LineLeft = 16;
+constexpr int LineWidth = UpdateDialog::OptionsStepSize.width() - 2 * LineLeft;
 
 // An option box at its design place, checked; its width follows its caption.
 QCheckBox* optionBox(QWidget* parent, const char* name) {
@@ -27,40 +39,62 @@ void setCaption(QCheckBox* box, const QString& text) {
     box->adjustSize();
 }
 
-// The line that says how an updater run ended (empty for a program that did not start).
-QString resultText(const Workspace& ws, const LaunchResult& result) {
-    switch (result.outcome) {
-    case LaunchResult::Outcome::Finished:
-        if (result.crashed)
-            return ws.text(TextIndex::UpdaterStoppedAbnormally);
-        return ws.text(TextIndex::UpdaterFinished) + QString::number(result.exitCode);
-    case LaunchResult::Outcome::StillRunning:
-        return ws.text(TextIndex::UpdaterStillRunning);
-    case LaunchResult::Outcome::NotStarted:
-        break;
-    }
-    return QString();
+// A line of the options step that holds up to two lines of text.
+QLabel* resultLine(QWidget* parent, const char* name, int top) {
+    auto* label = Look::named<QLabel>(parent, name);
+    label->setGeometry(LineLeft, top, LineWidth, 34);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->hide();
+    return label;
 }
 
-// The error box's text for an updater that could not be started: it names the program.
-QString notStartedText(const Workspace& ws, const QString& program, const LaunchResult& result) {
-    return ws.text(TextIndex::CannotStartUpdater) + QDir::toNativeSeparators(program) + QLatin1Char('\n') +
-           result.errorText;
+// A line of one row that shows as much of its text as fits, all of it in its tip.
+QLabel* elidedLine(QWidget* parent, const char* name, int left, int top, int width, const QColor& color) {
+    QLabel* label = Look::label(parent, name, left, top, false, color);
+    label->setFixedWidth(width);
+    label->hide();
+    return label;
+}
+
+void setElidedText(QLabel* label, const QString& text) {
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+    label->setToolTip(label->text() == text ? QString() : text);
+}
+
+// The text on as many lines as the label holds; one that needs more loses its middle (a long path
+// of the updater), and its tip shows it whole.
+void setWrappedText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setToolTip(QString());
+    for (int room = 2 * label->width(); label->heightForWidth(label->width()) > label->height() && room > 0;
+         room -= label->fontMetrics().averageCharWidth()) {
+        label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+        label->setToolTip(text);
+    }
 }
 
 } // namespace
 
 const QColor UpdateDialog::ResultGreen(0, 128, 0);
 const QColor UpdateDialog::ResultRed(255, 0, 0);
+const QColor UpdateDialog::ResultAmber(176, 104, 0);
 
-UpdateDialog::UpdateDialog(Workspace& ws, Services services, const char* name, const Texts& texts, QWidget* parent)
+UpdateDialog::UpdateDialog(Workspace& ws, Services services, const char* name, const Texts& texts, UpdatePath path,
+                           QWidget* parent)
     : FabDialog(ws, parent)
     , m_services(services)
-    , m_texts(texts) {
+    , m_texts(texts)
+    , m_path(path) {
     setObjectName(QLatin1String(name));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    m_run = new UpdateRun(ws, *m_services.launcher, *m_services.clock, this);
+    Handlers::connect(m_run, &UpdateRun::progress, this, m_services.prompts, &UpdateDialog::runProgress);
+    Handlers::connect(m_run, &UpdateRun::ended, this, m_services.prompts, &UpdateDialog::runEnded);
 }
+
+UpdateDialog::~UpdateDialog() = default;
 
 void UpdateDialog::addOptionsAndButtons(const QList<QWidget*>& firstStep) {
     m_firstStep = firstStep;
@@ -70,22 +104,41 @@ void UpdateDialog::addOptionsAndButtons(const QList<QWidget*>& firstStep) {
     CB_Read_Firm = optionBox(this, "CB_Read_Firm");
     CB_Conf = optionBox(this, "CB_Conf");
     CB_Read_Conf = optionBox(this, "CB_Read_Conf");
+    for (QCheckBox* box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        connect(box, &QCheckBox::toggled, this, &UpdateDialog::refreshSummary);
 
-    setClientSize(350, 233);
+    for (int row = 0; row < SummaryRows; ++row) {
+        const int top = SummaryTop + row * SummaryRowHeight;
+        const QByteArray captionName = "L_Summary_Caption" + QByteArray::number(row + 1);
+        const QByteArray valueName = "L_Summary_Value" + QByteArray::number(row + 1);
+        QLabel* caption = Look::label(this, captionName.constData(), LineLeft, top, true);
+        caption->hide();
+        L_Summary_Caption.append(caption);
+        L_Summary_Value.append(elidedLine(this, valueName.constData(), LineLeft, top, LineWidth, Qt::black));
+    }
+    L_Progress = elidedLine(this, "L_Progress", LineLeft, FirstLineTop, LineWidth, Qt::black);
+    L_Log_Line = elidedLine(this, "L_Log_Line", LineLeft, FirstLineTop + SummaryRowHeight, LineWidth, Look::Gray);
+    L_Note = elidedLine(this, "L_Note", LineLeft, SecondLineTop, LineWidth, ResultRed);
+    L_Result = resultLine(this, "L_Result", FirstLineTop);
+
+    setClientSize(FirstStepSize.width(), FirstStepSize.height());
     P_Button = buttonPanel();
     P_Button->setObjectName(QStringLiteral("P_Button"));
     Btn_Cancel = Look::pictureButton(P_Button, "Btn_Cancel", Pictures::Kind::Cancel, QRect(16, 6, 110, 28));
     Btn_Next = Look::pictureButton(P_Button, "Btn_Next", Pictures::Kind::Next, QRect(134, 6, 110, 28));
     Btn_Update = Look::pictureButton(P_Button, "Btn_Update", Pictures::Kind::Update, QRect(252, 6, 228, 28));
-    // The room right of the update button, the whole height of the panel: two lines.
-    L_Result = Look::named<QLabel>(P_Button, "L_Result");
-    L_Result->setGeometry(252, 2, 94, 36);
-    L_Result->setWordWrap(true);
+    Btn_Show_Log = Look::pictureButton(P_Button, "Btn_Show_Log", Pictures::Kind::Document, QRect(252, 6, 150, 28));
+    Btn_Show_Log->hide();
 
     Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
     Handlers::connect(Btn_Next, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_NextClick);
     Handlers::connect(Btn_Update, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_UpdateClick);
+    Handlers::connect(Btn_Show_Log, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_Show_LogClick);
 
+    centreOnScreen();
+}
+
+void UpdateDialog::centreOnScreen() {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -103,10 +156,14 @@ void UpdateDialog::Set_Lang() {
     Btn_Cancel->setText(ws.text(m_texts.cancel));
     Btn_Next->setText(ws.text(m_texts.next));
     Btn_Update->setText(ws.text(m_texts.update));
+    Btn_Show_Log->setText(ws.text(TextIndex::ShowLog));
     Btn_Cancel->setToolTip(ws.text(m_texts.cancelHint));
     Btn_Next->setToolTip(ws.text(m_texts.nextHint));
     Btn_Update->setToolTip(ws.text(m_texts.updateHint));
+    Btn_Show_Log->setToolTip(ws.text(TextIndex::ShowLogHint));
     applyFirstStepTexts(ws);
+    if (L_Options->isVisible())
+        refreshSummary();
 }
 
 QList<QWidget*> UpdateDialog::stepOneControls() const {
@@ -114,14 +171,22 @@ QList<QWidget*> UpdateDialog::stepOneControls() const {
 }
 
 QList<QWidget*> UpdateDialog::stepTwoControls() const {
-    return {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+    QList<QWidget*> controls{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+    for (int row = 0; row < SummaryRows; ++row)
+        controls << L_Summary_Caption.at(row) << L_Summary_Value.at(row);
+    return controls;
 }
 
 void UpdateDialog::FormShow() {
+    setClientSize(FirstStepSize.width(), FirstStepSize.height());
+    centreOnScreen();
     for (QWidget* control : stepOneControls())
         control->show();
     for (QWidget* control : stepTwoControls())
         control->hide();
+    for (QWidget* line : {L_Progress, L_Log_Line, L_Note, L_Result})
+        line->hide();
+    Btn_Show_Log->hide();
     L_Result->clear();
 }
 
@@ -130,6 +195,8 @@ void UpdateDialog::Btn_NextClick() {
         return;
     for (QWidget* control : stepOneControls())
         control->hide();
+    setClientSize(OptionsStepSize.width(), OptionsStepSize.height());
+    centreOnScreen();
     L_Options->move(16, 75);
     CB_Firmware->move(36, 96);
     CB_Read_Firm->move(56, 119);
@@ -138,6 +205,7 @@ void UpdateDialog::Btn_NextClick() {
     Btn_Update->move(16, Btn_Update->y());
     for (QWidget* control : stepTwoControls())
         control->show();
+    refreshSummary();
 }
 
 UpdateOptions UpdateDialog::chosenOptions() const {
@@ -150,19 +218,140 @@ void UpdateDialog::setTextColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
-void UpdateDialog::Btn_UpdateClick() {
+void UpdateDialog::refreshSummary() {
+    const Result<UpdaterCommand> command = launchCommand();
+    const QList<SummaryLine> lines = command ? updateSummary(m_ws, m_path, *command) : QList<SummaryLine>();
+    int captionWidth = 0;
+    for (int row = 0; row < SummaryRows; ++row) {
+        QLabel* caption = L_Summary_Caption.at(row);
+        Look::setCaption(caption, row < lines.size() ? lines.at(row).caption + QLatin1Char(':') : QString());
+        captionWidth = qMax(captionWidth, caption->width());
+    }
+    // The values line up after the longest caption, each as much of it as fits.
+    const int valueLeft = LineLeft + captionWidth + 8;
+    for (int row = 0; row < SummaryRows; ++row) {
+        QLabel* value = L_Summary_Value.at(row);
+        value->move(valueLeft, value->y());
+        value->setFixedWidth(OptionsStepSize.width() - LineLeft - valueLeft);
+        setElidedText(value, row < lines.size() ? lines.at(row).value : QString());
+    }
+}
+
+void UpdateDialog::setUpdating(bool updating) {
+    m_updating = updating;
+    for (QWidget* control :
+         {static_cast<QWidget*>(CB_Firmware), static_cast<QWidget*>(CB_Read_Firm), static_cast<QWidget*>(CB_Conf),
+          static_cast<QWidget*>(CB_Read_Conf), static_cast<QWidget*>(Btn_Update), static_cast<QWidget*>(Btn_Show_Log)})
+        control->setEnabled(!updating);
+    // Nothing the user does reaches any window until the run has ended; what they try is dropped, not
+    // kept for later.
+    if (updating)
+        m_guard = std::make_unique<InputGuard>([this] { showNote(); });
+    else
+        m_guard.reset();
+    L_Progress->setVisible(updating);
+    L_Log_Line->setVisible(updating);
+    L_Note->clear();
+    L_Note->setVisible(updating);
+    if (updating) {
+        L_Result->hide();
+        Btn_Show_Log->hide();
+        L_Progress->clear();
+        L_Log_Line->clear();
+    }
+}
+
+void UpdateDialog::showNote() {
+    setElidedText(L_Note, m_ws.text(TextIndex::UpdateRunningNote));
+}
+
+void UpdateDialog::reject() {
+    if (m_updating) {
+        showNote();
+        return;
+    }
+    FabDialog::reject();
+}
+
+void UpdateDialog::setLine(QLabel* label, const QString& text) {
+    label->show();
+    setWrappedText(label, text);
+}
+
+bool UpdateDialog::addressMayBeUsed(const UpdaterCommand& command) {
+    const std::optional<QString> address = addressToCheck(m_ws, command);
+    if (!address)
+        return true;
+    setElidedText(L_Progress, m_ws.text(TextIndex::CheckingAddress).arg(*address));
+    const AddressCheck check = checkAddressFree(*address, *m_services.echoClient, *m_services.clock);
+    if (check == AddressCheck::Free)
+        return true;
+    const int text = check == AddressCheck::InUse ? TextIndex::AddressInUse : TextIndex::AddressNotChecked;
+    // The answer needs the user's click: the guard steps aside for the question only.
+    m_guard.reset();
+    const bool goOn = m_services.prompts->questionDefaultNo(this, m_ws.text(text).arg(*address) + QLatin1Char('\n') +
+                                                                      m_ws.text(TextIndex::UpdateAnyway));
+    if (goOn)
+        m_guard = std::make_unique<InputGuard>([this] { showNote(); });
+    return goOn;
+}
+
+Result<void> UpdateDialog::Btn_UpdateClick() {
+    if (m_updating)
+        return succeeded();
     L_Result->clear();
+    L_Result->hide();
+    Btn_Show_Log->hide();
     const Result<UpdaterCommand> command = launchCommand();
     if (!command) {
         setTextColor(L_Result, ResultRed);
-        L_Result->setText(command.error());
-        return;
+        setLine(L_Result, command.error());
+        return succeeded();
     }
-    L_Result->setPalette(P_Button->palette());
-    const LaunchResult result = startUpdater(*m_services.launcher, m_ws, *command);
-    if (result.outcome == LaunchResult::Outcome::NotStarted) {
-        m_services.prompts->error(this, notStartedText(m_ws, command->program, result));
-        return;
+    refreshSummary();
+    if (const std::optional<QString> missing = missingUpdaterFile(*command))
+        return missingFileRefusal(m_ws, *missing);
+
+    setUpdating(true);
+    if (!addressMayBeUsed(*command)) {
+        setUpdating(false);
+        return succeeded();
     }
-    L_Result->setText(resultText(m_ws, result));
+    if (Result<void> started = m_run->start(*command); !started) {
+        setUpdating(false);
+        return started;
+    }
+    return succeeded();
+}
+
+void UpdateDialog::runProgress(int seconds, const QString& latestLine) {
+    setElidedText(L_Progress, m_ws.text(TextIndex::UpdateRunning).arg(seconds).arg(m_run->limitSeconds()));
+    setElidedText(L_Log_Line, latestLine);
+}
+
+void UpdateDialog::runEnded(const UpdateOutcome& outcome) {
+    setUpdating(false);
+    switch (outcome.kind) {
+    case UpdateOutcome::Kind::Succeeded:
+        setTextColor(L_Result, ResultGreen);
+        break;
+    case UpdateOutcome::Kind::Failed:
+        setTextColor(L_Result, ResultRed);
+        break;
+    case UpdateOutcome::Kind::NoEnd:
+        setTextColor(L_Result, ResultAmber);
+        break;
+    }
+    setLine(L_Result, outcome.line);
+    Btn_Show_Log->setVisible(outcome.kind != UpdateOutcome::Kind::Succeeded);
+    refreshSummary();
+}
+
+Result<void> UpdateDialog::Btn_Show_LogClick() {
+    if (!m_logViewer)
+        m_logViewer = new UpdateLogViewer(m_ws, this);
+    if (Result<void> shown = m_logViewer->showLog(); !shown)
+        return shown;
+    m_logViewer->exec();
+    return succeeded();
 }

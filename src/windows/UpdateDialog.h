@@ -3,18 +3,28 @@
 #include "base/Result.h"
 #include "seams/Services.h"
 #include "update/UpdateCommand.h"
+#include "update/UpdateOutcome.h"
+#include "update/UpdateWorkflow.h"
 #include "widgets/FabDialog.h"
 
 #include <QColor>
 #include <QList>
 
+#include <memory>
+
+class InputGuard;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class UpdateLogViewer;
+class UpdateRun;
 
 // The two update dialogs' shared part: a first step of their own (the way to the device), then the
-// four update options; the button panel with Cancel, Next and the update button, which starts the
-// updater and shows how its run ended. The dialog never talks to the device itself.
+// four update options with a summary of what will be written to which device; the button panel with
+// Cancel, Next and the update button. The update button checks the files and the configuration's
+// address, starts the updater and watches it from the event loop: the dialog shows how long it has
+// run and what the updater wrote last, and takes no input until it has ended; then how it ended, with
+// the update log a click away. The dialog never talks to the device itself.
 class UpdateDialog : public FabDialog {
     Q_OBJECT
 public:
@@ -32,18 +42,33 @@ public:
         int updateHint;
     };
 
+    // The client area of the first step, and of the options step with its summary and results.
+    static constexpr QSize FirstStepSize{350, 233};
+    static constexpr QSize OptionsStepSize{480, 420};
+
+    ~UpdateDialog() override;
+
     // The shared texts, then the first step's.
     void Set_Lang() final;
 
-protected:
-    UpdateDialog(Workspace& ws, Services services, const char* name, const Texts& texts, QWidget* parent);
+    // True from the update button's click until the updater's run has ended.
+    bool isUpdating() const { return m_updating; }
 
-    // Adds the options, the button panel and the result line after the first step's controls (so the
-    // focus moves through the first step before the buttons), and centres the dialog on its screen.
+public slots:
+    // While the updater runs the dialog is not closed: Escape and the close box get a short note.
+    void reject() override;
+
+protected:
+    UpdateDialog(Workspace& ws, Services services, const char* name, const Texts& texts, UpdatePath path,
+                 QWidget* parent);
+
+    // Adds the options, the summary, the result lines and the button panel after the first step's
+    // controls (so the focus moves through the first step before the buttons), and centres the dialog
+    // on its screen.
     void addOptionsAndButtons(const QList<QWidget*>& firstStep);
 
     // Shows the first step with Cancel and Next; hides the options and the update button, and clears
-    // the result line.
+    // the result lines.
     void FormShow() override;
 
     // Applies the texts of the first step's own controls.
@@ -57,9 +82,11 @@ protected:
     UpdateOptions chosenOptions() const;
     static void setTextColor(QLabel* label, const QColor& color);
 
-    // The platform's standard green and red.
+    // The platform's standard green and red; red is also the colour of a failed update.
     static const QColor ResultGreen;
     static const QColor ResultRed;
+    // An update without an end: neither done nor failed.
+    static const QColor ResultAmber;
 
     Services m_services;
 
@@ -72,17 +99,43 @@ protected:
     QPushButton* Btn_Cancel = nullptr;
     QPushButton* Btn_Next = nullptr;
     QPushButton* Btn_Update = nullptr;
+    QPushButton* Btn_Show_Log = nullptr;
+    // What the update will write to which device: a caption and a value a line.
+    QList<QLabel*> L_Summary_Caption;
+    QList<QLabel*> L_Summary_Value;
+    // While the updater runs: the seconds run of the limit, the latest line it wrote, and the note
+    // that answers a close, Escape or click.
+    QLabel* L_Progress = nullptr;
+    QLabel* L_Log_Line = nullptr;
+    QLabel* L_Note = nullptr;
     // How the last updater run ended.
     QLabel* L_Result = nullptr;
 
 private slots:
-    void Btn_NextClick();   // shows the options
-    void Btn_UpdateClick(); // starts the updater
+    void Btn_NextClick();             // shows the options
+    Result<void> Btn_UpdateClick();   // checks, then starts the updater
+    Result<void> Btn_Show_LogClick(); // the configuration's update log
+    void runProgress(int seconds, const QString& latestLine);
+    void runEnded(const UpdateOutcome& outcome);
 
 private:
     QList<QWidget*> stepOneControls() const;
     QList<QWidget*> stepTwoControls() const;
+    void centreOnScreen();
+    void refreshSummary();
+    // Takes the controls away from the user, or gives them back.
+    void setUpdating(bool updating);
+    void showNote();
+    // Asks whether to go on when the configuration's address is taken or cannot be checked; true to
+    // go on.
+    bool addressMayBeUsed(const UpdaterCommand& command);
+    void setLine(QLabel* label, const QString& text);
 
     const Texts m_texts;
+    const UpdatePath m_path;
     QList<QWidget*> m_firstStep;
+    UpdateRun* m_run = nullptr;
+    UpdateLogViewer* m_logViewer = nullptr;
+    std::unique_ptr<InputGuard> m_guard;
+    bool m_updating = false;
 };

@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
+#include "update/UpdateWorkflow.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
 #include "windows/TFAbout.h"
@@ -12,6 +13,7 @@
 #include "windows/TFPlan.h"
 #include "windows/TFSoftOptions.h"
 #include "windows/TFVedivuvadazFirmWare.h"
+#include "windows/UpdateLogViewer.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
@@ -300,23 +302,53 @@ void tst_TextsFit::everyWindow() {
     check(plan, QStringLiteral("Series Commissioning"));
     plan->hide();
 
-    // The update dialogs in both steps, with every result line.
+    // The update dialogs in both steps: the summary, a run with its note, every result line and the
+    // log. The configuration as Update Device leaves it, with its firmware files.
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, "<GeneralParameter><Device_Type>1</Device_Type><Eth_IP1>127</Eth_IP1>"
+                                                 "<Eth_IP2>0</Eth_IP2><Eth_IP3>0</Eth_IP3><Eth_IP4>1</Eth_IP4>"
+                                                 "</GeneralParameter>"));
+    QVERIFY(prepareUpdate(m_f.ws));
+    for (const char* firmware : {"/MASTER/sim41830.sim", "/MASTER/sim41830K.sim"})
+        QVERIFY(TestFiles::write(app + QLatin1String(firmware), QByteArray(123456, 'F')));
+    QVERIFY(TestFiles::write(m_f.ws.updateLogFile(), "==== a run\nfake updater: block 1 of 2 written\n"));
     const QList<LaunchResult> results = {
         {LaunchResult::Outcome::Finished, 0, false, QString()},
         {LaunchResult::Outcome::Finished, 255, false, QString()},
         {LaunchResult::Outcome::Finished, 0, true, QString()},
         {LaunchResult::Outcome::StillRunning, 0, false, QString()},
+        {LaunchResult::Outcome::NotStarted, 0, false, QStringLiteral("execve: Permission denied")},
     };
+    const auto checkOptionsStep = [&](UpdateDialog* dialog, const QString& name) {
+        QVERIFY(child<QPushButton>(dialog, "Btn_Update")->isVisible());
+        check(dialog, name + QStringLiteral(", step 2"));
+        // A run under way, with the note that refuses Escape.
+        m_f.launcher.holdRuns = true;
+        child<QPushButton>(dialog, "Btn_Update")->click();
+        QVERIFY(dialog->isUpdating());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!child<QLabel>(dialog, "L_Note")->text().isEmpty());
+        check(dialog, name + QStringLiteral(", step 2, running"));
+        m_f.launcher.holdRuns = false;
+        m_f.launcher.endHeldRuns();
+        QVERIFY(!dialog->isUpdating());
+        for (const LaunchResult& launch : results) {
+            m_f.launcher.result = launch;
+            child<QPushButton>(dialog, "Btn_Update")->click();
+            QTRY_VERIFY(!dialog->isUpdating());
+            check(dialog, name + QStringLiteral(", step 2, ") + child<QLabel>(dialog, "L_Result")->text());
+        }
+        auto* viewer = new UpdateLogViewer(m_f.ws, dialog);
+        QVERIFY(viewer->showLog());
+        viewer->show();
+        check(viewer, name + QStringLiteral(", the update log"));
+        delete viewer;
+    };
+
     auto* serial = main.findChild<TFBootSer*>();
     serial->show();
     check(serial, QStringLiteral("Update Device by Serial, step 1"));
     child<QPushButton>(serial, "Btn_Next")->click();
-    QVERIFY(child<QPushButton>(serial, "Btn_Update")->isVisible());
-    for (const LaunchResult& launch : results) {
-        m_f.launcher.result = launch;
-        child<QPushButton>(serial, "Btn_Update")->click();
-        check(serial, QStringLiteral("Update Device by Serial, step 2, ") + child<QLabel>(serial, "L_Result")->text());
-    }
+    checkOptionsStep(serial, QStringLiteral("Update Device by Serial"));
     serial->hide();
 
     m_f.ws.Last_IP_Address = QStringLiteral("127.0.0.1");
@@ -332,12 +364,7 @@ void tst_TextsFit::everyWindow() {
     child<QPushButton>(ethernet, "Btn_Ping")->click();
     QVERIFY(ethernet->Esegui_Ping);
     child<QPushButton>(ethernet, "Btn_Next")->click();
-    QVERIFY(child<QPushButton>(ethernet, "Btn_Update")->isVisible());
-    for (const LaunchResult& launch : results) {
-        m_f.launcher.result = launch;
-        child<QPushButton>(ethernet, "Btn_Update")->click();
-        check(ethernet, QStringLiteral("Update over Ethernet, step 2, ") + child<QLabel>(ethernet, "L_Result")->text());
-    }
+    checkOptionsStep(ethernet, QStringLiteral("Update over Ethernet"));
     ethernet->hide();
 
     for (const QString& problem : std::as_const(m_problems))

@@ -3,6 +3,7 @@
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "UpdaterProcess.h"
+#include "image/USaveBincc.h"
 #include "seams/Clock.h"
 #include "seams/EchoClient.h"
 #include "update/DeviceMemory.h"
@@ -16,15 +17,15 @@
 
 namespace {
 
-// Runs the CLI in its own network namespace with loopback up and echo requests ignored: a device
-// that stays silent. Nothing when this process may not create one.
-std::optional<CliRun> runSilent(const QStringList& cliArguments) {
+// Runs the CLI in its own network namespace with loopback up and the network set up by setUp: a
+// device that stays silent, or an address nothing answers. Nothing when this process may not create
+// one.
+std::optional<CliRun> runInNamespace(const QString& setUp, const QStringList& cliArguments) {
     QStringList quoted;
     for (const QString& argument : cliArguments)
         quoted.append(QLatin1Char('\'') + argument + QLatin1Char('\''));
-    const QString script = QStringLiteral("ip link set lo up && sysctl -qw net.ipv4.icmp_echo_ignore_all=1 || exit 99; "
-                                          "exec '%1' %2")
-                               .arg(QStringLiteral(FABRICATOR_CLI), quoted.join(QLatin1Char(' ')));
+    const QString script = QStringLiteral("ip link set lo up && %1 || exit 99; exec '%2' %3")
+                               .arg(setUp, QStringLiteral(FABRICATOR_CLI), quoted.join(QLatin1Char(' ')));
     QProcess process;
     process.start(QStringLiteral("unshare"),
                   {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"), script});
@@ -39,6 +40,20 @@ std::optional<CliRun> runSilent(const QStringList& cliArguments) {
     run.out = QString::fromUtf8(run.outBytes);
     run.err = err;
     return run;
+}
+
+// Loopback ignores echo requests: every address is silent.
+std::optional<CliRun> runSilent(const QStringList& cliArguments) {
+    return runInNamespace(QStringLiteral("sysctl -qw net.ipv4.icmp_echo_ignore_all=1"), cliArguments);
+}
+
+// 10.99.0.0/24 is routed into loopback, where nothing owns it: its addresses never answer, while
+// 127.0.0.1 does.
+const QString UnansweredNet = QStringLiteral("ip route add 10.99.0.0/24 dev lo");
+
+// The last line printed.
+QString lastLine(const QString& out) {
+    return out.section(QLatin1Char('\n'), -2, -2);
 }
 
 // Arguments written as one text, separated by "|".
@@ -69,6 +84,14 @@ private slots:
     void ping();
     void silentDevice();
     void silentDeviceOnTheNetwork();
+    void printsTheSummaryFirst_data();
+    void printsTheSummaryFirst();
+    void missingFileStartsNothing_data();
+    void missingFileStartsNothing();
+    void addressInUse_data();
+    void addressInUse();
+    void addressInUseOnLoopback();
+    void unansweredAddressIsFree();
     void remembersTheDevice_data();
     void remembersTheDevice();
     void deviceThatCannotBeRememberedStillUpdates();
@@ -82,8 +105,14 @@ private:
         m_fixture->cli.echoClient = &m_echo;
         m_fixture->cli.clock = &m_clock;
     }
-    void writeParGen(const char* deviceType) {
-        QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(savedValues(deviceType))));
+    // The configuration's parameters, the gateway at address (on loopback, so that no check after an
+    // update ever leaves this machine).
+    void writeParGen(const char* deviceType, const QString& address = QStringLiteral("127.0.0.1")) {
+        QStringList values = savedValues(deviceType);
+        const QStringList octets = address.split(QLatin1Char('.'));
+        for (int i = 0; i < 4; ++i)
+            values = ParGenFixture::with(values, QStringLiteral("Eth_IP%1=%2").arg(i + 1).arg(octets.value(i)));
+        QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(values)));
     }
 
     std::unique_ptr<CliFixture> m_fixture;
@@ -94,6 +123,8 @@ private:
 
 void tst_CliUpdate::init() {
     m_fixture = std::make_unique<CliFixture>();
+    QVERIFY(TestFiles::write(workspace() + QStringLiteral("/MASTER/sim41830.sim"), QByteArray(1000, 'S')));
+    QVERIFY(TestFiles::write(workspace() + QStringLiteral("/MASTER/sim41830K.sim"), QByteArray(2000, 'K')));
 }
 
 void tst_CliUpdate::printsTheLine_data() {
@@ -211,15 +242,18 @@ void tst_CliUpdate::startsTheUpdater_data() {
     QTest::addColumn<QString>("err");
     using Outcome = LaunchResult::Outcome;
     QTest::addRow("exit code 0") << int(Outcome::Finished) << 0 << false << 0
-                                 << QStringLiteral("Updater finished, exit code 0\n") << QString();
+                                 << QStringLiteral("Update done: the updater ended with exit code 0") << QString();
     QTest::addRow("exit code 4") << int(Outcome::Finished) << 4 << false << 1
-                                 << QStringLiteral("Updater finished, exit code 4\n") << QString();
+                                 << QStringLiteral("Update failed: the updater ended with exit code 4") << QString();
     QTest::addRow("crashed") << int(Outcome::Finished) << 0 << true << 1
-                             << QStringLiteral("Updater stopped abnormally\n") << QString();
-    QTest::addRow("still running") << int(Outcome::StillRunning) << 0 << false << 1
-                                   << QStringLiteral("Updater still running after 150 s\n") << QString();
+                             << QStringLiteral("Update failed: the updater stopped abnormally") << QString();
+    QTest::addRow("still running")
+        << int(Outcome::StillRunning) << 0 << false << 1
+        << QStringLiteral("No end within 150 s: the updater is still running, leave the device switched on")
+        << QString();
     QTest::addRow("not started") << int(Outcome::NotStarted) << 0 << false << 3 << QString()
-                                 << QStringLiteral("Cfg: Cannot start the updater %1/Ser_41830_Update\nno such file\n");
+                                 << QStringLiteral("Cfg: Update failed: the updater %1/Ser_41830_Update does not "
+                                                   "exist\n");
 }
 
 void tst_CliUpdate::startsTheUpdater() {
@@ -236,7 +270,11 @@ void tst_CliUpdate::startsTheUpdater() {
     const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
                             QStringLiteral("ttyS0"), QStringLiteral("--options"), QStringLiteral("FW,PR")});
     QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(workspace()) : err);
-    QCOMPARE(run.out, out);
+    // The summary, then the outcome's line (on standard error, as a failure, when nothing started).
+    QVERIFY2(run.out.startsWith(QStringLiteral("Configuration: Cfg\n")), qPrintable(run.out));
+    QCOMPARE(run.out.count(QLatin1Char('\n')), out.isEmpty() ? 6 : 7);
+    if (!out.isEmpty())
+        QCOMPARE(lastLine(run.out), out);
     QCOMPARE(run.status, status);
     // The updater as the dialog starts it: window shown, its output to the configuration's log.
     QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
@@ -259,11 +297,12 @@ void tst_CliUpdate::updatesOverEthernet() {
     QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("TCP_41830_Update")).isEmpty());
     const FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
     updater.arm(0, 0);
-    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--ip"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("--options"), QStringLiteral("PW,PR")});
+    const CliRun run =
+        cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+             QStringLiteral("--options"), QStringLiteral("PW,PR"), QStringLiteral("--no-verify")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("Updater finished, exit code 0\n"));
+    QCOMPARE(lastLine(run.out), QStringLiteral("Update done: the updater ended with exit code 0"));
     QCOMPARE(
         updater.arguments(),
         QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"), QStringLiteral("NO"),
@@ -288,7 +327,7 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
     QElapsedTimer timer;
     timer.start();
     shell.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 | cat")
+                {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 --no-verify | cat")
                                            .arg(QStringLiteral(FABRICATOR_CLI), workspace())});
     const bool ended = shell.waitForFinished(20000);
     const pid_t lingering = pid_t(updater.value("linger"));
@@ -296,7 +335,8 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
         ::kill(lingering, SIGKILL);
     QVERIFY(lingering > 0);
     QVERIFY2(ended && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("Updater finished, exit code 0\n"));
+    QCOMPARE(lastLine(QString::fromUtf8(shell.readAllStandardOutput())),
+             QStringLiteral("Update done: the updater ended with exit code 0"));
 
     const QStringList log = QString::fromUtf8(TestFiles::read(m_fixture->ws.updateLogFile())).split(QLatin1Char('\n'));
     QCOMPARE(log.size(), 5);
@@ -306,7 +346,7 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
              qPrintable(log.at(0)));
     QCOMPARE(log.mid(1),
              QStringList({QStringLiteral("fake updater: 7 arguments"), QStringLiteral("fake updater: exit code 0"),
-                          QStringLiteral("==== Updater finished, exit code 0"), QString()}));
+                          QStringLiteral("==== Update done: the updater ended with exit code 0"), QString()}));
 }
 
 void tst_CliUpdate::missingUpdaterNamesItsPath() {
@@ -410,10 +450,157 @@ void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
     const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
                                        QStringLiteral("ttyS1")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("Updater finished, exit code 0\n"));
+    QCOMPARE(lastLine(run.out), QStringLiteral("Update done: the updater ended with exit code 0"));
     QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(memory), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
+}
+
+void tst_CliUpdate::printsTheSummaryFirst_data() {
+    QTest::addColumn<QByteArray>("deviceType");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("summary"); // %1: the checksum of the full bank
+    QTest::addRow("Ethernet") << QByteArray("1") << args("--ip|127.0.0.1|--options|FW,PR")
+                              << QStringList{
+                                     QStringLiteral("Configuration: Cfg"),
+                                     QStringLiteral("Device generation: Device from May 2014 (with Dip-Switch)"),
+                                     QStringLiteral("Firmware file: sim41830K.sim, 2000 bytes"),
+                                     QStringLiteral("Configuration image: bank.bin, 2048 bytes, checksum %1"),
+                                     QStringLiteral("Target: 127.0.0.1"),
+                                     QStringLiteral("Options: FW, PR")};
+    QTest::addRow("serial") << QByteArray("0") << args("--port|/dev/ttyUSB0|--options|")
+                            << QStringList{QStringLiteral("Configuration: Cfg"),
+                                           QStringLiteral("Device generation: Device till April 2014 (with Jumper)"),
+                                           QStringLiteral("Firmware file: sim41830.sim, 1000 bytes"),
+                                           QStringLiteral("Configuration image: bank.bin, 23 bytes"),
+                                           QStringLiteral("Target: ttyUSB0"),
+                                           QStringLiteral("Options: none")};
+}
+
+// What will be written to which device, on standard output before the updater starts.
+void tst_CliUpdate::printsTheSummaryFirst() {
+    QFETCH(QByteArray, deviceType);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, summary);
+    writeParGen(deviceType.constData());
+    m_fixture->cli.fakeEcho.script = {FakeEchoClient::reply()};
+    const CliRun run =
+        cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--no-verify")} + arguments);
+    QCOMPARE(run.status, 0);
+    const std::optional<quint32> checksum = bankChecksumOf(TestFiles::read(m_fixture->ws.bankFile()));
+    summary[3] = summary[3].contains(QLatin1String("%1")) ? summary[3].arg(*checksum) : summary[3];
+    QCOMPARE(run.out,
+             summary.join(QLatin1Char('\n')) + QStringLiteral("\nUpdate done: the updater ended with exit code 0\n"));
+}
+
+void tst_CliUpdate::missingFileStartsNothing_data() {
+    QTest::addColumn<QByteArray>("deviceType");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("Ethernet firmware") << QByteArray("1") << args("--ip|127.0.0.1")
+                                       << QStringLiteral("MASTER/sim41830K.sim");
+    QTest::addRow("serial firmware") << QByteArray("0") << args("--port|ttyS0")
+                                     << QStringLiteral("MASTER/sim41830.sim");
+}
+
+// A file the updater's command line names must exist: the update is refused with its name, and
+// nothing is started, not even the ping check.
+void tst_CliUpdate::missingFileStartsNothing() {
+    QFETCH(QByteArray, deviceType);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    writeParGen(deviceType.constData());
+    const QString path = workspace() + QLatin1Char('/') + file;
+    QVERIFY(QFile::remove(path));
+    m_fixture->cli.fakeEcho.script = {FakeEchoClient::reply()};
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: The update is not started: the file %1 does not exist\n").arg(path));
+    QVERIFY2(run.out.contains(QStringLiteral("Firmware file: %1 is missing\n").arg(QFileInfo(path).fileName())),
+             qPrintable(run.out));
+    QVERIFY(m_fixture->cli.fakeLauncher.calls.isEmpty());
+    QVERIFY(m_fixture->cli.fakeEcho.sent.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.updateLogFile()));
+}
+
+void tst_CliUpdate::addressInUse_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QString taken = QStringLiteral("127.0.0.2, the address this configuration gives the gateway, already "
+                                         "answers: another device may be using it");
+    QTest::addRow("taken") << QStringLiteral("127.0.0.2") << true << false << 1 << QStringLiteral("Cfg: ") + taken;
+    QTest::addRow("taken, allowed") << QStringLiteral("127.0.0.2") << true << true << 0
+                                    << QStringLiteral("warning: ") + taken;
+    QTest::addRow("free") << QStringLiteral("127.0.0.2") << false << false << 0 << QString();
+    QTest::addRow("the device's own address") << QStringLiteral("127.0.0.1") << true << false << 0 << QString();
+}
+
+// Before an update that gives the gateway another address, that address is pinged: something that
+// answers there stops the update unless --allow-address-in-use is given.
+void tst_CliUpdate::addressInUse() {
+    QFETCH(QString, configured);
+    QFETCH(bool, answers);
+    QFETCH(bool, allow);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    writeParGen("1", configured);
+    FakeEchoClient& echo = m_fixture->cli.fakeEcho;
+    // The device answers its ping check (two replies); the configured address answers as told.
+    echo.script = {FakeEchoClient::reply(), FakeEchoClient::reply(),
+                   answers ? FakeEchoClient::reply() : FakeEchoClient::silence()};
+    QStringList arguments = args("update|Cfg|--ip|127.0.0.1|--no-verify");
+    if (allow)
+        arguments.append(QStringLiteral("--allow-address-in-use"));
+    const CliRun run = cli(arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, err.isEmpty() ? err : err + QLatin1Char('\n'));
+    // The device's ping check, then the configured address unless it is the device's.
+    QStringList pinged{QStringLiteral("127.0.0.1")};
+    if (configured != pinged.first())
+        pinged.append(configured);
+    QCOMPARE(echo.hosts, pinged);
+    QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), status == 0 ? 1 : 0);
+}
+
+// The same over real ICMP: on loopback 127.0.0.2 is the device, and 127.0.0.1, where the configuration
+// puts the gateway, answers too.
+void tst_CliUpdate::addressInUseOnLoopback() {
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    m_fixture->cli.echoClient = &m_echo;
+    m_fixture->cli.clock = &m_clock;
+    writeParGen("1", QStringLiteral("127.0.0.1"));
+    const CliRun refused = cli(args("update|Cfg|--ip|127.0.0.2|--no-verify"));
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.err, QStringLiteral("Cfg: 127.0.0.1, the address this configuration gives the gateway, already "
+                                         "answers: another device may be using it\n"));
+    QVERIFY(m_fixture->cli.fakeLauncher.calls.isEmpty());
+    const CliRun allowed = cli(args("update|Cfg|--ip|127.0.0.2|--no-verify|--allow-address-in-use"));
+    QCOMPARE(allowed.status, 0);
+    QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
+}
+
+// An address that nothing answers, in a network namespace of its own: the update goes on.
+void tst_CliUpdate::unansweredAddressIsFree() {
+    writeParGen("1", QStringLiteral("10.99.0.2"));
+    QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("TCP_41830_Update")).isEmpty());
+    const FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
+    updater.arm(0, 0);
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<CliRun> run = runInNamespace(
+        UnansweredNet, {QStringLiteral("--workspace"), workspace(), QStringLiteral("update"), QStringLiteral("Cfg"),
+                        QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--no-verify")});
+    if (!run)
+        QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
+    QCOMPARE(run->err, QString());
+    QCOMPARE(run->status, 0);
+    QCOMPARE(lastLine(run->out), QStringLiteral("Update done: the updater ended with exit code 0"));
+    // Three unanswered attempts of 400 ms, besides the ping check of the device.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_CliUpdate)

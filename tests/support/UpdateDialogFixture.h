@@ -1,17 +1,23 @@
 #pragma once
 
 #include "DialogFixture.h"
+#include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "update/DeviceMemory.h"
+#include "update/UpdateWorkflow.h"
 
 #include <QCheckBox>
 #include <QDir>
 
-// An update dialog over a workspace with one configuration whose bin folder exists.
+// An update dialog over a workspace with one configuration, as Update Device leaves it: its
+// parameters (Device_Type 1, the gateway at 127.0.0.1, Modbus TCP port 502), its bin/bank.bin, and the
+// firmware files in MASTER.
 template <class Dialog>
 class UpdateDialogFixture : public DialogFixture<Dialog> {
 public:
-    // A fresh workspace, doubles and dialog; false when the folders could not be made.
+    static constexpr int FirmwareSize = 1000;
+
+    // A fresh workspace, doubles and dialog; false when the folders or files could not be made.
     bool setUp(const QString& projectName) {
         if (!this->prepare())
             return false;
@@ -21,7 +27,20 @@ public:
         ws.Project_Dir = ws.projectPath(projectName);
         ws.Set_Files();
         this->dialog = make(&this->launcher);
-        return QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin"));
+        return QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin")) && writeParameters(QStringLiteral("127.0.0.1")) &&
+               TestFiles::write(ws.Master_Dir + QStringLiteral("/sim41830.sim"), QByteArray(FirmwareSize, 'S')) &&
+               TestFiles::write(ws.Master_Dir + QStringLiteral("/sim41830K.sim"), QByteArray(FirmwareSize, 'K'));
+    }
+
+    // Saves the configuration's parameters with that gateway address (and the Modbus TCP port), and
+    // writes its image as Update Device does.
+    bool writeParameters(const QString& address, int port = 502) {
+        QStringList values = ParGenFixture::savedValues("1");
+        const QStringList octets = address.split(QLatin1Char('.'));
+        for (int i = 0; i < 4; ++i)
+            values = ParGenFixture::with(values, QStringLiteral("Eth_IP%1=%2").arg(i + 1).arg(octets.value(i)));
+        values = ParGenFixture::with(values, QStringLiteral("Eth_PORT=%1").arg(port));
+        return TestFiles::write(this->ws.File_ParGen, ParGenFixture::document(values)) && prepareUpdate(this->ws).ok();
     }
 
     // Another dialog over the same workspace, with the launcher, echo client and clock given (the
@@ -45,8 +64,12 @@ public:
         return deviceFile.isNull() || TestFiles::write(DeviceMemoryFile::path(this->ws.Project_Dir), deviceFile);
     }
 
-    // The dialog again, now with the real launcher, which starts programs.
-    void useRealLauncher() { this->dialog = make(&processLauncher); }
+    // The dialog again, now with the real launcher, which starts programs (waiting at most limitMs).
+    void useRealLauncher(int limitMs = QProcessLauncher::DefaultWaitLimitMs) {
+        this->dialog.reset();
+        processLauncher = std::make_unique<QProcessLauncher>(limitMs);
+        this->dialog = make(processLauncher.get());
+    }
 
     // Clicks a check box on its box, not on its caption.
     void tick(const QString& box) const {
@@ -54,5 +77,5 @@ public:
                           QPoint(4, 8));
     }
 
-    QProcessLauncher processLauncher;
+    std::unique_ptr<QProcessLauncher> processLauncher;
 };

@@ -13,11 +13,17 @@
 struct FakeUpdaterRun {
     QString recordFile;
 
-    // sleepMs < 0: runs until killed.
-    void arm(int sleepMs, int exitCode = 0) const {
+    // sleepMs < 0: runs until killed. lines: progress lines written while it runs.
+    void arm(int sleepMs, int exitCode = 0, int lines = 0) const {
         qputenv("FAKE_UPDATER_RECORD", QFile::encodeName(recordFile));
         qputenv("FAKE_UPDATER_SLEEP_MS", QByteArray::number(sleepMs));
         qputenv("FAKE_UPDATER_EXIT", QByteArray::number(exitCode));
+        qputenv("FAKE_UPDATER_LINES", QByteArray::number(lines));
+    }
+    // Ends by a signal, as a crash does.
+    void armCrash(int sleepMs = 0) const {
+        arm(sleepMs);
+        qputenv("FAKE_UPDATER_EXIT", "crash");
     }
 
     QStringList lines() const {
@@ -44,6 +50,16 @@ struct FakeUpdaterRun {
     pid_t pid() const { return pid_t(value("pid")); }
     qint64 exitTimeMs() const { return value("exit"); }
 };
+
+// The runs that an update log records: each opens with the frame mark and its start time.
+inline int runsInLog(const QString& log) {
+    int runs = 0;
+    for (const QByteArray& line : TestFiles::read(log).split('\n')) {
+        if (line.startsWith("==== ") && line.size() > 9 && line.at(5) >= '0' && line.at(5) <= '9')
+            ++runs;
+    }
+    return runs;
+}
 
 // Copies the fake updater into dir under the updater's name.
 inline QString installFakeUpdater(const QString& dir, const QString& name) {

@@ -2,13 +2,15 @@
 //   FAKE_UPDATER_RECORD   file to write: "pid <n>", then "arg <text>" for each argument, and
 //                         "exit <ms since the epoch>" just before it exits
 //   FAKE_UPDATER_SLEEP_MS how long to run; a negative value runs until killed
-//   FAKE_UPDATER_EXIT     the exit code
+//   FAKE_UPDATER_EXIT     the exit code; "crash" ends it by a signal instead, as a crash would
+//   FAKE_UPDATER_LINES    how many progress lines to write while it runs, spread over its run
 //   FAKE_UPDATER_LINGER_MS leaves a child of this many milliseconds behind, which keeps the standard
 //                         output and error it inherited (as an updater's helper might); its pid is
 //                         recorded as "linger <n>"
 // It also says what it got on its standard output and how it ends on its standard error, as a real
 // updater reports its progress.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,10 +58,21 @@ int main(int argc, char* argv[]) {
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    const long long lines = envNumber("FAKE_UPDATER_LINES", 0);
+    for (long long line = 1; line <= lines; ++line) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs / (lines + 1)));
+        std::printf("fake updater: block %lld of %lld written\n", line, lines);
+        std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs - lines * (sleepMs / (lines + 1))));
     if (record) {
         std::ofstream out(record, std::ios::app);
         out << "exit " << nowMs() << '\n';
+    }
+    const char* exitCode = std::getenv("FAKE_UPDATER_EXIT");
+    if (exitCode && std::string(exitCode) == "crash") {
+        // A signal no sanitizer or handler can catch: the end of a crash, as the system reports it.
+        std::raise(SIGKILL);
     }
     std::fprintf(stderr, "fake updater: exit code %lld\n", envNumber("FAKE_UPDATER_EXIT", 0));
     std::fflush(stderr);

@@ -2,15 +2,67 @@
 #include "TextMarks.h"
 #include "UpdateDialogFixture.h"
 #include "UpdaterProcess.h"
+#include "image/USaveBincc.h"
+#include "lang/TextIndex.h"
 #include "update/DeviceMemory.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
+#include "windows/UpdateLogViewer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs inspect on the update log viewer as soon as it is shown modally, then closes it; the test
+// then goes on after the click that opened it.
+class LogViewerWatch : public QObject {
+public:
+    explicit LogViewerWatch(std::function<void(UpdateLogViewer*)> inspect)
+        : m_inspect(std::move(inspect)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* viewer = qobject_cast<UpdateLogViewer*>(QApplication::activeModalWidget())) {
+                ++shown;
+                m_inspect(viewer);
+                viewer->accept();
+            }
+        });
+        m_timer.start(5);
+    }
+    int shown = 0;
+
+private:
+    std::function<void(UpdateLogViewer*)> m_inspect;
+    QTimer m_timer;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QColor textColor(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
 
 // The second step that both update dialogs share: the options, the update button, the updater's line
 // and how its run ended. Each row takes one of the two dialogs through its own first step.
@@ -27,8 +79,16 @@ private slots:
     void reopeningKeepsTheOptions();
     void realUpdaterGetsTheLine_data() { addDialogRows(); }
     void realUpdaterGetsTheLine();
-    void missingUpdaterShowsItsPath_data() { addDialogRows(); }
-    void missingUpdaterShowsItsPath();
+    void outcomes_data();
+    void outcomes();
+    void runTakesNoInputAndRunsOnce_data() { addDialogRows(); }
+    void runTakesNoInputAndRunsOnce();
+    void summaryShowsWhatWillBeWritten_data() { addDialogRows(); }
+    void summaryShowsWhatWillBeWritten();
+    void missingFirmwareStartsNothing_data() { addDialogRows(); }
+    void missingFirmwareStartsNothing();
+    void addressInUseIsAskedAbout_data();
+    void addressInUseIsAskedAbout();
     void texts_data();
     void texts();
     void offersTheConfigurationsOwnDevice_data();
@@ -41,6 +101,7 @@ private:
         QStringList leading; // the arguments before the four options
         QString firmware;    // in MASTER
         QString image;       // below the configuration
+        int generation;      // the text of the hardware generation
         QList<const char*> firstStep;
         int title;
         // What each configuration remembers about its device: the element of Device.xml, the other
@@ -54,6 +115,7 @@ private:
                 {QStringLiteral("/dev/ttyS2")},
                 QStringLiteral("sim41830.sim"),
                 QStringLiteral("bin/"),
+                TextIndex::GenerationWithJumper,
                 {"L_Steps1", "L_Steps2", "L_Steps3", "L_Steps4", "L_Steps5", "CB_Com", "Btn_COM_List"},
                 73,
                 "serialport",
@@ -65,6 +127,7 @@ private:
                 {QStringLiteral("127.0.0.1"), QStringLiteral("2007")},
                 QStringLiteral("sim41830K.sim"),
                 QStringLiteral("bin/bank.bin"),
+                TextIndex::GenerationWithDipSwitch,
                 {"L_IP_Address", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "Label2", "Label3", "Label4", "L_Ping", "Btn_Ping",
                  "LPing"},
                 57,
@@ -95,6 +158,17 @@ private:
         return f.child<QComboBox>("CB_Com")->currentText();
     }
     static QString offered(const UpdateDialogFixture<TFBootTCP>& f) { return f.dialog->typedAddress(); }
+
+    // Clicks the update button and lets the event loop run until the dialog shows how the run ended.
+    template <class Fixture>
+    static bool update(Fixture& f, int timeoutMs = 10000) {
+        f.click("Btn_Update");
+        QElapsedTimer waited;
+        waited.start();
+        while (f.dialog->isUpdating() && waited.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return !f.dialog->isUpdating();
+    }
 
     // Shows the dialog and leaves its first step as a user would.
     static void passFirstStep(UpdateDialogFixture<TFBootSer>& f) {
@@ -175,8 +249,8 @@ void tst_UpdateDialog::updateStartsTheUpdater() {
         passFirstStep(f);
         for (const QString& name : uncheck)
             f.tick(name);
-        f.click("Btn_Update");
-        f.click("Btn_Update"); // can be pressed again
+        QVERIFY(update(f));
+        QVERIFY(update(f)); // can be pressed again once the run has ended
 
         QCOMPARE(f.launcher.calls.size(), 2);
         const FakeLauncher::Call& call = f.launcher.calls.first();
@@ -187,7 +261,10 @@ void tst_UpdateDialog::updateStartsTheUpdater() {
                                                path.firmware, f.ws.Project_Dir, path.image));
         QCOMPARE(call.logFile, f.ws.updateLogFile());
         QVERIFY(f.dialog->isVisible());
-        QCOMPARE(f.template child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 0"));
+        QCOMPARE(f.template child<QLabel>("L_Result")->text(),
+                 QStringLiteral("Update done: the updater ended with exit code 0"));
+        QCOMPARE(textColor(f.template child<QLabel>("L_Result")), QColor(0, 128, 0));
+        QVERIFY(!f.template child<QWidget>("Btn_Show_Log")->isVisible());
     });
 }
 
@@ -217,7 +294,7 @@ void tst_UpdateDialog::realUpdaterGetsTheLine() {
         run.arm(50, 4);
         f.useRealLauncher();
         passFirstStep(f);
-        f.click("Btn_Update");
+        QVERIFY(update(f));
 
         QVERIFY(f.prompts.errors.isEmpty());
         const QString firmware = f.ws.Master_Dir + QLatin1Char('/') + path.firmware;
@@ -226,7 +303,8 @@ void tst_UpdateDialog::realUpdaterGetsTheLine() {
                                   QStringLiteral("PR")};
         const QStringList arguments = path.leading + options + QStringList{firmware, image};
         QCOMPARE(run.arguments(), arguments);
-        QCOMPARE(f.template child<QLabel>("L_Result")->text(), QStringLiteral("Finished, exit code 4"));
+        QCOMPARE(f.template child<QLabel>("L_Result")->text(),
+                 QStringLiteral("Update failed: the updater ended with exit code 4"));
 
         // What the updater said is in the configuration's log, between the command line and the result.
         const QStringList log = QString::fromUtf8(TestFiles::read(f.ws.updateLogFile())).split(QLatin1Char('\n'));
@@ -239,21 +317,259 @@ void tst_UpdateDialog::realUpdaterGetsTheLine() {
         const int argumentCount = int(path.leading.size()) + 6;
         const QStringList said{QStringLiteral("fake updater: %1 arguments").arg(argumentCount),
                                QStringLiteral("fake updater: exit code 4"),
-                               QStringLiteral("==== Updater finished, exit code 4"), QString()};
+                               QStringLiteral("==== Update failed: the updater ended with exit code 4"), QString()};
         QCOMPARE(log.mid(1), said);
     });
 }
 
-void tst_UpdateDialog::missingUpdaterShowsItsPath() {
-    onRowsDialog([](auto& f, const Path& path) {
-        f.useRealLauncher();
+void tst_UpdateDialog::outcomes_data() {
+    addDialogColumn();
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("line"); // how the result line starts; %1: the updater
+    QTest::addColumn<QColor>("color");
+    const QColor green(0, 128, 0);
+    const QColor red(255, 0, 0);
+    const QColor amber(176, 104, 0);
+    for (const bool serial : {true, false}) {
+        const char* dialog = serial ? "serial" : "ethernet";
+        QTest::addRow("%s, exit 0", dialog)
+            << serial << QStringLiteral("exit 0") << QStringLiteral("Update done: the updater ended with exit code 0")
+            << green;
+        QTest::addRow("%s, exit 2", dialog)
+            << serial << QStringLiteral("exit 2") << QStringLiteral("Update failed: the updater ended with exit code 2")
+            << red;
+        QTest::addRow("%s, crash", dialog) << serial << QStringLiteral("crash")
+                                           << QStringLiteral("Update failed: the updater stopped abnormally") << red;
+        QTest::addRow("%s, not executable", dialog)
+            << serial << QStringLiteral("not executable")
+            << QStringLiteral("Update failed: the updater %1 could not be started (") << red;
+        QTest::addRow("%s, missing", dialog) << serial << QStringLiteral("missing")
+                                             << QStringLiteral("Update failed: the updater %1 does not exist") << red;
+        QTest::addRow("%s, still running at the limit", dialog)
+            << serial << QStringLiteral("still running")
+            << QStringLiteral("No end within 1 s: the updater is still running, leave the device switched on") << amber;
+    }
+}
+
+// Each way a real updater's run ends has a line of its own in its colour; all but success offer the
+// log, which opens at its end, where this run's lines are.
+void tst_UpdateDialog::outcomes() {
+    QFETCH(QString, how);
+    QFETCH(QString, line);
+    QFETCH(QColor, color);
+    onRowsDialog([&](auto& f, const Path& path) {
+        FakeUpdaterRun run{f.dir->filePath(QStringLiteral("record.txt"))};
+        const QString program = installFakeUpdater(f.ws.App_Dir, path.updater);
+        QVERIFY(!program.isEmpty());
+        if (how == QLatin1String("exit 0"))
+            run.arm(0, 0);
+        else if (how == QLatin1String("exit 2"))
+            run.arm(0, 2);
+        else if (how == QLatin1String("crash"))
+            run.armCrash();
+        else if (how == QLatin1String("still running"))
+            run.arm(-1);
+        else if (how == QLatin1String("not executable"))
+            QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        else if (how == QLatin1String("missing"))
+            QVERIFY(QFile::remove(program));
+        f.useRealLauncher(300);
         passFirstStep(f);
+        QVERIFY(update(f));
+        if (how == QLatin1String("still running")) {
+            QTRY_VERIFY(run.pid() > 0);
+            ::kill(run.pid(), SIGKILL);
+        }
+
+        auto* result = f.template child<QLabel>("L_Result");
+        const QString expected = line.contains(QLatin1String("%1")) ? line.arg(program) : line;
+        QVERIFY2(result->isVisible() && result->text().startsWith(expected), qPrintable(result->text()));
+        QCOMPARE(textColor(result), color);
+        QVERIFY(f.prompts.errors.isEmpty());
+        const bool succeeded = how == QLatin1String("exit 0");
+        QCOMPARE(f.template child<QWidget>("Btn_Show_Log")->isVisible(), !succeeded);
+        if (succeeded)
+            return;
+
+        QString shown;
+        bool atEnd = false;
+        bool readOnly = false;
+        LogViewerWatch watch([&](UpdateLogViewer* viewer) {
+            auto* log = Controls::control<QPlainTextEdit>(viewer, "E_Log");
+            shown = log->toPlainText();
+            readOnly = log->isReadOnly();
+            atEnd = log->verticalScrollBar()->value() == log->verticalScrollBar()->maximum();
+        });
+        f.click("Btn_Show_Log");
+        QCOMPARE(watch.shown, 1);
+        QVERIFY(readOnly);
+        QVERIFY(atEnd);
+        QVERIFY2(shown.endsWith(QStringLiteral("==== ") + result->text() + QLatin1Char('\n')), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral(" %1 ").arg(program)));
+    });
+}
+
+// While a real updater runs, the dialog is drawn and says how long it has run and what the updater
+// wrote last; nothing clicked or typed in any window meanwhile is carried out, then or afterwards:
+// a second click on the update button does not update the device twice.
+void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
+    onRowsDialog([&](auto& f, const Path& path) {
+        FakeUpdaterRun run{f.dir->filePath(QStringLiteral("record.txt"))};
+        QVERIFY(!installFakeUpdater(f.ws.App_Dir, path.updater).isEmpty());
+        run.arm(1500, 0, 3);
+        SystemClock clock;
+        f.dialog.reset();
+        f.processLauncher = std::make_unique<QProcessLauncher>();
+        f.dialog = f.make(f.processLauncher.get(), nullptr, &clock);
+        passFirstStep(f);
+
+        // Another window of the configurator, which must take no click either.
+        QPushButton other(QStringLiteral("other window"));
+        int otherClicks = 0;
+        connect(&other, &QPushButton::clicked, this, [&otherClicks] { ++otherClicks; });
+        other.show();
+
+        auto* progress = f.template child<QLabel>("L_Progress");
+        PaintCounter paints(progress);
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+
         f.click("Btn_Update");
-        QCOMPARE(f.prompts.errors.size(), 1);
-        QVERIFY2(f.prompts.errors.first().contains(f.ws.App_Dir + QLatin1Char('/') + path.updater),
-                 qPrintable(f.prompts.errors.first()));
+        QVERIFY(f.dialog->isUpdating());
+        sinceTick.start();
+        ticker.start(20);
+        QTest::qWait(300);
+        f.click("Btn_Update");
+        f.tick(QStringLiteral("CB_Conf"));
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+        f.dialog->close();
         QVERIFY(f.dialog->isVisible());
-        QVERIFY(f.template child<QLabel>("L_Result")->text().isEmpty());
+        QCOMPARE(f.template child<QLabel>("L_Note")->text(), f.ws.text(TextIndex::UpdateRunningNote));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.template child<QLabel>("L_Log_Line")->text().startsWith(QStringLiteral("fake updater: block")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.dialog->isUpdating(), 10000);
+        ticker.stop();
+        // Whatever was kept back would be carried out now.
+        QTest::qWait(200);
+
+        QCOMPARE(runsInLog(f.ws.updateLogFile()), 1);
+        QCOMPARE(f.launcher.calls.size(), 0);
+        QVERIFY(f.template child<QCheckBox>("CB_Conf")->isChecked());
+        QCOMPARE(otherClicks, 0);
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.template child<QLabel>("L_Result")->text(),
+                 QStringLiteral("Update done: the updater ended with exit code 0"));
+        QVERIFY2(longestGap <= 100, qPrintable(QString::number(longestGap)));
+        QVERIFY2(paints.paints >= 2, qPrintable(QString::number(paints.paints)));
+        // Input reaches the windows again.
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QCOMPARE(otherClicks, 1);
+        f.tick(QStringLiteral("CB_Conf"));
+        QVERIFY(!f.template child<QCheckBox>("CB_Conf")->isChecked());
+        f.dialog.reset(); // before the clock it was given
+    });
+}
+
+// Before the update button is pressed, the options step says what will be written to which device,
+// and follows the options.
+void tst_UpdateDialog::summaryShowsWhatWillBeWritten() {
+    onRowsDialog([&](auto& f, const Path& path) {
+        passFirstStep(f);
+        QCOMPARE(f.dialog->size(), UpdateDialog::OptionsStepSize);
+        const auto summary = [&f] {
+            QStringList rows;
+            for (int row = 1; row <= 6; ++row) {
+                rows.append(
+                    f.template child<QLabel>(qPrintable(QStringLiteral("L_Summary_Caption%1").arg(row)))->text() +
+                    QLatin1Char(' ') +
+                    f.template child<QLabel>(qPrintable(QStringLiteral("L_Summary_Value%1").arg(row)))->text());
+            }
+            return rows;
+        };
+        const quint32 checksum = *bankChecksumOf(TestFiles::read(f.ws.bankFile()));
+        QCOMPARE(summary(),
+                 QStringList({QStringLiteral("Configuration: Plant 1"),
+                              QStringLiteral("Device generation: ") + f.ws.text(path.generation),
+                              QStringLiteral("Firmware file: %1, 1000 bytes").arg(path.firmware),
+                              QStringLiteral("Configuration image: bank.bin, 2048 bytes, checksum %1").arg(checksum),
+                              QStringLiteral("Target: ") + path.fallback, QStringLiteral("Options: FW, FR, PW, PR")}));
+        f.tick(QStringLiteral("CB_Read_Firm"));
+        f.tick(QStringLiteral("CB_Read_Conf"));
+        QCOMPARE(summary().last(), QStringLiteral("Options: FW, PW"));
+        for (const char* box : {"CB_Firmware", "CB_Conf"})
+            f.tick(QString::fromLatin1(box));
+        QCOMPARE(summary().last(), QStringLiteral("Options: none"));
+        QVERIFY(QFile::remove(f.ws.Master_Dir + QLatin1Char('/') + path.firmware));
+        f.tick(QStringLiteral("CB_Conf"));
+        QCOMPARE(summary().at(2), QStringLiteral("Firmware file: %1 is missing").arg(path.firmware));
+    });
+}
+
+void tst_UpdateDialog::missingFirmwareStartsNothing() {
+    onRowsDialog([&](auto& f, const Path& path) {
+        passFirstStep(f);
+        const QString firmware = f.ws.Master_Dir + QLatin1Char('/') + path.firmware;
+        QVERIFY(QFile::remove(firmware));
+        f.click("Btn_Update");
+        QCOMPARE(f.prompts.errors,
+                 QStringList{QStringLiteral("The update is not started: the file %1 does not exist").arg(firmware)});
+        QVERIFY(!f.dialog->isUpdating());
+        QTest::qWait(20);
+        QVERIFY(f.launcher.calls.isEmpty());
+        QVERIFY(!QFileInfo::exists(f.ws.updateLogFile()));
+        QVERIFY(f.template child<QWidget>("Btn_Update")->isEnabled());
+    });
+}
+
+void tst_UpdateDialog::addressInUseIsAskedAbout_data() {
+    addDialogColumn();
+    QTest::addColumn<QString>("configured"); // the address the configuration gives the gateway
+    QTest::addColumn<bool>("answers");       // whether something answers there
+    QTest::addColumn<QList<bool>>("answersToQuestion");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("started");
+    for (const bool serial : {true, false}) {
+        const char* dialog = serial ? "serial" : "ethernet";
+        const bool asked = !serial;
+        QTest::addRow("%s, taken, No", dialog)
+            << serial << QStringLiteral("127.0.0.2") << true << QList<bool>{false} << asked << serial;
+        QTest::addRow("%s, taken, Yes", dialog)
+            << serial << QStringLiteral("127.0.0.2") << true << QList<bool>{true} << asked << true;
+        QTest::addRow("%s, free", dialog)
+            << serial << QStringLiteral("127.0.0.2") << false << QList<bool>{} << false << true;
+    }
+    QTest::addRow("ethernet, the device's own address")
+        << false << QStringLiteral("127.0.0.1") << true << QList<bool>{} << false << true;
+}
+
+// When the configuration moves the gateway to another address, that address is pinged first: if
+// something answers there, the user decides, and No is the default.
+void tst_UpdateDialog::addressInUseIsAskedAbout() {
+    QFETCH(QString, configured);
+    QFETCH(bool, answers);
+    QFETCH(QList<bool>, answersToQuestion);
+    QFETCH(bool, asked);
+    QFETCH(bool, started);
+    onRowsDialog([&](auto& f, const Path& path) {
+        const bool ethernet = path.updater == QLatin1String("TCP_41830_Update");
+        QVERIFY(f.writeParameters(configured));
+        passFirstStep(f);
+        f.echo->hosts.clear();
+        f.echo->script = {answers ? FakeEchoClient::reply() : FakeEchoClient::silence()};
+        f.prompts.answers = answersToQuestion;
+        QVERIFY(update(f));
+        const QString question = QStringLiteral("%1, the address this configuration gives the gateway, already "
+                                                "answers: another device may be using it\nUpdate anyway?")
+                                     .arg(configured);
+        QCOMPARE(f.prompts.defaultNoQuestions, asked ? QStringList{question} : QStringList());
+        QCOMPARE(f.prompts.questions, f.prompts.defaultNoQuestions);
+        QCOMPARE(f.echo->hosts.contains(configured), ethernet && configured != QLatin1String("127.0.0.1"));
+        QTest::qWait(20);
+        QCOMPARE(f.launcher.calls.size(), started ? 1 : 0);
+        QVERIFY(f.template child<QWidget>("Btn_Update")->isEnabled());
     });
 }
 

@@ -1,31 +1,52 @@
 #include "UpdaterProcess.h"
 #include "seams/ProgramLauncher.h"
-#include "seams/UpdateLog.h"
 #include "update/UpdateCommand.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QRegularExpression>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
+// The launcher seam with a real child process: it starts, watches from the event loop and says how
+// the program ended; what the run means is the update sequence's (tst_UpdateRun).
 class tst_UpdaterLaunch : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
-    void returnsSoonAfterTheUpdaterEnds();
+    void endsSoonAfterTheUpdater();
     void passesTheTokensAsSeparateArguments();
-    void reportsTheExitCode();
+    void reportsTheExitCodeOrACrash_data();
+    void reportsTheExitCodeOrACrash();
+    void eventLoopRunsMeanwhile();
     void leavesAnUpdaterThatOutlastsTheWaitRunning();
-    void timersRunWhileItWaits();
+    void receiverGoneLeavesTheUpdaterRunning();
     void missingUpdaterIsNotStarted();
-    void logFramesEachRun();
-    void logKeepsItsLatestMegabyte();
-    void logThatIsALinkRefusesTheStart();
+    void outputGoesToTheFile();
 
 private:
+    // Starts the program and runs the event loop until the launcher tells how it ended (at most 20 s).
+    std::optional<LaunchResult> launch(ProgramLauncher& launcher, const QString& program,
+                                       const ParameterLine& line = {}, const QString& output = {}) {
+        QObject receiver;
+        std::optional<LaunchResult> result;
+        QEventLoop loop;
+        launcher.Start_Program(program, line, 0, output, &receiver, [&](const LaunchResult& end) {
+            result = end;
+            loop.quit();
+        });
+        if (!result) {
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return result;
+    }
+
     QTemporaryDir* m_dir = nullptr;
     FakeUpdaterRun m_run;
     QString m_program;
@@ -48,20 +69,20 @@ void tst_UpdaterLaunch::cleanup() {
     m_dir = nullptr;
 }
 
-void tst_UpdaterLaunch::returnsSoonAfterTheUpdaterEnds() {
+void tst_UpdaterLaunch::endsSoonAfterTheUpdater() {
     m_run.arm(600);
     QProcessLauncher launcher;
     QCOMPARE(launcher.waitLimitMs(), 150000);
     QElapsedTimer timer;
     timer.start();
-    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, QString());
-    const qint64 returnedAt = QDateTime::currentMSecsSinceEpoch();
-    QCOMPARE(result.outcome, LaunchResult::Outcome::Finished);
+    const std::optional<LaunchResult> result = launch(launcher, m_program);
+    const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(result);
+    QCOMPARE(result->outcome, LaunchResult::Outcome::Finished);
     QVERIFY(timer.elapsed() >= 600);
     const qint64 exitedAt = m_run.exitTimeMs();
     QVERIFY(exitedAt > 0);
-    // Within a few 10 ms polls of the updater's end.
-    QVERIFY2(returnedAt - exitedAt < 100, qPrintable(QString::number(returnedAt - exitedAt)));
+    QVERIFY2(endedAt - exitedAt < 100, qPrintable(QString::number(endedAt - exitedAt)));
 }
 
 void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
@@ -70,20 +91,47 @@ void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
         serialUpdaterLine(QStringLiteral("/dev/ttyUSB0"), UpdateOptions{true, false, true, false},
                           QStringLiteral("/opt/a b/MASTER"), QStringLiteral("/opt/a b/PROJECTS/x;echo \"$HOME\""));
     QProcessLauncher launcher;
-    QCOMPARE(launcher.Start_Program(m_program, line, 0, QString()).outcome, LaunchResult::Outcome::Finished);
+    QCOMPARE(launch(launcher, m_program, line)->outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(m_run.arguments(),
              QStringList({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("NO"),
                           QStringLiteral("PW"), QStringLiteral("NO"), QStringLiteral("/opt/a b/MASTER/sim41830.sim"),
                           QStringLiteral("/opt/a b/PROJECTS/x;echo \"$HOME\"/bin/")}));
 }
 
-void tst_UpdaterLaunch::reportsTheExitCode() {
-    m_run.arm(0, 3);
+void tst_UpdaterLaunch::reportsTheExitCodeOrACrash_data() {
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<int>("exitCode");
+    QTest::addRow("exit code 3") << false << 3;
+    QTest::addRow("crash") << true << 0;
+}
+
+void tst_UpdaterLaunch::reportsTheExitCodeOrACrash() {
+    QFETCH(bool, crash);
+    QFETCH(int, exitCode);
+    if (crash)
+        m_run.armCrash();
+    else
+        m_run.arm(0, exitCode);
     QProcessLauncher launcher;
-    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 1, QString());
-    QCOMPARE(result.outcome, LaunchResult::Outcome::Finished);
-    QCOMPARE(result.exitCode, 3);
-    QVERIFY(!result.crashed);
+    const std::optional<LaunchResult> result = launch(launcher, m_program);
+    QVERIFY(result);
+    QCOMPARE(result->outcome, LaunchResult::Outcome::Finished);
+    QCOMPARE(result->crashed, crash);
+    if (!crash)
+        QCOMPARE(result->exitCode, exitCode);
+}
+
+// The windows are not held while the updater runs: the event loop turns as usual.
+void tst_UpdaterLaunch::eventLoopRunsMeanwhile() {
+    m_run.arm(400);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start();
+    QProcessLauncher launcher;
+    QCOMPARE(launch(launcher, m_program)->outcome, LaunchResult::Outcome::Finished);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }
 
 void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
@@ -93,12 +141,13 @@ void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
         QProcessLauncher launcher(300);
         QElapsedTimer timer;
         timer.start();
-        const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, QString());
+        const std::optional<LaunchResult> result = launch(launcher, m_program);
         const qint64 waited = timer.elapsed();
         QTRY_VERIFY(m_run.pid() > 0);
         pid = m_run.pid();
         m_toKill.append(pid);
-        QCOMPARE(result.outcome, LaunchResult::Outcome::StillRunning);
+        QVERIFY(result);
+        QCOMPARE(result->outcome, LaunchResult::Outcome::StillRunning);
         QVERIFY(waited >= 300);
         QVERIFY2(waited < 300 + 100, qPrintable(QString::number(waited)));
         QVERIFY(processRunning(pid));
@@ -108,89 +157,41 @@ void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
     QVERIFY(processRunning(pid));
 }
 
-void tst_UpdaterLaunch::timersRunWhileItWaits() {
-    m_run.arm(300);
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    timer.start();
-    QProcessLauncher launcher;
-    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, QString()).outcome, LaunchResult::Outcome::Finished);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+// A window closed while its updater runs: nothing is told any more, and the updater goes on.
+void tst_UpdaterLaunch::receiverGoneLeavesTheUpdaterRunning() {
+    m_run.arm(-1);
+    QProcessLauncher launcher(200);
+    bool told = false;
+    auto* receiver = new QObject;
+    launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), receiver,
+                           [&told](const LaunchResult&) { told = true; });
+    QTRY_VERIFY(m_run.pid() > 0);
+    const pid_t pid = m_run.pid();
+    m_toKill.append(pid);
+    delete receiver;
+    QTest::qWait(400);
+    QVERIFY(!told);
+    QVERIFY(processRunning(pid));
 }
 
 void tst_UpdaterLaunch::missingUpdaterIsNotStarted() {
     QProcessLauncher launcher;
     QElapsedTimer timer;
     timer.start();
-    const LaunchResult result =
-        launcher.Start_Program(m_dir->filePath(QStringLiteral("TCP_41830_Update")), ParameterLine{}, 0, QString());
-    QCOMPARE(result.outcome, LaunchResult::Outcome::NotStarted);
-    QVERIFY(!result.errorText.isEmpty());
+    const std::optional<LaunchResult> result = launch(launcher, m_dir->filePath(QStringLiteral("TCP_41830_Update")));
+    QVERIFY(result);
+    QCOMPARE(result->outcome, LaunchResult::Outcome::NotStarted);
+    QVERIFY(!result->errorText.isEmpty());
     QVERIFY(timer.elapsed() < 1000);
 }
 
-void tst_UpdaterLaunch::logFramesEachRun() {
-    const QString log = m_dir->filePath(QStringLiteral("update.log"));
-    QProcessLauncher launcher(300);
+void tst_UpdaterLaunch::outputGoesToTheFile() {
+    const QString output = m_dir->filePath(QStringLiteral("output.txt"));
+    QVERIFY(TestFiles::write(output, "before\n"));
     m_run.arm(0, 2);
-    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{QStringLiteral("COM1 FW"), {}}, 0, log).exitCode, 2);
-    m_run.arm(-1);
-    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, log).outcome, LaunchResult::Outcome::StillRunning);
-    QTRY_VERIFY(m_run.pid() > 0);
-    m_toKill.append(m_run.pid());
-    QVERIFY(launcher.Start_Program(m_dir->filePath(QStringLiteral("missing")), ParameterLine{}, 0, log).outcome ==
-            LaunchResult::Outcome::NotStarted);
-
-    const QStringList lines = QString::fromUtf8(TestFiles::read(log)).split(QLatin1Char('\n'));
-    const QRegularExpression opening(QStringLiteral("^==== \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d (.*)$"));
-    QCOMPARE(lines.size(), 10);
-    QCOMPARE(opening.match(lines.at(0)).captured(1), m_program + QStringLiteral(" COM1 FW"));
-    QCOMPARE(lines.mid(1, 3),
-             QStringList({QStringLiteral("fake updater: 0 arguments"), QStringLiteral("fake updater: exit code 2"),
-                          QStringLiteral("==== Updater finished, exit code 2")}));
-    QCOMPARE(opening.match(lines.at(4)).captured(1), m_program + QLatin1Char(' '));
-    QCOMPARE(lines.mid(5, 2), QStringList({QStringLiteral("fake updater: 0 arguments"),
-                                           QStringLiteral("==== Updater still running after 150 s")}));
-    QVERIFY(opening.match(lines.at(7)).hasMatch());
-    QVERIFY2(lines.at(8).startsWith(
-                 QStringLiteral("==== Cannot start the updater %1 ").arg(m_dir->filePath(QStringLiteral("missing")))),
-             qPrintable(lines.at(8)));
-    QCOMPARE(lines.at(9), QString());
-}
-
-void tst_UpdaterLaunch::logKeepsItsLatestMegabyte() {
-    const QString log = m_dir->filePath(QStringLiteral("update.log"));
-    QByteArray earlier;
-    for (int i = 0; earlier.size() < 2 * UpdateLog::KeptBytes; ++i)
-        earlier += "earlier line " + QByteArray::number(i) + '\n';
-    QVERIFY(TestFiles::write(log, earlier));
-    m_run.arm(0);
     QProcessLauncher launcher;
-    QCOMPARE(launcher.Start_Program(m_program, ParameterLine{}, 0, log).outcome, LaunchResult::Outcome::Finished);
-
-    const QByteArray kept = TestFiles::read(log);
-    QVERIFY(kept.size() <= UpdateLog::KeptBytes);
-    QVERIFY(kept.size() > UpdateLog::KeptBytes - 200);
-    // Whole lines only, the latest ones, then this run.
-    QVERIFY(kept.startsWith("earlier line "));
-    QVERIFY(earlier.contains(kept.left(kept.indexOf("===="))));
-    QVERIFY(kept.endsWith("==== Updater finished, exit code 0\n"));
-}
-
-void tst_UpdaterLaunch::logThatIsALinkRefusesTheStart() {
-    const QString outside = m_dir->filePath(QStringLiteral("outside.txt"));
-    QVERIFY(TestFiles::write(outside, "kept\n"));
-    const QString log = m_dir->filePath(QStringLiteral("update.log"));
-    QVERIFY(QFile::link(outside, log));
-    m_run.arm(0);
-    QProcessLauncher launcher;
-    const LaunchResult result = launcher.Start_Program(m_program, ParameterLine{}, 0, log);
-    QCOMPARE(result.outcome, LaunchResult::Outcome::NotStarted);
-    QCOMPARE(result.errorText, QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(log));
-    QCOMPARE(m_run.pid(), pid_t(-1));
-    QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
+    QCOMPARE(launch(launcher, m_program, ParameterLine{QString(), {QStringLiteral("COM1")}}, output)->exitCode, 2);
+    QCOMPARE(TestFiles::read(output), QByteArray("before\nfake updater: 1 arguments\nfake updater: exit code 2\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_UpdaterLaunch)

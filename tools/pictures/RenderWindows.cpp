@@ -11,6 +11,8 @@
 #include "seams/RealServices.h"
 #include "seams/SerialPortLister.h"
 #include "seams/Services.h"
+#include "update/UpdateWorkflow.h"
+#include "windows/TFBootSer.h"
 #include "windows/TFPlan.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -34,6 +37,7 @@ class SilentPrompts : public Prompts {
 public:
     void error(QWidget*, const QString&) override {}
     bool question(QWidget*, const QString&) override { return false; }
+    bool questionDefaultNo(QWidget*, const QString&) override { return false; }
     void information(QWidget*, const QString&) override {}
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
@@ -68,6 +72,14 @@ void makeDemoWorkspace(const QString& dir, const QString& language) {
     demo.Profi_NB_OUT = QStringLiteral("20");
     (void)Write_ParGen_File(dir + QStringLiteral("/PROJECTS/") + DemoConfiguration + QStringLiteral("/ParGen.xml"),
                             demo);
+
+    // The firmware files the updaters are given, of a plausible size.
+    QDir().mkpath(dir + QStringLiteral("/MASTER"));
+    for (const char* firmware : {"/MASTER/sim41830.sim", "/MASTER/sim41830K.sim"}) {
+        QFile file(dir + QLatin1String(firmware));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(393216, '\0'));
+    }
 
     QFile settings(dir + QStringLiteral("/Fabricator.xml"));
     if (settings.open(QIODevice::WriteOnly)) {
@@ -148,6 +160,13 @@ int main(int argc, char* argv[]) {
     mainWindow.show();
     for (QDialog* dialog : mainWindow.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         pictures.append({dialog->objectName(), render(dialog)});
+    // The serial update's options step, with the summary of what Update Device is about to write.
+    if (prepareUpdate(ws)) {
+        auto* serial = mainWindow.findChild<TFBootSer*>();
+        serial->show();
+        serial->findChild<QPushButton*>(QStringLiteral("Btn_Next"))->click();
+        pictures.append({QStringLiteral("TFBootSer-options"), render(serial)});
+    }
     mainWindow.hide();
 
     if (!check)

@@ -14,6 +14,9 @@ namespace UpdateLog {
 // The log keeps only its latest part of this size, cut at a line end.
 constexpr qint64 KeptBytes = qint64(1024) * 1024;
 
+// The start of the framing lines, which the updaters' own lines never start with.
+inline const QString FrameMark = QStringLiteral("==== ");
+
 // Keeps the latest part of the log and appends the opening line of a run. Fails when the log cannot
 // be written (it is a symbolic link or no regular file, or the write failed).
 Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt);
@@ -21,5 +24,14 @@ Result<void> begin(const QString& path, const QString& commandLine, const QDateT
 // Appends the closing line of a run; fails as begin does. The log is cut to its latest part also
 // here when the updater has ended (one still running goes on writing to the file it was given).
 Result<void> end(const QString& path, const QString& resultLine, bool updaterEnded);
+
+// The latest part of the log as text, at most KeptBytes from the first line that starts within them
+// (an updater still running may have written more since the log was last cut). A missing log is an
+// empty text; a link or anything but a regular file is refused.
+Result<QString> latest(const QString& path);
+
+// The latest line an updater wrote: the last line that is not a framing line, within the log's last
+// few kilobytes; empty when there is none.
+QString latestUpdaterLine(const QString& path);
 
 } // namespace UpdateLog
