@@ -125,43 +125,62 @@ constexpr int PlanNotUtf8 = 1085;
 constexpr int PlanAppliedBefore = 1086; // followed by the number of rows
 constexpr int PlanFileFilter = 1087;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1088;       // followed by one line per row
+
+// Talking to the gateway over Modbus TCP: how a request ended, and the names of the exceptions.
+constexpr int ModbusAnswered = 1089;                // %1 the round trip in ms
+constexpr int ModbusExceptionAnswer = 1090;         // %1 the code, %2 its name, %3 the round trip in ms
+constexpr int ModbusRefused = 1091;                 // %1 the time until the refusal in ms
+constexpr int ModbusNoConnection = 1092;            // %1 the time-out in ms
+constexpr int ModbusNoAnswer = 1093;                // %1 the time-out in ms
+constexpr int ModbusNotModbus = 1094;               // %1 the time until it was clear, in ms
+constexpr int ModbusIllegalFunction = 1095;         // exception 1
+constexpr int ModbusIllegalDataAddress = 1096;      // exception 2
+constexpr int ModbusIllegalDataValue = 1097;        // exception 3
+constexpr int ModbusServerDeviceFailure = 1098;     // exception 4
+constexpr int ModbusAcknowledge = 1099;             // exception 5
+constexpr int ModbusServerDeviceBusy = 1100;        // exception 6
+constexpr int ModbusMemoryParityError = 1101;       // exception 8
+constexpr int ModbusGatewayPathUnavailable = 1102;  // exception 10
+constexpr int ModbusGatewayTargetNoResponse = 1103; // exception 11
+constexpr int ModbusUnknownException = 1104;        // any other exception code
+constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
 // How an updater's run ended: success, failure, or no end within the wait; the run and its notes.
-constexpr int UpdateSucceeded = 1089;
-constexpr int UpdateFailedExitCode = 1090; // %1 the exit code
-constexpr int UpdateFailedCrashed = 1091;
-constexpr int UpdaterMissing = 1092;    // %1 the program
-constexpr int UpdaterNotStarted = 1093; // %1 the program, %2 the system's reason
-constexpr int UpdateNoEnd = 1094;       // %1 the limit in seconds
-constexpr int UpdateRunning = 1095;     // %1 seconds run, %2 the limit
-constexpr int UpdateRunningNote = 1096;
+constexpr int UpdateSucceeded = 1106;
+constexpr int UpdateFailedExitCode = 1107; // %1 the exit code
+constexpr int UpdateFailedCrashed = 1108;
+constexpr int UpdaterMissing = 1109;    // %1 the program
+constexpr int UpdaterNotStarted = 1110; // %1 the program, %2 the system's reason
+constexpr int UpdateNoEnd = 1111;       // %1 the limit in seconds
+constexpr int UpdateRunning = 1112;     // %1 seconds run, %2 the limit
+constexpr int UpdateRunningNote = 1113;
 // The update log and its viewer.
-constexpr int ShowLog = 1097;
-constexpr int ShowLogHint = 1098;
-constexpr int UpdateLogTitle = 1099;
-constexpr int CloseCaption = 1100;
-constexpr int UpdateLogEmpty = 1101;
+constexpr int ShowLog = 1114;
+constexpr int ShowLogHint = 1115;
+constexpr int UpdateLogTitle = 1116;
+constexpr int CloseCaption = 1117;
+constexpr int UpdateLogEmpty = 1118;
 // The summary shown before an update starts, with the captions the commissioning sheet shares.
-constexpr int SummaryTarget = 1102;
-constexpr int SummaryOptions = 1103;
-constexpr int SummaryNoOptions = 1104;
-constexpr int SummaryFile = 1105;             // %1 the file's name, %2 its size
-constexpr int SummaryFileWithChecksum = 1106; // %1 the file's name, %2 its size, %3 the checksum
-constexpr int SummaryFileMissing = 1107;      // %1 the file's name
-constexpr int NamedFileMissing = 1108;        // %1 the file
+constexpr int SummaryTarget = 1119;
+constexpr int SummaryOptions = 1120;
+constexpr int SummaryNoOptions = 1121;
+constexpr int SummaryFile = 1122;             // %1 the file's name, %2 its size
+constexpr int SummaryFileWithChecksum = 1123; // %1 the file's name, %2 its size, %3 the checksum
+constexpr int SummaryFileMissing = 1124;      // %1 the file's name
+constexpr int NamedFileMissing = 1125;        // %1 the file
 // The check that the address the configuration gives the gateway is free.
-constexpr int CheckingAddress = 1109;   // %1 the address
-constexpr int AddressInUse = 1110;      // %1 the address
-constexpr int AddressNotChecked = 1111; // %1 the address
-constexpr int UpdateAnyway = 1112;
+constexpr int CheckingAddress = 1126;   // %1 the address
+constexpr int AddressInUse = 1127;      // %1 the address
+constexpr int AddressNotChecked = 1128; // %1 the address
+constexpr int UpdateAnyway = 1129;
 // The check after an update that the gateway answers at its address.
-constexpr int GatewayWaiting = 1113;    // %1 the address, %2 seconds waited, %3 the limit
-constexpr int GatewayAnswered = 1114;   // %1 the address, %2 ping ms, %3 the port, %4 Modbus ms
-constexpr int GatewayNoPing = 1115;     // %1 the address, %2 the limit in seconds
-constexpr int GatewayNoModbus = 1116;   // %1 the address, %2 ping ms, %3 the port, %4 the Modbus outcome
-constexpr int GatewayNoPingSent = 1117; // %1 the address
-constexpr int GatewayCheckStopped = 1118;
-constexpr int StopCheck = 1119;
-constexpr int StopCheckHint = 1120;
+constexpr int GatewayWaiting = 1130;    // %1 the address, %2 seconds waited, %3 the limit
+constexpr int GatewayAnswered = 1131;   // %1 the address, %2 ping ms, %3 the port, %4 Modbus ms
+constexpr int GatewayNoPing = 1132;     // %1 the address, %2 the limit in seconds
+constexpr int GatewayNoModbus = 1133;   // %1 the address, %2 ping ms, %3 the port, %4 the Modbus outcome
+constexpr int GatewayNoPingSent = 1134; // %1 the address
+constexpr int GatewayCheckStopped = 1135;
+constexpr int StopCheck = 1136;
+constexpr int StopCheckHint = 1137;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
