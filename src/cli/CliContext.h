@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "modbus/GatewayCheck.h"
 #include "workspace/Workspace.h"
 
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
     QString help;
     // The configuration the command works on, once it has named one; refusals and errors name it.
     QString configuration;
+    // Test seam: how long update waits for the gateway after the updater (30 s).
+    int gatewayCheckLimitMs = GatewayCheck::DefaultLimitMs;
 
     // Writes bytes to standard output unchanged.
     void writeRaw(const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
+#include "modbus/GatewayCheck.h"
 #include "update/DeviceMemory.h"
 #include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
@@ -184,7 +185,20 @@ int runUpdate(CliContext& context, const QStringList& arguments) {
     if (outcome->launch.outcome == LaunchResult::Outcome::NotStarted)
         return context.fail(Exit::IoError, outcome->line);
     context.out << outcome->line << Qt::endl;
-    return outcome->kind == UpdateOutcome::Kind::Succeeded ? Exit::Done : Exit::Refused;
+    if (outcome->kind != UpdateOutcome::Kind::Succeeded)
+        return Exit::Refused;
+
+    // Whether the gateway answers at the address the image gave it: one line, which never changes
+    // the status.
+    if (const std::optional<BankAddress> gateway = imageGateway(ws); gateway && !request.noVerify) {
+        ModbusTarget target;
+        target.host = gateway->ipAddress;
+        target.port = gateway->port;
+        GatewayCheck check(ws, context.seams.echoClient, context.seams.modbus, context.seams.clock);
+        check.setLimitMs(context.gatewayCheckLimitMs);
+        context.out << check.runAndWait(target) << Qt::endl;
+    }
+    return Exit::Done;
 }
 
 int runPing(CliContext& context, const QStringList& arguments) {

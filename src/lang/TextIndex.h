@@ -144,6 +144,7 @@ constexpr int ModbusGatewayPathUnavailable = 1102;  // exception 10
 constexpr int ModbusGatewayTargetNoResponse = 1103; // exception 11
 constexpr int ModbusUnknownException = 1104;        // any other exception code
 constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
+
 // How an updater's run ended: success, failure, or no end within the wait; the run and its notes.
 constexpr int UpdateSucceeded = 1106;
 constexpr int UpdateFailedExitCode = 1107; // %1 the exit code
@@ -173,14 +174,13 @@ constexpr int AddressInUse = 1127;      // %1 the address
 constexpr int AddressNotChecked = 1128; // %1 the address
 constexpr int UpdateAnyway = 1129;
 // The check after an update that the gateway answers at its address.
-constexpr int GatewayWaiting = 1130;    // %1 the address, %2 seconds waited, %3 the limit
-constexpr int GatewayAnswered = 1131;   // %1 the address, %2 ping ms, %3 the port, %4 Modbus ms
-constexpr int GatewayNoPing = 1132;     // %1 the address, %2 the limit in seconds
-constexpr int GatewayNoModbus = 1133;   // %1 the address, %2 ping ms, %3 the port, %4 the Modbus outcome
-constexpr int GatewayNoPingSent = 1134; // %1 the address
-constexpr int GatewayCheckStopped = 1135;
-constexpr int StopCheck = 1136;
-constexpr int StopCheckHint = 1137;
+constexpr int GatewayWaiting = 1130;      // %1 the address, %2 seconds waited, %3 the limit
+constexpr int GatewayPinged = 1131;       // %1 the address, %2 the port, %3 ping ms, %4 the Modbus outcome's line
+constexpr int GatewayNoPing = 1132;       // %1 the address, %2 the limit in seconds
+constexpr int GatewayNoPingSent = 1133;   // %1 the address
+constexpr int GatewayCheckStopped = 1134; // %1 the address
+constexpr int StopCheck = 1135;
+constexpr int StopCheckHint = 1136;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

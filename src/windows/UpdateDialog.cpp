@@ -92,6 +92,9 @@ UpdateDialog::UpdateDialog(Workspace& ws, Services services, const char* name, c
     m_run = new UpdateRun(ws, *m_services.launcher, *m_services.clock, this);
     Handlers::connect(m_run, &UpdateRun::progress, this, m_services.prompts, &UpdateDialog::runProgress);
     Handlers::connect(m_run, &UpdateRun::ended, this, m_services.prompts, &UpdateDialog::runEnded);
+    m_check = new GatewayCheck(ws, *m_services.echoClient, *m_services.modbus, *m_services.clock, this);
+    Handlers::connect(m_check, &GatewayCheck::progress, this, m_services.prompts, &UpdateDialog::checkProgress);
+    Handlers::connect(m_check, &GatewayCheck::ended, this, m_services.prompts, &UpdateDialog::checkEnded);
 }
 
 UpdateDialog::~UpdateDialog() = default;
@@ -120,6 +123,7 @@ void UpdateDialog::addOptionsAndButtons(const QList<QWidget*>& firstStep) {
     L_Log_Line = elidedLine(this, "L_Log_Line", LineLeft, FirstLineTop + SummaryRowHeight, LineWidth, Look::Gray);
     L_Note = elidedLine(this, "L_Note", LineLeft, SecondLineTop, LineWidth, ResultRed);
     L_Result = resultLine(this, "L_Result", FirstLineTop);
+    L_Check = resultLine(this, "L_Check", SecondLineTop);
 
     setClientSize(FirstStepSize.width(), FirstStepSize.height());
     P_Button = buttonPanel();
@@ -129,11 +133,15 @@ void UpdateDialog::addOptionsAndButtons(const QList<QWidget*>& firstStep) {
     Btn_Update = Look::pictureButton(P_Button, "Btn_Update", Pictures::Kind::Update, QRect(252, 6, 228, 28));
     Btn_Show_Log = Look::pictureButton(P_Button, "Btn_Show_Log", Pictures::Kind::Document, QRect(252, 6, 150, 28));
     Btn_Show_Log->hide();
+    Btn_Stop_Check = Look::pictureButton(P_Button, "Btn_Stop_Check", Pictures::Kind::Cancel, QRect(252, 6, 150, 28));
+    Btn_Stop_Check->hide();
 
     Handlers::connect(Btn_Cancel, &QPushButton::clicked, this, m_services.prompts, &QDialog::reject);
     Handlers::connect(Btn_Next, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_NextClick);
     Handlers::connect(Btn_Update, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_UpdateClick);
     Handlers::connect(Btn_Show_Log, &QPushButton::clicked, this, m_services.prompts, &UpdateDialog::Btn_Show_LogClick);
+    Handlers::connect(Btn_Stop_Check, &QPushButton::clicked, this, m_services.prompts,
+                      &UpdateDialog::Btn_Stop_CheckClick);
 
     centreOnScreen();
 }
@@ -157,10 +165,12 @@ void UpdateDialog::Set_Lang() {
     Btn_Next->setText(ws.text(m_texts.next));
     Btn_Update->setText(ws.text(m_texts.update));
     Btn_Show_Log->setText(ws.text(TextIndex::ShowLog));
+    Btn_Stop_Check->setText(ws.text(TextIndex::StopCheck));
     Btn_Cancel->setToolTip(ws.text(m_texts.cancelHint));
     Btn_Next->setToolTip(ws.text(m_texts.nextHint));
     Btn_Update->setToolTip(ws.text(m_texts.updateHint));
     Btn_Show_Log->setToolTip(ws.text(TextIndex::ShowLogHint));
+    Btn_Stop_Check->setToolTip(ws.text(TextIndex::StopCheckHint));
     applyFirstStepTexts(ws);
     if (L_Options->isVisible())
         refreshSummary();
@@ -178,16 +188,19 @@ QList<QWidget*> UpdateDialog::stepTwoControls() const {
 }
 
 void UpdateDialog::FormShow() {
+    m_check->stop();
     setClientSize(FirstStepSize.width(), FirstStepSize.height());
     centreOnScreen();
     for (QWidget* control : stepOneControls())
         control->show();
     for (QWidget* control : stepTwoControls())
         control->hide();
-    for (QWidget* line : {L_Progress, L_Log_Line, L_Note, L_Result})
+    for (QWidget* line : {L_Progress, L_Log_Line, L_Note, L_Result, L_Check})
         line->hide();
     Btn_Show_Log->hide();
+    Btn_Stop_Check->hide();
     L_Result->clear();
+    L_Check->clear();
 }
 
 void UpdateDialog::Btn_NextClick() {
@@ -255,6 +268,7 @@ void UpdateDialog::setUpdating(bool updating) {
     L_Note->setVisible(updating);
     if (updating) {
         L_Result->hide();
+        L_Check->hide();
         Btn_Show_Log->hide();
         L_Progress->clear();
         L_Log_Line->clear();
@@ -270,7 +284,16 @@ void UpdateDialog::reject() {
         showNote();
         return;
     }
+    m_check->stop();
     FabDialog::reject();
+}
+
+bool UpdateDialog::isCheckingGateway() const {
+    return m_check->isRunning();
+}
+
+void UpdateDialog::setGatewayCheckLimitMs(int limitMs) {
+    m_check->setLimitMs(limitMs);
 }
 
 void UpdateDialog::setLine(QLabel* label, const QString& text) {
@@ -297,10 +320,11 @@ bool UpdateDialog::addressMayBeUsed(const UpdaterCommand& command) {
 }
 
 Result<void> UpdateDialog::Btn_UpdateClick() {
-    if (m_updating)
+    if (m_updating || m_check->isRunning())
         return succeeded();
     L_Result->clear();
     L_Result->hide();
+    L_Check->hide();
     Btn_Show_Log->hide();
     const Result<UpdaterCommand> command = launchCommand();
     if (!command) {
@@ -345,6 +369,36 @@ void UpdateDialog::runEnded(const UpdateOutcome& outcome) {
     setLine(L_Result, outcome.line);
     Btn_Show_Log->setVisible(outcome.kind != UpdateOutcome::Kind::Succeeded);
     refreshSummary();
+    // The gateway restarts after its update: is it there, at the address the image gave it?
+    if (outcome.kind != UpdateOutcome::Kind::Succeeded)
+        return;
+    const std::optional<BankAddress> gateway = imageGateway(m_ws);
+    if (!gateway)
+        return;
+    ModbusTarget target;
+    target.host = gateway->ipAddress;
+    target.port = gateway->port;
+    Btn_Update->setEnabled(false);
+    Btn_Stop_Check->show();
+    setTextColor(L_Check, Qt::black);
+    m_check->start(target);
+}
+
+void UpdateDialog::checkProgress(int seconds, int limitSeconds) {
+    setLine(L_Check, m_ws.text(TextIndex::GatewayWaiting).arg(m_check->target().host).arg(seconds).arg(limitSeconds));
+}
+
+void UpdateDialog::Btn_Stop_CheckClick() {
+    m_check->stop();
+}
+
+void UpdateDialog::checkEnded(GatewayCheck::Outcome outcome, const QString& line) {
+    Btn_Stop_Check->hide();
+    Btn_Update->setEnabled(true);
+    setTextColor(L_Check, outcome == GatewayCheck::Outcome::Answered      ? ResultGreen
+                          : outcome == GatewayCheck::Outcome::NotAnswered ? ResultAmber
+                                                                          : QColor(Qt::black));
+    setLine(L_Check, line);
 }
 
 Result<void> UpdateDialog::Btn_Show_LogClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "modbus/GatewayCheck.h"
 #include "seams/Services.h"
 #include "update/UpdateCommand.h"
 #include "update/UpdateOutcome.h"
@@ -53,9 +54,14 @@ public:
 
     // True from the update button's click until the updater's run has ended.
     bool isUpdating() const { return m_updating; }
+    // True while the gateway is checked after a successful update.
+    bool isCheckingGateway() const;
+    // Test seam: how long the check after an update waits for the gateway (30 s).
+    void setGatewayCheckLimitMs(int limitMs);
 
 public slots:
     // While the updater runs the dialog is not closed: Escape and the close box get a short note.
+    // While the gateway is checked, they stop the check and close the dialog.
     void reject() override;
 
 protected:
@@ -100,6 +106,7 @@ protected:
     QPushButton* Btn_Next = nullptr;
     QPushButton* Btn_Update = nullptr;
     QPushButton* Btn_Show_Log = nullptr;
+    QPushButton* Btn_Stop_Check = nullptr;
     // What the update will write to which device: a caption and a value a line.
     QList<QLabel*> L_Summary_Caption;
     QList<QLabel*> L_Summary_Value;
@@ -108,8 +115,9 @@ protected:
     QLabel* L_Progress = nullptr;
     QLabel* L_Log_Line = nullptr;
     QLabel* L_Note = nullptr;
-    // How the last updater run ended.
+    // How the last updater run ended, and then whether the gateway answers.
     QLabel* L_Result = nullptr;
+    QLabel* L_Check = nullptr;
 
 private slots:
     void Btn_NextClick();             // shows the options
@@ -117,6 +125,9 @@ private slots:
     Result<void> Btn_Show_LogClick(); // the configuration's update log
     void runProgress(int seconds, const QString& latestLine);
     void runEnded(const UpdateOutcome& outcome);
+    void Btn_Stop_CheckClick();
+    void checkProgress(int seconds, int limitSeconds);
+    void checkEnded(GatewayCheck::Outcome outcome, const QString& line);
 
 private:
     QList<QWidget*> stepOneControls() const;
@@ -135,6 +146,7 @@ private:
     const UpdatePath m_path;
     QList<QWidget*> m_firstStep;
     UpdateRun* m_run = nullptr;
+    GatewayCheck* m_check = nullptr;
     UpdateLogViewer* m_logViewer = nullptr;
     std::unique_ptr<InputGuard> m_guard;
     bool m_updating = false;

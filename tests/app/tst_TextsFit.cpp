@@ -334,7 +334,7 @@ void tst_TextsFit::everyWindow() {
         for (const LaunchResult& launch : results) {
             m_f.launcher.result = launch;
             child<QPushButton>(dialog, "Btn_Update")->click();
-            QTRY_VERIFY(!dialog->isUpdating());
+            QTRY_VERIFY(!dialog->isUpdating() && !dialog->isCheckingGateway());
             check(dialog, name + QStringLiteral(", step 2, ") + child<QLabel>(dialog, "L_Result")->text());
         }
         auto* viewer = new UpdateLogViewer(m_f.ws, dialog);

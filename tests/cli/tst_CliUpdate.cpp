@@ -2,16 +2,20 @@
 #include "CliProgram.h"
 #include "ParGenFixture.h"
 #include "TestFiles.h"
+#include "TestModbusServer.h"
 #include "UpdaterProcess.h"
 #include "image/USaveBincc.h"
 #include "seams/Clock.h"
 #include "seams/EchoClient.h"
+#include "seams/QtModbusClient.h"
 #include "update/DeviceMemory.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +55,16 @@ std::optional<CliRun> runSilent(const QStringList& cliArguments) {
 // 127.0.0.1 does.
 const QString UnansweredNet = QStringLiteral("ip route add 10.99.0.0/24 dev lo");
 
+// Set inside the network namespace that a test makes for a case of its own.
+constexpr char InNamespace[] = "FABRICATOR_TEST_IN_NAMESPACE";
+
+// A port on loopback where nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
 // The last line printed.
 QString lastLine(const QString& out) {
     return out.section(QLatin1Char('\n'), -2, -2);
@@ -68,6 +82,7 @@ using ParGenFixture::savedValues;
 class tst_CliUpdate : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void printsTheLine_data();
     void printsTheLine();
@@ -92,6 +107,11 @@ private slots:
     void addressInUse();
     void addressInUseOnLoopback();
     void unansweredAddressIsFree();
+    void gatewayCheckAfterTheUpdate_data();
+    void gatewayCheckAfterTheUpdate();
+    void gatewayCheckOnLoopback_data();
+    void gatewayCheckOnLoopback();
+    void gatewayCheckOfAnUnansweredAddress();
     void remembersTheDevice_data();
     void remembersTheDevice();
     void deviceThatCannotBeRememberedStillUpdates();
@@ -107,8 +127,8 @@ private:
     }
     // The configuration's parameters, the gateway at address (on loopback, so that no check after an
     // update ever leaves this machine).
-    void writeParGen(const char* deviceType, const QString& address = QStringLiteral("127.0.0.1")) {
-        QStringList values = savedValues(deviceType);
+    void writeParGen(const char* deviceType, const QString& address = QStringLiteral("127.0.0.1"), int port = 502) {
+        QStringList values = ParGenFixture::with(savedValues(deviceType), QStringLiteral("Eth_PORT=%1").arg(port));
         const QStringList octets = address.split(QLatin1Char('.'));
         for (int i = 0; i < 4; ++i)
             values = ParGenFixture::with(values, QStringLiteral("Eth_IP%1=%2").arg(i + 1).arg(octets.value(i)));
@@ -119,7 +139,12 @@ private:
     QProcessLauncher m_launcher;
     IcmpEchoClient m_echo;
     SystemClock m_clock;
+    QtModbusClient m_modbus;
 };
+
+void tst_CliUpdate::initTestCase() {
+    QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_MODBUS_MODULE_DIR));
+}
 
 void tst_CliUpdate::init() {
     m_fixture = std::make_unique<CliFixture>();
@@ -267,8 +292,9 @@ void tst_CliUpdate::startsTheUpdater() {
     m_fixture->cli.fakeLauncher.result = {LaunchResult::Outcome(outcome), exitCode, crashed,
                                           QStringLiteral("no such file")};
 
-    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
-                            QStringLiteral("ttyS0"), QStringLiteral("--options"), QStringLiteral("FW,PR")});
+    const CliRun run =
+        cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), QStringLiteral("ttyS0"),
+             QStringLiteral("--options"), QStringLiteral("FW,PR"), QStringLiteral("--no-verify")});
     QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(workspace()) : err);
     // The summary, then the outcome's line (on standard error, as a failure, when nothing started).
     QVERIFY2(run.out.startsWith(QStringLiteral("Configuration: Cfg\n")), qPrintable(run.out));
@@ -448,7 +474,7 @@ void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
     const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
     QVERIFY(QDir().mkdir(memory));
     const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
-                                       QStringLiteral("ttyS1")});
+                                       QStringLiteral("ttyS1"), QStringLiteral("--no-verify")});
     QCOMPARE(run.status, 0);
     QCOMPARE(lastLine(run.out), QStringLiteral("Update done: the updater ended with exit code 0"));
     QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(memory), qPrintable(run.err));
@@ -601,6 +627,161 @@ void tst_CliUpdate::unansweredAddressIsFree() {
     QCOMPARE(lastLine(run->out), QStringLiteral("Update done: the updater ended with exit code 0"));
     // Three unanswered attempts of 400 ms, besides the ping check of the device.
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_CliUpdate::gatewayCheckAfterTheUpdate_data() {
+    QTest::addColumn<QByteArray>("deviceType");
+    QTest::addColumn<QString>("gateway"); // answers, exception, refused, no ping
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // the updater's
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // the last line printed
+    const QString done = QStringLiteral("Update done: the updater ended with exit code 0");
+    const QString pinged = QStringLiteral("Gateway check at 127.0.0.1, port 502: ping answered in 1 ms. ");
+    QTest::addRow("answers") << QByteArray("1") << QStringLiteral("answers") << args("--ip|127.0.0.1") << 0 << 0
+                             << pinged + QStringLiteral("The gateway answered in 1.0 ms");
+    QTest::addRow("answers, serial update") << QByteArray("0") << QStringLiteral("answers") << args("--port|ttyS0") << 0
+                                            << 0 << pinged + QStringLiteral("The gateway answered in 1.0 ms");
+    QTest::addRow("Modbus exception") << QByteArray("1") << QStringLiteral("exception") << args("--ip|127.0.0.1") << 0
+                                      << 0
+                                      << pinged + QStringLiteral("The gateway answered with Modbus exception 2 "
+                                                                 "(Illegal data address) in 1.0 ms");
+    QTest::addRow("Modbus refused") << QByteArray("1") << QStringLiteral("refused") << args("--ip|127.0.0.1") << 0 << 0
+                                    << pinged + QStringLiteral("The gateway refused the connection (1.0 ms)");
+    QTest::addRow("no ping") << QByteArray("0") << QStringLiteral("no ping") << args("--port|ttyS0") << 0 << 0
+                             << QStringLiteral("Gateway check at 127.0.0.1: no answer to a ping within 30 s");
+    QTest::addRow("--no-verify") << QByteArray("1") << QStringLiteral("answers") << args("--ip|127.0.0.1|--no-verify")
+                                 << 0 << 0 << done;
+    QTest::addRow("updater failed") << QByteArray("1") << QStringLiteral("answers") << args("--ip|127.0.0.1") << 2 << 1
+                                    << QStringLiteral("Update failed: the updater ended with exit code 2");
+}
+
+// After an updater that ended with exit code 0, one line says whether the gateway answers at the
+// configuration's address and Modbus TCP port; it never changes the status.
+void tst_CliUpdate::gatewayCheckAfterTheUpdate() {
+    QFETCH(QByteArray, deviceType);
+    QFETCH(QString, gateway);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    writeParGen(deviceType.constData());
+    CliRunner& runner = m_fixture->cli;
+    runner.fakeLauncher.result.exitCode = exitCode;
+    // The device's ping check takes two replies; the gateway check's pings come after them.
+    const bool ethernet = deviceType == "1";
+    runner.fakeEcho.script = {FakeEchoClient::reply(), FakeEchoClient::reply()};
+    if (!ethernet)
+        runner.fakeEcho.script.clear();
+    runner.fakeEcho.script.append(gateway == QLatin1String("no ping") ? FakeEchoClient::silence()
+                                                                      : FakeEchoClient::reply());
+    if (gateway == QLatin1String("exception"))
+        runner.fakeModbus.outcome = ModbusOutcome::exception(2);
+    if (gateway == QLatin1String("refused")) {
+        // Each refusal takes a second of the device's clock, so that the check's time runs out.
+        runner.fakeModbus.respond = [&runner](const ModbusRequest&) {
+            runner.fakeClock.now += 1000;
+            return ModbusOutcome::failed(ModbusOutcome::Kind::Refused);
+        };
+        runner.gatewayCheckLimitMs = 2000;
+    }
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, status);
+    QCOMPARE(lastLine(run.out), line);
+    const bool checked = line.startsWith(QLatin1String("Gateway check"));
+    QCOMPARE(runner.fakeModbus.sent.isEmpty(), !checked || gateway == QLatin1String("no ping"));
+    for (const FakeModbusClient::Sent& sent : std::as_const(runner.fakeModbus.sent)) {
+        QCOMPARE(sent.target.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(sent.target.port, quint16(502));
+        QCOMPARE(sent.request, ModbusRequest::read(ModbusTable::HoldingRegisters, 0, 1));
+    }
+}
+
+void tst_CliUpdate::gatewayCheckOnLoopback_data() {
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("modbus"); // how the Modbus part of the line starts
+    QTest::addRow("Modbus TCP server") << QStringLiteral("server") << QStringLiteral("The gateway answered in ");
+    QTest::addRow("closed port") << QStringLiteral("closed") << QStringLiteral("The gateway refused the connection (");
+    QTest::addRow("accepts, never answers")
+        << QStringLiteral("silent") << QStringLiteral("Connected, but no answer came within ");
+}
+
+// The check with real ICMP and a real Modbus TCP client against a server of this test on loopback, a
+// closed port and a server that never answers: each ends with its line within the check's time.
+void tst_CliUpdate::gatewayCheckOnLoopback() {
+    QFETCH(QString, peer);
+    QFETCH(QString, modbus);
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    TestModbusServer server;
+    QTcpServer silent;
+    quint16 port = 0;
+    if (peer == QLatin1String("server")) {
+        QVERIFY(server.isListening());
+        port = server.port();
+    } else if (peer == QLatin1String("silent")) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        port = silent.serverPort();
+    } else {
+        port = closedPort();
+    }
+    writeParGen("1", QStringLiteral("127.0.0.1"), port);
+    useRealSeams();
+    m_fixture->cli.launcher = &m_fixture->cli.fakeLauncher;
+    m_fixture->cli.modbus = &m_modbus;
+    m_fixture->cli.gatewayCheckLimitMs = 1500;
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun run = cli(args("update|Cfg|--ip|127.0.0.1"));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const QString line = lastLine(run.out);
+    QVERIFY2(line.startsWith(QStringLiteral("Gateway check at 127.0.0.1, port %1: ping answered in ").arg(port)) &&
+                 line.contains(QStringLiteral(" ms. ") + modbus),
+             qPrintable(line));
+    // The device's ping check, the run, and the gateway check within its time.
+    QVERIFY2(timer.elapsed() < 1500 + 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// An address that does not answer, in a network namespace of the test's own (10.99.0.0/24 routed into
+// loopback, where nothing owns it): the address check finds it free, the real updater runs, and the
+// check after it says that no ping was answered. The test runs this case of itself there.
+void tst_CliUpdate::gatewayCheckOfAnUnansweredAddress() {
+    if (!qEnvironmentVariableIsSet(InNamespace)) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(InNamespace), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("%1 || exit 99; exec \"$0\" gatewayCheckOfAnUnansweredAddress").arg(UnansweredNet),
+             QCoreApplication::applicationFilePath()});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() == 99 || process.readAllStandardError().startsWith("unshare:"))
+            QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
+        const QByteArray out = process.readAllStandardOutput();
+        QVERIFY2(process.exitCode() == 0, out.constData());
+        return;
+    }
+    writeParGen("1", QStringLiteral("10.99.0.2"));
+    QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("TCP_41830_Update")).isEmpty());
+    const FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
+    updater.arm(0, 0);
+    useRealSeams();
+    m_fixture->cli.modbus = &m_modbus;
+    m_fixture->cli.gatewayCheckLimitMs = 1200;
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun run = cli(args("update|Cfg|--ip|127.0.0.1"));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({QStringLiteral("Update done: the updater ended with exit code 0"),
+                          QStringLiteral("Gateway check at 10.99.0.2: no answer to a ping within 2 s")}));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_CliUpdate)

@@ -40,6 +40,7 @@ public:
         {
             CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus},
                                QCoreApplication::applicationDirPath());
+            context.gatewayCheckLimitMs = gatewayCheckLimitMs;
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
                                                 : QStringList{QStringLiteral("--workspace"), workspace} + arguments);
@@ -51,6 +52,8 @@ public:
     }
 
     QString workspace;
+    // How long update waits for the gateway after the updater.
+    int gatewayCheckLimitMs = GatewayCheck::DefaultLimitMs;
 
     FakeLauncher fakeLauncher;
     FakeClock fakeClock;

@@ -43,16 +43,18 @@ public:
         return TestFiles::write(this->ws.File_ParGen, ParGenFixture::document(values)) && prepareUpdate(this->ws).ok();
     }
 
-    // Another dialog over the same workspace, with the launcher, echo client and clock given (the
-    // fakes for those left out).
+    // Another dialog over the same workspace, with the launcher, echo client, clock and Modbus client
+    // given (the fakes for those left out).
     std::unique_ptr<Dialog> make(ProgramLauncher* withLauncher, EchoClient* withEcho = nullptr,
-                                 Clock* withClock = nullptr) {
+                                 Clock* withClock = nullptr, ModbusClient* withModbus = nullptr) {
         Services given = this->services();
         given.launcher = withLauncher;
         if (withEcho)
             given.echoClient = withEcho;
         if (withClock)
             given.clock = withClock;
+        if (withModbus)
+            given.modbus = withModbus;
         return DialogFixture<Dialog>::make(given);
     }
 

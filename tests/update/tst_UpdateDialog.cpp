@@ -1,9 +1,13 @@
+#include "EventLoopGaps.h"
 #include "TestFiles.h"
+#include "TestModbusServer.h"
 #include "TextMarks.h"
 #include "UpdateDialogFixture.h"
 #include "UpdaterProcess.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
+#include "seams/EchoClient.h"
+#include "seams/QtModbusClient.h"
 #include "update/DeviceMemory.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
@@ -17,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +74,7 @@ QColor textColor(const QLabel* label) {
 class tst_UpdateDialog : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void optionsStep_data() { addDialogRows(); }
@@ -89,6 +95,13 @@ private slots:
     void missingFirmwareStartsNothing();
     void addressInUseIsAskedAbout_data();
     void addressInUseIsAskedAbout();
+    void addressInUseOnLoopback();
+    void gatewayCheckAfterTheUpdate_data();
+    void gatewayCheckAfterTheUpdate();
+    void gatewayCheckCanBeStopped_data() { addDialogRows(); }
+    void gatewayCheckCanBeStopped();
+    void gatewayCheckOnLoopback_data();
+    void gatewayCheckOnLoopback();
     void texts_data();
     void texts();
     void offersTheConfigurationsOwnDevice_data();
@@ -159,15 +172,16 @@ private:
     }
     static QString offered(const UpdateDialogFixture<TFBootTCP>& f) { return f.dialog->typedAddress(); }
 
-    // Clicks the update button and lets the event loop run until the dialog shows how the run ended.
+    // Clicks the update button and lets the event loop run until the dialog shows how the run ended,
+    // and whether the gateway answers after a successful one.
     template <class Fixture>
     static bool update(Fixture& f, int timeoutMs = 10000) {
         f.click("Btn_Update");
         QElapsedTimer waited;
         waited.start();
-        while (f.dialog->isUpdating() && waited.elapsed() < timeoutMs)
+        while ((f.dialog->isUpdating() || f.dialog->isCheckingGateway()) && waited.elapsed() < timeoutMs)
             QTest::qWait(10);
-        return !f.dialog->isUpdating();
+        return !f.dialog->isUpdating() && !f.dialog->isCheckingGateway();
     }
 
     // Shows the dialog and leaves its first step as a user would.
@@ -184,6 +198,10 @@ private:
     UpdateDialogFixture<TFBootSer> m_serial;
     UpdateDialogFixture<TFBootTCP> m_ethernet;
 };
+
+void tst_UpdateDialog::initTestCase() {
+    QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_MODBUS_MODULE_DIR));
+}
 
 void tst_UpdateDialog::init() {
     QVERIFY(m_serial.setUp(QStringLiteral("Plant 1")));
@@ -431,15 +449,11 @@ void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
 
         auto* progress = f.template child<QLabel>("L_Progress");
         PaintCounter paints(progress);
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+        EventLoopGaps gaps;
 
         f.click("Btn_Update");
         QVERIFY(f.dialog->isUpdating());
-        sinceTick.start();
-        ticker.start(20);
+        gaps.start();
         QTest::qWait(300);
         f.click("Btn_Update");
         f.tick(QStringLiteral("CB_Conf"));
@@ -451,7 +465,7 @@ void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
         QTRY_VERIFY_WITH_TIMEOUT(
             f.template child<QLabel>("L_Log_Line")->text().startsWith(QStringLiteral("fake updater: block")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.dialog->isUpdating(), 10000);
-        ticker.stop();
+        gaps.stop();
         // Whatever was kept back would be carried out now.
         QTest::qWait(200);
 
@@ -462,7 +476,7 @@ void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.template child<QLabel>("L_Result")->text(),
                  QStringLiteral("Update done: the updater ended with exit code 0"));
-        QVERIFY2(longestGap <= 100, qPrintable(QString::number(longestGap)));
+        QVERIFY2(gaps.longestMs() <= 100, qPrintable(QString::number(gaps.longestMs())));
         QVERIFY2(paints.paints >= 2, qPrintable(QString::number(paints.paints)));
         // Input reaches the windows again.
         QTest::mouseClick(&other, Qt::LeftButton);
@@ -560,16 +574,19 @@ void tst_UpdateDialog::addressInUseIsAskedAbout() {
         f.echo->hosts.clear();
         f.echo->script = {answers ? FakeEchoClient::reply() : FakeEchoClient::silence()};
         f.prompts.answers = answersToQuestion;
-        QVERIFY(update(f));
+        // The run is held open, so that the pings are those before the start.
+        f.launcher.holdRuns = true;
+        f.click("Btn_Update");
         const QString question = QStringLiteral("%1, the address this configuration gives the gateway, already "
                                                 "answers: another device may be using it\nUpdate anyway?")
                                      .arg(configured);
         QCOMPARE(f.prompts.defaultNoQuestions, asked ? QStringList{question} : QStringList());
         QCOMPARE(f.prompts.questions, f.prompts.defaultNoQuestions);
         QCOMPARE(f.echo->hosts.contains(configured), ethernet && configured != QLatin1String("127.0.0.1"));
-        QTest::qWait(20);
         QCOMPARE(f.launcher.calls.size(), started ? 1 : 0);
-        QVERIFY(f.template child<QWidget>("Btn_Update")->isEnabled());
+        QCOMPARE(f.dialog->isUpdating(), started);
+        f.launcher.endHeldRuns();
+        QVERIFY(!f.dialog->isUpdating());
     });
 }
 
@@ -665,6 +682,178 @@ void tst_UpdateDialog::offersTheConfigurationsOwnDevice() {
         QCOMPARE(offered(f), ownValue.isEmpty() ? path.fallback : ownValue);
         QVERIFY(f.prompts.errors.isEmpty());
     });
+}
+
+// The same with real ICMP on loopback: the device is reached at 127.0.0.2, and 127.0.0.1, where the
+// configuration puts the gateway, answers too.
+void tst_UpdateDialog::addressInUseOnLoopback() {
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    UpdateDialogFixture<TFBootTCP>& f = m_ethernet;
+    IcmpEchoClient echo;
+    SystemClock clock;
+    f.dialog.reset();
+    f.dialog = f.make(&f.launcher, &echo, &clock);
+    f.ws.Last_IP_Address = QStringLiteral("127.0.0.2");
+    passFirstStep(f);
+    QVERIFY(f.prompts.errors.isEmpty());
+    QVERIFY(update(f));
+    QCOMPARE(f.prompts.defaultNoQuestions,
+             QStringList{QStringLiteral("127.0.0.1, the address this configuration gives the gateway, already answers: "
+                                        "another device may be using it\nUpdate anyway?")});
+    QVERIFY(f.launcher.calls.isEmpty());
+    f.dialog.reset(); // before the seams it was given
+}
+
+void tst_UpdateDialog::gatewayCheckAfterTheUpdate_data() {
+    addDialogColumn();
+    QTest::addColumn<QString>("gateway"); // answers, exception, refused, no ping
+    QTest::addColumn<int>("exitCode");    // the updater's
+    QTest::addColumn<QString>("line");    // empty: no check
+    QTest::addColumn<QColor>("color");
+    const QString pinged = QStringLiteral("Gateway check at 127.0.0.1, port 502: ping answered in 1 ms. ");
+    const QColor green(0, 128, 0);
+    const QColor amber(176, 104, 0);
+    for (const bool serial : {true, false}) {
+        const char* dialog = serial ? "serial" : "ethernet";
+        QTest::addRow("%s, answers", dialog) << serial << QStringLiteral("answers") << 0
+                                             << pinged + QStringLiteral("The gateway answered in 1.0 ms") << green;
+        QTest::addRow("%s, Modbus exception", dialog)
+            << serial << QStringLiteral("exception") << 0
+            << pinged + QStringLiteral("The gateway answered with Modbus exception 2 (Illegal data address) in 1.0 ms")
+            << green;
+        QTest::addRow("%s, Modbus refused", dialog)
+            << serial << QStringLiteral("refused") << 0
+            << pinged + QStringLiteral("The gateway refused the connection (1.0 ms)") << amber;
+        QTest::addRow("%s, no ping", dialog)
+            << serial << QStringLiteral("no ping") << 0
+            << QStringLiteral("Gateway check at 127.0.0.1: no answer to a ping within 30 s") << amber;
+        QTest::addRow("%s, updater failed", dialog) << serial << QStringLiteral("answers") << 2 << QString() << green;
+    }
+}
+
+// After an update that ended with exit code 0, a second line says whether the gateway answers at the
+// configuration's address and Modbus TCP port; the update's own line stays as it was.
+void tst_UpdateDialog::gatewayCheckAfterTheUpdate() {
+    QFETCH(QString, gateway);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    QFETCH(QColor, color);
+    onRowsDialog([&](auto& f, const Path&) {
+        passFirstStep(f);
+        f.launcher.result.exitCode = exitCode;
+        f.echo->script = {gateway == QLatin1String("no ping") ? FakeEchoClient::silence() : FakeEchoClient::reply()};
+        if (gateway == QLatin1String("exception"))
+            f.modbus.outcome = ModbusOutcome::exception(2);
+        if (gateway == QLatin1String("refused")) {
+            // Each refusal takes a second of the device's clock, so that the check's time runs out.
+            f.modbus.respond = [&f](const ModbusRequest&) {
+                f.clock.now += 1000;
+                return ModbusOutcome::failed(ModbusOutcome::Kind::Refused);
+            };
+            f.dialog->setGatewayCheckLimitMs(2000);
+        }
+        QVERIFY(update(f));
+        const QString result = exitCode == 0 ? QStringLiteral("Update done: the updater ended with exit code 0")
+                                             : QStringLiteral("Update failed: the updater ended with exit code 2");
+        QCOMPARE(f.template child<QLabel>("L_Result")->text(), result);
+        auto* check = f.template child<QLabel>("L_Check");
+        QCOMPARE(check->isVisible(), !line.isEmpty());
+        QVERIFY(!f.template child<QWidget>("Btn_Stop_Check")->isVisible());
+        QVERIFY(f.template child<QWidget>("Btn_Update")->isEnabled());
+        if (line.isEmpty()) {
+            QVERIFY(f.modbus.sent.isEmpty());
+            return;
+        }
+        QCOMPARE(check->text(), line);
+        QCOMPARE(textColor(check), color);
+    });
+}
+
+// The check can be stopped, with its button or by closing the dialog; the update's line stays.
+void tst_UpdateDialog::gatewayCheckCanBeStopped() {
+    onRowsDialog([&](auto& f, const Path&) {
+        passFirstStep(f);
+        f.echo->script = {FakeEchoClient::reply()};
+        f.modbus.holdAnswers = true;
+        f.click("Btn_Update");
+        QTRY_VERIFY(f.dialog->isCheckingGateway());
+        auto* check = f.template child<QLabel>("L_Check");
+        QTRY_VERIFY(!f.modbus.held.isEmpty());
+        QCOMPARE(check->text(), QStringLiteral("Checking the gateway at 127.0.0.1: 0 s of 30 s"));
+        QVERIFY(f.template child<QWidget>("Btn_Stop_Check")->isVisible());
+        QVERIFY(!f.template child<QWidget>("Btn_Update")->isEnabled());
+        f.click("Btn_Stop_Check");
+        QVERIFY(!f.dialog->isCheckingGateway());
+        QCOMPARE(check->text(), QStringLiteral("Gateway check at 127.0.0.1 stopped"));
+        QCOMPARE(f.template child<QLabel>("L_Result")->text(),
+                 QStringLiteral("Update done: the updater ended with exit code 0"));
+        QVERIFY(f.template child<QWidget>("Btn_Update")->isEnabled());
+        f.modbus.releaseHeld();
+
+        // Closing the dialog during a check ends it too.
+        f.click("Btn_Update");
+        QTRY_VERIFY(f.dialog->isCheckingGateway());
+        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(!f.dialog->isCheckingGateway());
+    });
+}
+
+void tst_UpdateDialog::gatewayCheckOnLoopback_data() {
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("modbus"); // how the Modbus part of the line starts
+    QTest::addRow("Modbus TCP server") << QStringLiteral("server") << QStringLiteral("The gateway answered in ");
+    QTest::addRow("closed port") << QStringLiteral("closed") << QStringLiteral("The gateway refused the connection (");
+    QTest::addRow("accepts, never answers")
+        << QStringLiteral("silent") << QStringLiteral("Connected, but no answer came within ");
+}
+
+// Real ICMP and a real Modbus TCP client after the update, against a server of this test on loopback,
+// a closed port and a server that never answers: the window goes on working and each ends with its
+// line within the check's time.
+void tst_UpdateDialog::gatewayCheckOnLoopback() {
+    QFETCH(QString, peer);
+    QFETCH(QString, modbus);
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    TestModbusServer server;
+    QTcpServer silent;
+    quint16 port = 0;
+    if (peer == QLatin1String("server")) {
+        QVERIFY(server.isListening());
+        port = server.port();
+    } else if (peer == QLatin1String("silent")) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        port = silent.serverPort();
+    } else {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    UpdateDialogFixture<TFBootTCP>& f = m_ethernet;
+    QVERIFY(f.writeParameters(QStringLiteral("127.0.0.1"), port));
+    IcmpEchoClient echo;
+    SystemClock clock;
+    QtModbusClient client;
+    f.dialog.reset();
+    f.dialog = f.make(&f.launcher, &echo, &clock, &client);
+    f.dialog->setGatewayCheckLimitMs(1500);
+    passFirstStep(f);
+
+    EventLoopGaps gaps;
+    QElapsedTimer timer;
+    timer.start();
+    gaps.start();
+    QVERIFY(update(f));
+    gaps.stop();
+    const QString line = f.template child<QLabel>("L_Check")->text();
+    QVERIFY2(line.startsWith(QStringLiteral("Gateway check at 127.0.0.1, port %1: ping answered in ").arg(port)) &&
+                 line.contains(QStringLiteral(" ms. ") + modbus),
+             qPrintable(line));
+    QVERIFY2(timer.elapsed() < 1500 + 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(gaps.longestMs() <= 100, qPrintable(QString::number(gaps.longestMs())));
+    f.dialog.reset(); // before the seams it was given
 }
 
 QTEST_MAIN(tst_UpdateDialog)
