@@ -9,6 +9,7 @@
 class Clock;
 class EchoClient;
 class HttpGet;
+class ModbusClient;
 class ProgramLauncher;
 class SheetRenderer;
 class QIODevice;
@@ -28,6 +29,7 @@ struct CliSeams {
     Clock& clock;
     HttpGet& httpGet;
     SheetRenderer& sheetRenderer;
+    ModbusClient& modbus;
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output

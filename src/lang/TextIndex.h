@@ -126,6 +126,25 @@ constexpr int PlanAppliedBefore = 1086; // followed by the number of rows
 constexpr int PlanFileFilter = 1087;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1088;       // followed by one line per row
 
+// Talking to the gateway over Modbus TCP: how a request ended, and the names of the exceptions.
+constexpr int ModbusAnswered = 1089;                // %1 the round trip in ms
+constexpr int ModbusExceptionAnswer = 1090;         // %1 the code, %2 its name, %3 the round trip in ms
+constexpr int ModbusRefused = 1091;                 // %1 the time until the refusal in ms
+constexpr int ModbusNoConnection = 1092;            // %1 the time-out in ms
+constexpr int ModbusNoAnswer = 1093;                // %1 the time-out in ms
+constexpr int ModbusNotModbus = 1094;               // %1 the time until it was clear, in ms
+constexpr int ModbusIllegalFunction = 1095;         // exception 1
+constexpr int ModbusIllegalDataAddress = 1096;      // exception 2
+constexpr int ModbusIllegalDataValue = 1097;        // exception 3
+constexpr int ModbusServerDeviceFailure = 1098;     // exception 4
+constexpr int ModbusAcknowledge = 1099;             // exception 5
+constexpr int ModbusServerDeviceBusy = 1100;        // exception 6
+constexpr int ModbusMemoryParityError = 1101;       // exception 8
+constexpr int ModbusGatewayPathUnavailable = 1102;  // exception 10
+constexpr int ModbusGatewayTargetNoResponse = 1103; // exception 11
+constexpr int ModbusUnknownException = 1104;        // any other exception code
+constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
+
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
 constexpr int Begin = 0;                // "Begin"
