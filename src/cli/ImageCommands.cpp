@@ -31,7 +31,7 @@ int runGsd(CliContext& context, const CliArguments& arguments) {
     const QString file = QDir::fromNativeSeparators(arguments.value("FILE"));
     const bool force = arguments.has("--force");
     const Result<GsdStepOutcome> outcome = runGsdStep(
-        context.ws, [&file] { return file; }, [force](const QString&) { return force; });
+        context.ws, [&file]() -> const QString& { return file; }, [force](const QString&) { return force; });
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->ended == GsdStepOutcome::Ended::NotReplaced)
