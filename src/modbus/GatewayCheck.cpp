@@ -8,6 +8,7 @@
 #include "workspace/Workspace.h"
 
 #include <QEventLoop>
+#include <QThread>
 
 namespace {
 
@@ -31,11 +32,16 @@ GatewayCheck::GatewayCheck(const Workspace& ws, EchoClient& echo, ModbusClient& 
     m_next.setSingleShot(true);
 }
 
+GatewayCheck::~GatewayCheck() {
+    waitForPing();
+}
+
 qint64 GatewayCheck::elapsedMs() const {
     return m_clock.tickCount() - m_startTick;
 }
 
 void GatewayCheck::start(const ModbusTarget& target) {
+    waitForPing();
     delete m_requests;
     m_requests = new QObject(this);
     m_target = target;
@@ -56,17 +62,30 @@ void GatewayCheck::tell() {
 void GatewayCheck::pingOnce() {
     if (!m_running)
         return;
-    const qint64 sent = m_clock.tickCount();
-    const std::optional<EchoReplyStatus> status =
-        m_echo.setHost(m_target.host) ? m_echo.ping(EchoData) : std::optional<EchoReplyStatus>();
-    if (!m_running) // stopped while the echo client waited
+    // The echo client waits for the reply; the event loop goes on meanwhile.
+    const int number = ++m_pingNumber;
+    m_ping.reset(QThread::create([this, host = m_target.host] {
+        const qint64 sent = m_clock.tickCount();
+        m_pingStatus = m_echo.setHost(host) ? m_echo.ping(EchoData) : std::optional<EchoReplyStatus>();
+        m_pingRoundTripMs = m_clock.tickCount() - sent;
+    }));
+    connect(m_ping.get(), &QThread::finished, this, [this, number] {
+        if (number == m_pingNumber)
+            pingEnded();
+    });
+    m_ping->start();
+}
+
+void GatewayCheck::pingEnded() {
+    waitForPing(); // finished already: the thread is done with the echo client
+    if (!m_running)
         return;
-    if (!status) {
+    if (!m_pingStatus) {
         end(Outcome::NotAnswered, m_ws.text(TextIndex::GatewayNoPingSent).arg(m_target.host));
         return;
     }
-    if (status->BytesReceived > 0) {
-        m_pingMs = m_clock.tickCount() - sent;
+    if (m_pingStatus->BytesReceived > 0) {
+        m_pingMs = m_pingRoundTripMs;
         m_next.disconnect();
         connect(&m_next, &QTimer::timeout, this, &GatewayCheck::requestOnce);
         m_next.start(0);
@@ -76,8 +95,13 @@ void GatewayCheck::pingOnce() {
         end(Outcome::NotAnswered, m_ws.text(TextIndex::GatewayNoPing).arg(m_target.host).arg(wholeSeconds(m_limitMs)));
         return;
     }
-    // A time-out has already waited its time: the next attempt follows at once, from the event loop.
+    // A time-out has already waited its time: the next attempt follows at once.
     m_next.start(0);
+}
+
+void GatewayCheck::waitForPing() {
+    if (m_ping)
+        m_ping->wait();
 }
 
 void GatewayCheck::requestOnce() {
@@ -110,6 +134,7 @@ void GatewayCheck::requestOnce() {
 void GatewayCheck::stop() {
     if (m_running)
         end(Outcome::Stopped, m_ws.text(TextIndex::GatewayCheckStopped).arg(m_target.host));
+    waitForPing();
 }
 
 void GatewayCheck::end(Outcome outcome, const QString& line) {

@@ -1,21 +1,26 @@
 #pragma once
 
+#include "seams/EchoClient.h"
 #include "seams/ModbusClient.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 class Clock;
-class EchoClient;
+class QThread;
 struct Workspace;
 
 // Whether the gateway answers at its address after an update, while it restarts: first a ping, tried
 // until one is answered, then the gateway test's request (one holding register at 0; an exception
 // answer proves the Modbus service too), tried until the service answers; all within a time limit.
-// One line says what answered and how fast, or which stage did not. It runs on the event loop: each
-// ping waits for its reply for at most the echo client's time-out, and everything else returns at
-// once. The window runs it beside the update's result, and the command line waits for it.
+// One line says what answered and how fast, or which stage did not. It runs on the event loop and never
+// holds it up: each ping, which waits for its reply for at most the echo client's time-out, is sent from
+// a thread of its own, and the Modbus requests return at once. The window runs it beside the update's
+// result, and the command line waits for it.
 class GatewayCheck : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +36,10 @@ public:
     };
 
     GatewayCheck(const Workspace& ws, EchoClient& echo, ModbusClient& modbus, Clock& clock, QObject* parent = nullptr);
+    // Waits for a ping under way.
+    ~GatewayCheck() override;
+    GatewayCheck(const GatewayCheck&) = delete;
+    GatewayCheck& operator=(const GatewayCheck&) = delete;
 
     // The limit is a test seam; after an update the gateway is given 30 s.
     void setLimitMs(int limitMs) { m_limitMs = limitMs; }
@@ -38,7 +47,8 @@ public:
 
     // Starts the check of the gateway at target (its address and Modbus TCP port) and returns at once.
     void start(const ModbusTarget& target);
-    // Ends a check under way with the line that says it was stopped.
+    // Ends a check under way with the line that says it was stopped. A ping under way is waited for
+    // (at most the echo client's time-out), so that the echo client is free again when stop returns.
     void stop();
     bool isRunning() const { return m_running; }
     // The gateway of the latest start.
@@ -56,6 +66,8 @@ private:
     qint64 elapsedMs() const;
     void tell();
     void pingOnce();
+    void pingEnded();
+    void waitForPing();
     void requestOnce();
     void end(Outcome outcome, const QString& line);
 
@@ -67,6 +79,12 @@ private:
     ModbusTarget m_target;
     qint64 m_startTick = 0;
     qint64 m_pingMs = 0;
+    // The ping under way, sent from its own thread; what it ended with and its round trip are written
+    // there and read here once the thread has finished.
+    std::unique_ptr<QThread> m_ping;
+    int m_pingNumber = 0;
+    std::optional<EchoReplyStatus> m_pingStatus;
+    qint64 m_pingRoundTripMs = 0;
     bool m_running = false;
     QTimer m_progress;
     QTimer m_next; // the next attempt, from the event loop

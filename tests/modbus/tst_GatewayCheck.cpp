@@ -1,3 +1,4 @@
+#include "EventLoopGaps.h"
 #include "FakeEcho.h"
 #include "FakeModbus.h"
 #include "TestModbusServer.h"
@@ -14,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 Q_DECLARE_METATYPE(GatewayCheck::Outcome)
 
@@ -33,6 +37,23 @@ ModbusTarget gatewayAt(const QString& host, quint16 port) {
     return target;
 }
 
+// A device that answers no ping, with the echo client's real wait for each attempt.
+class SlowSilentEcho : public EchoClient {
+public:
+    explicit SlowSilentEcho(int waitMs)
+        : m_waitMs(waitMs) {}
+    bool setHost(const QString&) override { return true; }
+    std::optional<EchoReplyStatus> ping(const QByteArray&) override {
+        QThread::msleep(m_waitMs);
+        ++attempts;
+        return EchoReplyStatus();
+    }
+    std::atomic<int> attempts = 0;
+
+private:
+    int m_waitMs;
+};
+
 // Set inside the network namespace that the test makes for the case that needs one.
 constexpr char InNamespace[] = "FABRICATOR_TEST_IN_NAMESPACE";
 
@@ -50,6 +71,7 @@ private slots:
     void onLoopback();
     void unansweredAddress();
     void unansweredAddressInNamespace();
+    void pingsLeaveTheEventLoopFree();
     void modbusServiceStartingLater();
     void exceptionAnswerCounts();
     void stopEndsItAtOnce();
@@ -159,9 +181,14 @@ void tst_GatewayCheck::unansweredAddressInNamespace() {
         GatewayCheck::Outcome ended{};
         QString line;
         qint64 elapsed = 0;
+        EventLoopGaps gaps;
+        gaps.start();
         check(gatewayCheck, gatewayAt(QStringLiteral("10.99.0.2"), 502), &ended, &line, &elapsed);
+        gaps.stop();
         QCOMPARE(ended, GatewayCheck::Outcome::NotAnswered);
         QCOMPARE(line, QStringLiteral("Gateway check at 10.99.0.2: no answer to a ping within 2 s"));
+        // The pings wait for their replies away from the event loop.
+        QVERIFY2(gaps.longestMs() < 200, qPrintable(QString::number(gaps.longestMs())));
         // The last attempt starts before the limit and waits its 400 ms.
         QVERIFY2(elapsed >= 1200 && elapsed < 1200 + 400 + 300, qPrintable(QString::number(elapsed)));
         return;
@@ -180,6 +207,41 @@ void tst_GatewayCheck::unansweredAddressInNamespace() {
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     const QByteArray out = process.readAllStandardOutput();
     QVERIFY2(process.exitCode() == 0, out.constData());
+}
+
+// Each ping waits for its reply on a thread of its own: the event loop turns meanwhile. A stop during a
+// ping ends the check at once and returns when the echo client is free again.
+void tst_GatewayCheck::pingsLeaveTheEventLoopFree() {
+    SlowSilentEcho echo(500);
+    FakeModbusClient modbus;
+    SystemClock clock;
+    GatewayCheck gatewayCheck(m_ws, echo, modbus, clock);
+    gatewayCheck.setLimitMs(1200);
+    EventLoopGaps gaps;
+    gaps.start();
+    GatewayCheck::Outcome ended{};
+    QString line;
+    qint64 elapsed = 0;
+    check(gatewayCheck, gatewayAt(QStringLiteral("192.0.2.7"), 502), &ended, &line, &elapsed);
+    gaps.stop();
+    QCOMPARE(line, QStringLiteral("Gateway check at 192.0.2.7: no answer to a ping within 2 s"));
+    QCOMPARE(echo.attempts.load(), 3);
+    // A blocked event loop would show a gap of a whole attempt.
+    QVERIFY2(gaps.longestMs() < 250, qPrintable(QString::number(gaps.longestMs())));
+
+    QSignalSpy stopped(&gatewayCheck, &GatewayCheck::ended);
+    gatewayCheck.start(gatewayAt(QStringLiteral("192.0.2.7"), 502));
+    QTest::qWait(100);
+    QElapsedTimer stopping;
+    stopping.start();
+    gatewayCheck.stop();
+    QVERIFY(stopping.elapsed() < 500 + 100);
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.first().at(0).value<GatewayCheck::Outcome>(), GatewayCheck::Outcome::Stopped);
+    QCOMPARE(echo.attempts.load(), 4);
+    QTest::qWait(50);
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(modbus.sent.isEmpty());
 }
 
 // The device answers pings before its Modbus service is up: the request is tried again.

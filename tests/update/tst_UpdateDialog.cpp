@@ -852,7 +852,8 @@ void tst_UpdateDialog::gatewayCheckOnLoopback() {
                  line.contains(QStringLiteral(" ms. ") + modbus),
              qPrintable(line));
     QVERIFY2(timer.elapsed() < 1500 + 1000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY2(gaps.longestMs() <= 100, qPrintable(QString::number(gaps.longestMs())));
+    // Well below one ping's wait for its reply (400 ms), which a blocked event loop would show.
+    QVERIFY2(gaps.longestMs() < 200, qPrintable(QString::number(gaps.longestMs())));
     f.dialog.reset(); // before the seams it was given
 }
 
