@@ -146,41 +146,41 @@ constexpr int ModbusUnknownException = 1104;        // any other exception code
 constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
 
 // How an updater's run ended: success, failure, or no end within the wait; the run and its notes.
-constexpr int UpdateSucceeded = 1106;
-constexpr int UpdateFailedExitCode = 1107; // %1 the exit code
-constexpr int UpdateFailedCrashed = 1108;
-constexpr int UpdaterMissing = 1109;    // %1 the program
-constexpr int UpdaterNotStarted = 1110; // %1 the program, %2 the system's reason
-constexpr int UpdateNoEnd = 1111;       // %1 the limit in seconds
-constexpr int UpdateRunning = 1112;     // %1 seconds run, %2 the limit
-constexpr int UpdateRunningNote = 1113;
+constexpr int UpdateSucceeded = 1176;
+constexpr int UpdateFailedExitCode = 1177; // %1 the exit code
+constexpr int UpdateFailedCrashed = 1178;
+constexpr int UpdaterMissing = 1179;    // %1 the program
+constexpr int UpdaterNotStarted = 1180; // %1 the program, %2 the system's reason
+constexpr int UpdateNoEnd = 1181;       // %1 the limit in seconds
+constexpr int UpdateRunning = 1182;     // %1 seconds run, %2 the limit
+constexpr int UpdateRunningNote = 1183;
 // The update log and its viewer.
-constexpr int ShowLog = 1114;
-constexpr int ShowLogHint = 1115;
-constexpr int UpdateLogTitle = 1116;
-constexpr int CloseCaption = 1117;
-constexpr int UpdateLogEmpty = 1118;
+constexpr int ShowLog = 1184;
+constexpr int ShowLogHint = 1185;
+constexpr int UpdateLogTitle = 1186;
+constexpr int CloseCaption = 1187;
+constexpr int UpdateLogEmpty = 1188;
 // The summary shown before an update starts, with the captions the commissioning sheet shares.
-constexpr int SummaryTarget = 1119;
-constexpr int SummaryOptions = 1120;
-constexpr int SummaryNoOptions = 1121;
-constexpr int SummaryFile = 1122;             // %1 the file's name, %2 its size
-constexpr int SummaryFileWithChecksum = 1123; // %1 the file's name, %2 its size, %3 the checksum
-constexpr int SummaryFileMissing = 1124;      // %1 the file's name
-constexpr int NamedFileMissing = 1125;        // %1 the file
+constexpr int SummaryTarget = 1189;
+constexpr int SummaryOptions = 1190;
+constexpr int SummaryNoOptions = 1191;
+constexpr int SummaryFile = 1192;             // %1 the file's name, %2 its size
+constexpr int SummaryFileWithChecksum = 1193; // %1 the file's name, %2 its size, %3 the checksum
+constexpr int SummaryFileMissing = 1194;      // %1 the file's name
+constexpr int NamedFileMissing = 1195;        // %1 the file
 // The check that the address the configuration gives the gateway is free.
-constexpr int CheckingAddress = 1126;   // %1 the address
-constexpr int AddressInUse = 1127;      // %1 the address
-constexpr int AddressNotChecked = 1128; // %1 the address
-constexpr int UpdateAnyway = 1129;
+constexpr int CheckingAddress = 1196;   // %1 the address
+constexpr int AddressInUse = 1197;      // %1 the address
+constexpr int AddressNotChecked = 1198; // %1 the address
+constexpr int UpdateAnyway = 1199;
 // The check after an update that the gateway answers at its address.
-constexpr int GatewayWaiting = 1130;      // %1 the address, %2 seconds waited, %3 the limit
-constexpr int GatewayPinged = 1131;       // %1 the address, %2 the port, %3 ping ms, %4 the Modbus outcome's line
-constexpr int GatewayNoPing = 1132;       // %1 the address, %2 the limit in seconds
-constexpr int GatewayNoPingSent = 1133;   // %1 the address
-constexpr int GatewayCheckStopped = 1134; // %1 the address
-constexpr int StopCheck = 1135;
-constexpr int StopCheckHint = 1136;
+constexpr int GatewayWaiting = 1200;      // %1 the address, %2 seconds waited, %3 the limit
+constexpr int GatewayPinged = 1201;       // %1 the address, %2 the port, %3 ping ms, %4 the Modbus outcome's line
+constexpr int GatewayNoPing = 1202;       // %1 the address, %2 the limit in seconds
+constexpr int GatewayNoPingSent = 1203;   // %1 the address
+constexpr int GatewayCheckStopped = 1204; // %1 the address
+constexpr int StopCheck = 1205;
+constexpr int StopCheckHint = 1206;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
