@@ -12,7 +12,7 @@ Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) 
             return prompts.saveFileName(parent, ws.Project_Dir,
                                         ws.text(TextIndex::GsdFileFilter) + QStringLiteral(" (*.gsd)"));
         },
-        [&](const QString& question) { return prompts.question(parent, question); });
+        [&](const QString& question) { return prompts.question(parent, question, Prompts::Default::No); });
     if (!outcome)
         return outcome.failure();
     if (outcome->ended == GsdStepOutcome::Ended::Written)

@@ -138,8 +138,8 @@ QString TFOpenConf::exportFilter() const {
 Result<void> TFOpenConf::Btn_CopyClick() {
     if (Name_Conf.isEmpty())
         return succeeded();
-    const std::optional<QString> name =
-        m_services.prompts->askText(this, m_ws.text(TextIndex::CopyNameLabel), Name_Conf);
+    const std::optional<QString> name = m_services.prompts->askText(this, m_ws.text(TextIndex::CopyTitle),
+                                                                    m_ws.text(TextIndex::CopyNameLabel), Name_Conf);
     if (!name)
         return succeeded();
     const Result<QString> made = ConfigurationTransfer::copy(m_ws, Name_Conf, *name);
@@ -169,8 +169,8 @@ Result<void> TFOpenConf::Btn_ImportClick() {
     const Result<ConfigurationTransfer::Exported> exported = ConfigurationTransfer::readExport(m_ws, file);
     if (!exported)
         return exported.failure();
-    const std::optional<QString> name =
-        m_services.prompts->askText(this, m_ws.text(TextIndex::ImportNameLabel), exported->name);
+    const std::optional<QString> name = m_services.prompts->askText(
+        this, m_ws.text(TextIndex::ImportTitle), m_ws.text(TextIndex::ImportNameLabel), exported->name);
     if (!name)
         return succeeded();
     const Result<QString> made = ConfigurationTransfer::importAs(m_ws, *exported, *name);
@@ -181,7 +181,8 @@ Result<void> TFOpenConf::Btn_ImportClick() {
 }
 
 Result<void> TFOpenConf::Btn_DeleteClick() {
-    if (Name_Conf.isEmpty() || !m_services.prompts->question(this, m_ws.text(TextIndex::DeleteQuestion).arg(Name_Conf)))
+    if (Name_Conf.isEmpty() ||
+        !m_services.prompts->question(this, m_ws.text(TextIndex::DeleteQuestion).arg(Name_Conf), Prompts::Default::No))
         return succeeded();
     Result<void> removed = ConfigurationTransfer::remove(m_ws, Name_Conf);
     // What is left is listed, also after a deletion that failed part-way.

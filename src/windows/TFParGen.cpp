@@ -437,7 +437,7 @@ Result<void> TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-    if (Is_Change && !m_services.prompts->question(this, m_ws.text(TextIndex::DiscardChanges)))
+    if (Is_Change && !m_services.prompts->question(this, m_ws.text(TextIndex::DiscardChanges), Prompts::Default::No))
         return;
     reject();
 }

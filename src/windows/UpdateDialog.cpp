@@ -42,10 +42,11 @@ QString resultText(const Workspace& ws, const LaunchResult& result) {
     return QString();
 }
 
-// The error box's text for an updater that could not be started: it names the program.
+// The error box's text for an updater that could not be started: it names the program, and frames
+// the system's own words ("execvp: ...") in the language.
 QString notStartedText(const Workspace& ws, const QString& program, const LaunchResult& result) {
     return ws.text(TextIndex::CannotStartUpdater) + QDir::toNativeSeparators(program) + QLatin1Char('\n') +
-           result.errorText;
+           ws.text(TextIndex::SystemReports).arg(result.errorText);
 }
 
 } // namespace

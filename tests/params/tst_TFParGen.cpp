@@ -414,6 +414,8 @@ void TestTFParGen::cancelAfterChangeAsks() {
     m_f.prompts.answers = {false};
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     QCOMPARE(m_f.prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    // Return keeps the changes (tst_DefaultAnswers presses it).
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
     QVERIFY(dialog()->isVisible());
     QVERIFY(dialog()->parameters() == changed);
 

@@ -252,6 +252,10 @@ void tst_UpdateDialog::missingUpdaterShowsItsPath() {
         QCOMPARE(f.prompts.errors.size(), 1);
         QVERIFY2(f.prompts.errors.first().contains(f.ws.App_Dir + QLatin1Char('/') + path.updater),
                  qPrintable(f.prompts.errors.first()));
+        // The system's own words ("execvp: ..."), framed in the language.
+        QVERIFY2(
+            f.prompts.errors.first().section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("The system reports: ")),
+            qPrintable(f.prompts.errors.first()));
         QVERIFY(f.dialog->isVisible());
         QVERIFY(f.template child<QLabel>("L_Result")->text().isEmpty());
     });

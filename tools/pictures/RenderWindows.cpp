@@ -33,11 +33,13 @@ const QString DemoConfiguration = QStringLiteral("Line 3 Packaging");
 class SilentPrompts : public Prompts {
 public:
     void error(QWidget*, const QString&) override {}
-    bool question(QWidget*, const QString&) override { return false; }
+    bool question(QWidget*, const QString&, Default) override { return false; }
     void information(QWidget*, const QString&) override {}
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> askText(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
 };
 
 // The same ports on every machine, so that the pictures do not depend on the hardware.
