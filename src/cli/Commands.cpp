@@ -58,9 +58,12 @@ const QList<CliCommand>& cliCommands() {
          "  Prints the path and the length, and checksum=N for the full bank."},
         {"gsd", "gsd NAME FILE [--force]",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.", runGsd,
-         "  FILE     where to write; \".gsd\" is added unless the name ends in it\n"
-         "  --force  replace an existing file (without it: status 1 with the overwrite question's text, which\n"
-         "           notes when the existing file offers other modules)\n"
+         "  FILE     where to write; \".gsd\" is added unless the name ends in it. The device pictures\n"
+         "           DPV0_1N.bmp and DPV0_1S.bmp that the file names are written beside it.\n"
+         "  --force  replace an existing file or device pictures with other content (without it: status 1\n"
+         "           with the overwrite question's text, which notes when the existing file offers\n"
+         "           other modules), and write a file for a configuration with no input and no output\n"
+         "           bytes, which offers no module (without it: status 1 with the reason)\n"
          "  Prints the path and what the file offers, as read back; status 3 when that check fails."},
         {"update", "update NAME (--port PORT | --ip ADDRESS) [--options LIST] [--print]",
          "Build bank.bin and start the updater that fits the device, as Update Device does (--print: only show it).",
@@ -93,7 +96,7 @@ const QList<CliCommand>& cliCommands() {
          "            existing one starts from the values show prints; an empty cell keeps that value.\n"
          "            Values are taken and checked exactly as set takes and checks them.\n"
          "  --gsd DIR  also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing\n"
-         "            file of that name; DIR is created when missing\n"
+         "            file of that name, and the device pictures beside them; DIR is created when missing\n"
          "  Every row is checked before anything is written. Rows are counted as a spreadsheet shows them:\n"
          "  the header is row 1, the first configuration row 2; blank lines count but are skipped.\n"
          "  Prints one line per row: NAME, the image's length and, for the full bank, checksum=N.\n"

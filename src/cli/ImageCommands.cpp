@@ -43,13 +43,14 @@ int runGsd(CliContext& context, const QStringList& arguments) {
     if (!context.openConfiguration(positional.at(0)))
         return context.refuse(TextIndex::ProjectNotValid);
 
-    // The same step as in the window: the file named here, replaced only when forced.
+    // The same step as in the window: the file named here, replaced, or written without any input and
+    // output bytes, only when forced.
     const Result<GsdStepOutcome> outcome = runGsdStep(
         context.ws, [&positional] { return QDir::fromNativeSeparators(positional.at(1)); },
-        [force](const QString&) { return force; });
+        [force](const QString&) { return force; }, [force](const QString&) { return force; });
     if (!outcome)
         return context.fail(outcome.failure());
-    if (outcome->ended == GsdStepOutcome::Ended::NotReplaced)
+    if (outcome->ended == GsdStepOutcome::Ended::NotReplaced || outcome->ended == GsdStepOutcome::Ended::NoDataDeclined)
         return context.fail(Exit::Refused, outcome->question);
     const QString& path = outcome->path;
     context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
