@@ -13,6 +13,7 @@
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Look.h"
+#include "widgets/ResultLine.h"
 #include "windows/CreateGSD.h"
 #include "windows/CreateReport.h"
 #include "windows/TFAbout.h"
@@ -111,6 +112,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
+    // Below the separator, as wide as the steps above it, two lines.
+    L_Result = new ResultLine(this);
+    L_Result->setObjectName(QStringLiteral("L_Result"));
+    L_Result->setGeometry(16, bottomOfSteps + 60, 694 - 2 * 16, 32);
 
     L_Korvex = Look::named<ClickableLabel>(this, "L_Korvex");
     L_Korvex->move(Btn_Opz->x() - 9, L_Step[3]->y());
@@ -251,12 +256,14 @@ void TFVedivuvadazFirmWare::Change_Language() {
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
+    // The labels keep the same distance from the frame's right edge as from its left.
+    const int room = Shape2->x() + Shape2->width() - (L_Name_Conf->x() - Shape2->x()) - L_Name_Conf->x();
     if (m_ws.isProjectOpen()) {
-        Look::setCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::OpenedConfiguration));
-        Look::setCaption(L_Name_Conf_L2, m_ws.Project_Name);
+        Look::setElidedCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::OpenedConfiguration), room);
+        Look::setElidedCaption(L_Name_Conf_L2, m_ws.Project_Name, room);
     } else {
-        Look::setCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::NoConfiguration));
-        Look::setCaption(L_Name_Conf_L2, m_ws.text(TextIndex::MainWindow::NoConfigurationHint));
+        Look::setElidedCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::NoConfiguration), room);
+        Look::setElidedCaption(L_Name_Conf_L2, m_ws.text(TextIndex::MainWindow::NoConfigurationHint), room);
     }
 }
 
@@ -312,7 +319,12 @@ Result<void> TFVedivuvadazFirmWare::Update_Device() {
 Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
     if (!Configurations::isOpenConfigurationValid(m_ws))
         return refusal(m_ws.text(TextIndex::ProjectNotValid));
-    return createReport(m_ws, *m_services.prompts, *m_services.clock, this);
+    const Result<QString> written = createReport(m_ws, *m_services.prompts, *m_services.clock, this);
+    if (!written)
+        return written.failure();
+    if (!written->isEmpty())
+        L_Result->showFile(m_ws.text(TextIndex::SheetWritten), *written);
+    return succeeded();
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {

@@ -11,6 +11,7 @@ class LinkLabel;
 class QFrame;
 class QLabel;
 class QPushButton;
+class ResultLine;
 class TFAbout;
 class TFParGen;
 class TFSoftOptions;
@@ -44,7 +45,8 @@ public:
     Result<void> Update_Device();
     void Set_Lang();
 
-    // Shows which configuration is open in the two configuration labels.
+    // Shows which configuration is open in the two configuration labels, inside their frame: a name
+    // too long for it is shortened, whole in its tooltip.
     void showOpenConfiguration();
 
     // Runs the automatic version check when both connection options are on; stops it otherwise.
@@ -106,6 +108,8 @@ private:
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
+    // Under the steps: what the last step wrote, and where.
+    ResultLine* L_Result;
 
     bool m_versionCheckRunning = false;
 

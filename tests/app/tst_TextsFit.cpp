@@ -1,8 +1,10 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
+#include "lang/TextIndex.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/ResultLine.h"
 #include "windows/TFAbout.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
@@ -12,6 +14,7 @@
 #include "windows/TFPlan.h"
 #include "windows/TFSoftOptions.h"
 #include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
@@ -165,6 +168,9 @@ private slots:
 private:
     // Checks every shown control of the window in its present state.
     void check(QWidget* window, const QString& state);
+    // Checks that the configuration labels keep inside their frame, as far from its right edge as from
+    // its left.
+    void checkFrame(QWidget* main, const QString& state);
     template <class T>
     T* child(QWidget* window, const char* name) {
         return Controls::control<T>(window, name);
@@ -191,6 +197,19 @@ void tst_TextsFit::check(QWidget* window, const QString& state) {
             continue;
         for (const QString& problem : problemsOf(control))
             m_problems.append(state + QStringLiteral(": ") + problem);
+    }
+}
+
+void tst_TextsFit::checkFrame(QWidget* main, const QString& state) {
+    const QRect frame = child<QWidget>(main, "Shape2")->geometry();
+    for (const char* name : {"L_Name_Conf", "L_Name_Conf_L2"}) {
+        auto* label = child<QLabel>(main, name);
+        const int limit = frame.right() - (label->x() - frame.x());
+        if (label->geometry().right() > limit || label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+            m_problems.append(QStringLiteral("%1: %2 \"%3\" reaches to %4, its frame allows %5")
+                                  .arg(state, QLatin1String(name), label->text())
+                                  .arg(label->geometry().right())
+                                  .arg(limit));
     }
 }
 
@@ -222,6 +241,24 @@ void tst_TextsFit::everyWindow() {
     // The main window, with and without a configuration open, and with the new-version link.
     main.show();
     check(&main, QStringLiteral("main window"));
+    checkFrame(&main, QStringLiteral("main window"));
+    // A long path in the result line: the sentence whole, the path shortened to the line.
+    const QString longPath = app + QStringLiteral("/a folder with a long name/another folder with a long name/"
+                                                  "and one more, deep down/Plant commissioning sheet.pdf");
+    child<ResultLine>(&main, "L_Result")->showFile(m_f.ws.text(TextIndex::SheetWritten), longPath);
+    check(&main, QStringLiteral("main window, sheet written"));
+    Configurations::open(m_f.ws, QString());
+    main.showOpenConfiguration();
+    check(&main, QStringLiteral("main window, no configuration open"));
+    checkFrame(&main, QStringLiteral("main window, no configuration open"));
+    // The texts themselves fit whole; only a configuration's name may be shortened.
+    for (const auto& [name, text] : {std::pair{"L_Name_Conf", 9}, std::pair{"L_Name_Conf_L2", 10}}) {
+        if (child<QLabel>(&main, name)->text() != m_f.ws.text(text))
+            m_problems.append(QStringLiteral("main window, no configuration open: %1 shortened to \"%2\"")
+                                  .arg(QLatin1String(name), child<QLabel>(&main, name)->text()));
+    }
+    Configurations::open(m_f.ws, QStringLiteral("Plant"));
+    main.showOpenConfiguration();
     auto* link = child<LinkLabel>(&main, "LL_Update");
     link->setLink(m_f.ws.text(19), QUrl(QStringLiteral("http://127.0.0.1/")));
     link->show();
@@ -235,6 +272,8 @@ void tst_TextsFit::everyWindow() {
     auto* openConf = main.findChild<TFOpenConf*>();
     openConf->show();
     check(openConf, QStringLiteral("Open Configuration"));
+    child<ResultLine>(openConf, "L_Result")->showFile(m_f.ws.text(TextIndex::ExportWritten), longPath);
+    check(openConf, QStringLiteral("Open Configuration, exported"));
     openConf->hide();
 
     auto* about = main.findChild<TFAbout*>();
