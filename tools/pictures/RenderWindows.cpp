@@ -4,13 +4,17 @@
 //   fabricator-pictures --check DIR [LANGUAGE]     renders again and compares with the pictures in DIR
 //
 // The windows run on a demonstration workspace made in a temporary directory, with the shipped
-// language files and an open configuration, through the same start-up as the configurator.
+// language files and an open configuration, through the same start-up as the configurator. The GSD
+// step's device pictures are shown too, enlarged, as gsd-pictures.png.
 
+#include "image/GsdBitmaps.h"
+#include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
 #include "seams/Prompts.h"
 #include "seams/RealServices.h"
 #include "seams/SerialPortLister.h"
 #include "seams/Services.h"
+#include "widgets/ResultLine.h"
 #include "windows/TFPlan.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
@@ -20,10 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -53,7 +59,10 @@ void makeDemoWorkspace(const QString& dir, const QString& language) {
     QDir().mkpath(dir + QStringLiteral("/LANGUAGE"));
     for (const QString& name : shipped.entryList(QDir::Files))
         QFile::copy(shipped.filePath(name), dir + QStringLiteral("/LANGUAGE/") + name);
-    QDir().mkpath(dir + QStringLiteral("/PROJECTS/") + DemoConfiguration + QStringLiteral("/bin"));
+    // More lines than one, so that the Open dialog shows its order: "Line 2" before "Line 10".
+    for (const QString& name :
+         {DemoConfiguration, QStringLiteral("Line 10 Labelling"), QStringLiteral("line 2 mixing")})
+        QDir().mkpath(dir + QStringLiteral("/PROJECTS/") + name + QStringLiteral("/bin"));
     // Saved parameters with a gateway outside the subnet, so that Set Communication shows its warning line.
     General_Parameters demo;
     demo.Eth_IP1 = QStringLiteral("10");
@@ -80,8 +89,11 @@ void makeDemoWorkspace(const QString& dir, const QString& language) {
     }
 }
 
-QImage render(QWidget* window) {
+// A window as shown; whenShown sets up what the window only shows once it is open.
+QImage render(QWidget* window, const std::function<void()>& whenShown = {}) {
     window->show();
+    if (whenShown)
+        whenShown();
     QApplication::processEvents();
     QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     window->hide();
@@ -145,12 +157,39 @@ int main(int argc, char* argv[]) {
     }
     (void)mainWindow.planDialog()->loadPlan(demoPlan);
 
+    // The result lines as a written sheet and an export leave them, with paths of a user's machine.
+    const auto showResult = [&ws](QWidget* window, int sentence, const QString& path) {
+        if (auto* line = window->findChild<ResultLine*>(QStringLiteral("L_Result")))
+            line->showFile(ws.text(sentence), path);
+    };
+    showResult(&mainWindow, TextIndex::SheetWritten, QStringLiteral("/home/eng/sheets/Line 3 Packaging.pdf"));
+
     QList<QPair<QString, QImage>> pictures;
     pictures.append({QStringLiteral("main"), render(&mainWindow)});
     mainWindow.show();
-    for (QDialog* dialog : mainWindow.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-        pictures.append({dialog->objectName(), render(dialog)});
+    for (QDialog* dialog : mainWindow.findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        const bool open = dialog->objectName() == QLatin1String("TFOpenConf");
+        pictures.append({dialog->objectName(), render(dialog, [&] {
+                             if (open)
+                                 showResult(dialog, TextIndex::ExportWritten, QStringLiteral("/home/eng/line3.xml"));
+                         })});
+    }
     mainWindow.hide();
+
+    // The device pictures that the GSD step writes beside the file, four times their size.
+    constexpr int Scale = 4;
+    QImage devicePictures((2 * GsdBitmaps::Width + 4) * Scale, GsdBitmaps::Height * Scale, QImage::Format_RGB32);
+    devicePictures.fill(Qt::white);
+    {
+        QPainter painter(&devicePictures);
+        int left = 0;
+        for (const GsdBitmaps::Picture& picture : GsdBitmaps::pictures()) {
+            painter.drawImage(QRect(left, 0, GsdBitmaps::Width * Scale, GsdBitmaps::Height * Scale),
+                              QImage::fromData(picture.bytes, "BMP"));
+            left += (GsdBitmaps::Width + 4) * Scale;
+        }
+    }
+    pictures.append({QStringLiteral("gsd-pictures"), devicePictures});
 
     if (!check)
         outDir.mkpath(QStringLiteral("."));
