@@ -122,7 +122,7 @@ Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QStri
     GsdStepOutcome outcome;
     // Such a file offers no module: no master can exchange data with the gateway through it.
     if (GSD_Byte_IN <= 0 && GSD_Byte_OUT <= 0 && confirmNoData) {
-        const QString reason = ws.text(TextIndex::GsdNoData);
+        const QString& reason = ws.text(TextIndex::GsdNoData);
         if (!confirmNoData(reason)) {
             outcome.ended = GsdStepOutcome::Ended::NoDataDeclined;
             outcome.question = reason;

@@ -147,7 +147,7 @@ std::optional<QString> TFOpenConf::askNewName(int title, int label, const QStrin
     QString offered = proposed;
     QString shownLabel = m_ws.text(label);
     for (;;) {
-        const std::optional<QString> name = m_services.prompts->askText(this, m_ws.text(title), shownLabel, offered);
+        std::optional<QString> name = m_services.prompts->askText(this, m_ws.text(title), shownLabel, offered);
         if (!name)
             return std::nullopt;
         const std::optional<int> refused = Configurations::newNameRefusal(m_ws.Projects_Dir, *name);
