@@ -129,29 +129,29 @@ constexpr int PlanApplied = 1088;       // followed by one line per row
 // What a careful look at every window asked for: Qt's and the system's words framed in the language,
 // the name prompts' titles, the lines that say what was written, the GSD step's counts, its question
 // on a file without data and its device pictures, the plan's result lines and the sheet's warnings.
-constexpr int FileDialogFolder = 1089;   // the type of a folder in Qt's own file dialog
-constexpr int NotValidXml = 1090;        // %1 the file, %2 what the XML reader found
-constexpr int CannotRead = 1091;         // %1 the file, %2 why
-constexpr int CannotWrite = 1092;        // %1 the file, %2 why
-constexpr int SystemReports = 1093;      // %1 the system's own words
-constexpr int CopyTitle = 1094;          // the title of the copy's name prompt
-constexpr int ImportTitle = 1095;        // the title of the import's name prompt
-constexpr int SheetWritten = 1096;       // the result line's sentence, before the path
-constexpr int ExportWritten = 1097;      // the result line's sentence, before the path
-constexpr int GsdModuleOne = 1098;       // %1 the number of modules, when it is 1
-constexpr int GsdModulesMany = 1099;     // %1 the number of modules, when it is not 1
-constexpr int GsdInputByteOne = 1100;    // %1 the input bytes, when they are 1
-constexpr int GsdInputBytesMany = 1101;  // %1 the input bytes, when they are not 1
-constexpr int GsdOutputByteOne = 1102;   // %1 the output bytes, when they are 1
-constexpr int GsdOutputBytesMany = 1103; // %1 the output bytes, when they are not 1
-constexpr int GsdNoData = 1104;          // why a GSD file without input and output bytes is of no use
-constexpr int GsdWriteAnyway = 1105;     // the question that follows GsdNoData in the window
-constexpr int GsdBitmapsDiffer = 1106;   // %1 the device pictures; follows the overwrite question
-constexpr int GsdBitmapsExist = 1107;    // %1 the device pictures; the question when only they exist
-constexpr int PlanRowWritten = 1108;     // %1 the configuration, %2 the image's length
-constexpr int PlanRowWrittenSum = 1109;  // %1 the configuration, %2 the image's length, %3 its checksum
-constexpr int SheetModel = 1110;         // the gateway model's label on the sheet
-constexpr int SheetWarningsNote = 1111;  // the line before the signatures when a value draws a warning
+constexpr int FileDialogFolder = 1153;   // the type of a folder in Qt's own file dialog
+constexpr int NotValidXml = 1154;        // %1 the file, %2 what the XML reader found
+constexpr int CannotRead = 1155;         // %1 the file, %2 why
+constexpr int CannotWrite = 1156;        // %1 the file, %2 why
+constexpr int SystemReports = 1157;      // %1 the system's own words
+constexpr int CopyTitle = 1158;          // the title of the copy's name prompt
+constexpr int ImportTitle = 1159;        // the title of the import's name prompt
+constexpr int SheetWritten = 1160;       // the result line's sentence, before the path
+constexpr int ExportWritten = 1161;      // the result line's sentence, before the path
+constexpr int GsdModuleOne = 1162;       // %1 the number of modules, when it is 1
+constexpr int GsdModulesMany = 1163;     // %1 the number of modules, when it is not 1
+constexpr int GsdInputByteOne = 1164;    // %1 the input bytes, when they are 1
+constexpr int GsdInputBytesMany = 1165;  // %1 the input bytes, when they are not 1
+constexpr int GsdOutputByteOne = 1166;   // %1 the output bytes, when they are 1
+constexpr int GsdOutputBytesMany = 1167; // %1 the output bytes, when they are not 1
+constexpr int GsdNoData = 1168;          // why a GSD file without input and output bytes is of no use
+constexpr int GsdWriteAnyway = 1169;     // the question that follows GsdNoData in the window
+constexpr int GsdBitmapsDiffer = 1170;   // %1 the device pictures; follows the overwrite question
+constexpr int GsdBitmapsExist = 1171;    // %1 the device pictures; the question when only they exist
+constexpr int PlanRowWritten = 1172;     // %1 the configuration, %2 the image's length
+constexpr int PlanRowWrittenSum = 1173;  // %1 the configuration, %2 the image's length, %3 its checksum
+constexpr int SheetModel = 1174;         // the gateway model's label on the sheet
+constexpr int SheetWarningsNote = 1175;  // the line before the signatures when a value draws a warning
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
