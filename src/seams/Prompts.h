@@ -15,6 +15,8 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A confirmation box with Yes and No; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // The same for a step that changes a device: No is the default, so that Enter does not say Yes.
+    virtual bool questionDefaultNo(QWidget* parent, const QString& text) = 0;
     // A note with one OK button.
     virtual void information(QWidget* parent, const QString& text) = 0;
     // A save-file dialog opening in directory with the given filter and an empty name; an empty
@@ -31,6 +33,7 @@ class MessageBoxPrompts : public Prompts {
 public:
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    bool questionDefaultNo(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) override;
     QString openFileName(QWidget* parent, const QString& directory, const QString& filter) override;

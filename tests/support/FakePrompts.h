@@ -14,6 +14,11 @@ public:
         questions.append(text);
         return answers.isEmpty() ? false : answers.takeFirst();
     }
+    // Recorded in questions as well, and answered from the same queue.
+    bool questionDefaultNo(QWidget* parent, const QString& text) override {
+        questionsDefaultNo.append(text);
+        return question(parent, text);
+    }
     void information(QWidget*, const QString& text) override { notes.append(text); }
     QString saveFileName(QWidget*, const QString& directory, const QString& filter) override {
         saveDialogs.append({directory, filter});
@@ -32,6 +37,7 @@ public:
 
     QStringList errors;
     QStringList questions;
+    QStringList questionsDefaultNo; // the questions whose default answer is No
     QStringList notes;
     QList<bool> answers;
     QList<QPair<QString, QString>> saveDialogs; // directory, filter
