@@ -100,6 +100,24 @@ const QList<CliCommand>& cliCommands() {
          "  Status 1 when a row fails, each failing row printed as \"row N: text\" and nothing changed, or\n"
          "  when the header is not Name followed by distinct elements. Status 3 when the plan cannot be\n"
          "  read, or a file cannot be written midway: the rows printed until then were applied."},
+        {"modbus",
+         "modbus NAME (test | read TABLE START COUNT [--watch MS [--times N]] | write TABLE ADDRESS VALUE --yes) "
+         "[--ip ADDRESS] [--port PORT] [--unit ID] [--timeout MS]",
+         "Talk to the configuration's gateway over Modbus TCP: the connection test, reads, and one write.", runModbus,
+         "  test          read one holding register at address 0; prints how the gateway answered and the\n"
+         "                round trip; status 0 for data and for a Modbus exception, which proves the service too\n"
+         "  read          TABLE coils, discrete, holding or input; START 0 to 65535; COUNT 1 to 125 registers\n"
+         "                or 1 to 2000 bits, the last address 65535 at most; prints \"address value\" a line\n"
+         "  --watch MS    read again every MS (100 to 10000), a block of lines per poll, blocks apart by an\n"
+         "                empty line; N polls with --times N, else until interrupted\n"
+         "  write         TABLE holding or coil; ADDRESS 0 to 65535; VALUE 0 to 65535 or -32768 to -1 for a\n"
+         "                register, 0 or 1 for a coil; without --yes nothing is written and the usage is wrong\n"
+         "  --ip, --port  the gateway's address and port; default those in the configuration's ParGen.xml\n"
+         "  --unit ID     the unit identifier, 0 to 255 (default 1)\n"
+         "  --timeout MS  how long one request may take, connection included, 100 to 60000 (default 2000)\n"
+         "  Status 1 with the outcome's line on standard error for a refused connection, a time-out, an\n"
+         "  answer that is not valid Modbus TCP, and for read and write a Modbus exception; status 2 for\n"
+         "  addresses, counts and values out of range."},
     };
     return commands;
 }

@@ -42,3 +42,4 @@ int runGsd(CliContext& context, const QStringList& arguments);
 int runCheckVersion(CliContext& context, const QStringList& arguments);
 int runPlan(CliContext& context, const QStringList& arguments);
 int runReport(CliContext& context, const QStringList& arguments);
+int runModbus(CliContext& context, const QStringList& arguments);
