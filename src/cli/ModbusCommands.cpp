@@ -15,150 +15,75 @@
 
 namespace {
 
-const QString ModbusUsage = QStringLiteral(
-    "usage: fabricator-cli modbus NAME test [OPTIONS]\n"
-    "       fabricator-cli modbus NAME read (coils|discrete|holding|input) START COUNT [--watch MS [--times N]] "
-    "[OPTIONS]\n"
-    "       fabricator-cli modbus NAME write (holding|coil) ADDRESS VALUE --yes [OPTIONS]\n"
-    "OPTIONS: --ip ADDRESS  --port PORT  --unit ID  --timeout MS");
-
-struct ModbusCall {
-    enum class Action { Test, Read, Write };
-
-    QString name;
-    Action action = Action::Test;
-    ModbusTable table = ModbusTable::HoldingRegisters;
-    int start = 0; // the address written, for a write
-    int count = 1;
-    quint16 value = 0;
-    std::optional<int> watchMs;
-    std::optional<int> times;
-    bool yes = false;
-    std::optional<QString> ip;
-    std::optional<int> port;
-    int unit = ModbusTarget::DefaultUnit;
-    int timeoutMs = ModbusTarget::DefaultTimeoutMs;
+// The request's target: the configuration's gateway, or the address and port the options give, with
+// the unit and time-out. An empty problem when they are usable; a usage problem otherwise.
+struct TargetReading {
+    ModbusTarget target;
+    QString problem;
 };
 
-std::optional<ModbusTable> tableNamed(const QString& name, bool forWrite) {
-    if (name == QLatin1String("holding"))
-        return ModbusTable::HoldingRegisters;
-    if (forWrite)
-        return name == QLatin1String("coil") ? std::optional(ModbusTable::Coils) : std::nullopt;
-    if (name == QLatin1String("coils"))
+// A number option within [min, max] by the integer-text rule, or fallback when it is not given.
+std::optional<int> numberOption(const CliArguments& arguments, const char* name, int min, int max, int fallback,
+                                QString& problem) {
+    if (!arguments.has(name))
+        return fallback;
+    const std::optional<int> number = ModbusRanges::numberIn(arguments.value(name), min, max);
+    if (!number && problem.isEmpty())
+        problem = QStringLiteral("%1 takes a number from %2 to %3").arg(QLatin1String(name)).arg(min).arg(max);
+    return number;
+}
+
+TargetReading readTarget(const CliArguments& arguments) {
+    TargetReading reading;
+    QString& problem = reading.problem;
+    const std::optional<int> port = numberOption(arguments, "--port", 1, 65535, 0, problem);
+    const std::optional<int> unit =
+        numberOption(arguments, "--unit", 0, ModbusRanges::MaxUnit, ModbusTarget::DefaultUnit, problem);
+    const std::optional<int> timeout =
+        numberOption(arguments, "--timeout", ModbusRanges::MinTimeoutMs, ModbusRanges::MaxTimeoutMs,
+                     ModbusTarget::DefaultTimeoutMs, problem);
+    if (!problem.isEmpty())
+        return reading;
+    reading.target.host = arguments.value("--ip");
+    reading.target.port = quint16(*port);
+    reading.target.unit = quint8(*unit);
+    reading.target.timeoutMs = *timeout;
+    return reading;
+}
+
+// Opens the configuration and completes the target from its gateway where the options left it open;
+// an exit status when that fails.
+std::optional<int> completeTarget(CliContext& context, const CliArguments& arguments, ModbusTarget& target) {
+    if (!context.openConfiguration(arguments.value("NAME")))
+        return context.refuse(TextIndex::ProjectNotValid);
+    // Only an address of four decimal octets is ever connected to.
+    if (arguments.has("--ip") && !parseIPv4(target.host))
+        return context.refuse(TextIndex::CheckIpAddress);
+    if (!arguments.has("--ip") || !arguments.has("--port")) {
+        const Result<ModbusTarget> configured = configuredGateway(context.ws);
+        if (!configured)
+            return context.fail(configured.failure());
+        if (!arguments.has("--ip"))
+            target.host = configured->host;
+        if (!arguments.has("--port"))
+            target.port = configured->port;
+    }
+    return std::nullopt;
+}
+
+ModbusTable tableNamed(const QString& name) {
+    if (name == QLatin1String("coils") || name == QLatin1String("coil"))
         return ModbusTable::Coils;
     if (name == QLatin1String("discrete"))
         return ModbusTable::DiscreteInputs;
     if (name == QLatin1String("input"))
         return ModbusTable::InputRegisters;
-    return std::nullopt;
+    return ModbusTable::HoldingRegisters;
 }
 
-// Reads the arguments; an empty text when they are usable, otherwise the problem. Numbers follow the
-// integer-text rule, so that addresses may be given in hexadecimal too.
-QString parseModbusArguments(const QStringList& arguments, ModbusCall& call) {
-    QStringList words;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--yes")) {
-            call.yes = true;
-            continue;
-        }
-        if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
-            words.append(argument);
-            continue;
-        }
-        static const QStringList valued = {QStringLiteral("--ip"),    QStringLiteral("--port"),
-                                           QStringLiteral("--unit"),  QStringLiteral("--timeout"),
-                                           QStringLiteral("--watch"), QStringLiteral("--times")};
-        if (!valued.contains(argument))
-            return QStringLiteral("unknown option %1").arg(argument);
-        if (i + 1 >= arguments.size())
-            return QStringLiteral("%1 needs a value").arg(argument);
-        const QString& value = arguments.at(++i);
-        if (argument == QLatin1String("--ip")) {
-            call.ip = value;
-            continue;
-        }
-        const struct {
-            const char* option;
-            int min;
-            int max;
-        } ranges[] = {{"--port", 1, 65535},
-                      {"--unit", 0, ModbusRanges::MaxUnit},
-                      {"--timeout", ModbusRanges::MinTimeoutMs, ModbusRanges::MaxTimeoutMs},
-                      {"--watch", ModbusRanges::MinPollMs, ModbusRanges::MaxPollMs},
-                      {"--times", 1, 1000000}};
-        for (const auto& range : ranges) {
-            if (argument != QLatin1String(range.option))
-                continue;
-            const std::optional<int> number = ModbusRanges::numberIn(value, range.min, range.max);
-            if (!number)
-                return QStringLiteral("%1 takes a number from %2 to %3").arg(argument).arg(range.min).arg(range.max);
-            if (argument == QLatin1String("--port"))
-                call.port = *number;
-            else if (argument == QLatin1String("--unit"))
-                call.unit = *number;
-            else if (argument == QLatin1String("--timeout"))
-                call.timeoutMs = *number;
-            else if (argument == QLatin1String("--watch"))
-                call.watchMs = *number;
-            else
-                call.times = *number;
-        }
-    }
-
-    if (words.size() < 2)
-        return QStringLiteral("modbus needs the name of a configuration and test, read or write");
-    call.name = words.at(0);
-    const QString& action = words.at(1);
-    if (action == QLatin1String("test")) {
-        call.action = ModbusCall::Action::Test;
-        if (words.size() != 2)
-            return QStringLiteral("test takes no arguments");
-    } else if (action == QLatin1String("read") || action == QLatin1String("write")) {
-        const bool write = action == QLatin1String("write");
-        call.action = write ? ModbusCall::Action::Write : ModbusCall::Action::Read;
-        if (words.size() != 5)
-            return write ? QStringLiteral("write needs the table (holding or coil), the address and the value")
-                         : QStringLiteral("read needs the table (coils, discrete, holding or input), the start "
-                                          "address and the count");
-        const std::optional<ModbusTable> table = tableNamed(words.at(2), write);
-        if (!table)
-            return QStringLiteral("unknown table %1").arg(words.at(2));
-        call.table = *table;
-        const std::optional<int> start = ModbusRanges::numberIn(words.at(3), 0, ModbusRanges::MaxAddress);
-        if (!start)
-            return QStringLiteral("the address must be from 0 to %1").arg(ModbusRanges::MaxAddress);
-        call.start = *start;
-        if (write) {
-            const std::optional<quint16> value = ModbusRanges::writeValue(call.table, words.at(4));
-            if (!value)
-                return call.table == ModbusTable::Coils
-                           ? QStringLiteral("a coil takes 0 or 1")
-                           : QStringLiteral("a holding register takes 0 to 65535, or -32768 to -1");
-            call.value = *value;
-        } else {
-            const std::optional<int> count = parseIntText(words.at(4));
-            if (!count || !ModbusRanges::readFits(call.table, call.start, *count))
-                return QStringLiteral("the count must be from 1 to %1, and the last address %2 at most")
-                    .arg(ModbusRanges::maxCount(call.table))
-                    .arg(ModbusRanges::MaxAddress);
-            call.count = *count;
-        }
-    } else {
-        return QStringLiteral("unknown action %1: test, read or write").arg(action);
-    }
-
-    if ((call.watchMs || call.times) && call.action != ModbusCall::Action::Read)
-        return QStringLiteral("--watch and --times go with read");
-    if (call.times && !call.watchMs)
-        return QStringLiteral("--times goes with --watch");
-    if (call.action == ModbusCall::Action::Write && !call.yes)
-        return QStringLiteral("write changes the gateway's value: give --yes");
-    if (call.yes && call.action != ModbusCall::Action::Write)
-        return QStringLiteral("--yes goes with write");
-    return QString();
+// An outcome other than the one wanted: its line on standard error, after the configuration's name.
+int failedOutcome(CliContext& context, const ModbusOutcome& outcome, const ModbusTarget& target) {
+    return context.fail(refusal(modbusOutcomeLine(context.ws, outcome, target.timeoutMs)));
 }
 
 // The values of a read, "address value" a line.
@@ -168,9 +93,11 @@ void printValues(CliContext& context, int start, const QList<quint16>& values) {
     context.out.flush();
 }
 
-// Polls every watchMs, times polls or until interrupted, as the monitor window does; a block of lines
-// per answered poll, blocks apart by an empty line, and the line of each other outcome on standard error.
-int watch(CliContext& context, const ModbusTarget& target, const ModbusCall& call) {
+// Polls every intervalMs, times polls or until interrupted, as the monitor window does; a block of
+// lines per answered poll, blocks apart by an empty line, and the line of each other outcome on
+// standard error.
+int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor::Block& block, int intervalMs,
+          std::optional<int> times) {
     RegisterMonitor monitor(context.seams.modbus);
     monitor.setTarget(target);
     QEventLoop loop;
@@ -183,75 +110,92 @@ int watch(CliContext& context, const ModbusTarget& target, const ModbusCall& cal
         if (outcome.kind == ModbusOutcome::Kind::Answered) {
             if (blocks++ > 0)
                 context.out << '\n';
-            printValues(context, call.start, outcome.values);
+            printValues(context, block.start, outcome.values);
         } else {
             allAnswered = false;
-            context.fail(Exit::Refused, modbusOutcomeLine(context.ws, outcome, target.timeoutMs));
+            failedOutcome(context, outcome, target);
         }
-        if (call.times && polls >= *call.times) {
+        if (times && polls >= *times) {
             monitor.stop();
             loop.quit();
         }
     });
-    monitor.start({call.table, quint16(call.start), quint16(call.count)}, *call.watchMs);
+    monitor.start(block, intervalMs);
     loop.exec();
     return allAnswered ? Exit::Done : Exit::Refused;
 }
 
 } // namespace
 
-int runModbus(CliContext& context, const QStringList& arguments) {
-    ModbusCall call;
-    if (const QString problem = parseModbusArguments(arguments, call); !problem.isEmpty())
-        return context.usageError(problem, ModbusUsage);
-    if (!context.openConfiguration(call.name))
-        return context.refuse(TextIndex::ProjectNotValid);
-    // Only an address of four decimal octets is ever connected to.
-    if (call.ip && !parseIPv4(*call.ip))
-        return context.refuse(TextIndex::CheckIpAddress);
+int runModbusTest(CliContext& context, const CliArguments& arguments) {
+    TargetReading reading = readTarget(arguments);
+    if (!reading.problem.isEmpty())
+        return context.usageError(reading.problem);
+    if (const std::optional<int> status = completeTarget(context, arguments, reading.target))
+        return *status;
+    const ModbusTarget& target = reading.target;
+    const ModbusOutcome outcome = sendAndWait(context.seams.modbus, target, GatewayTest::request());
+    // An exception proves the Modbus service as well as data does.
+    if (!outcome.serviceAnswered())
+        return failedOutcome(context, outcome, target);
+    context.out << modbusOutcomeLine(context.ws, outcome, target.timeoutMs) << Qt::endl;
+    return Exit::Done;
+}
 
-    // The configuration's gateway, unless both address and port are given.
-    ModbusTarget target;
-    if (!call.ip || !call.port) {
-        const Result<ModbusTarget> configured = configuredGateway(context.ws);
-        if (!configured)
-            return context.fail(configured.failure());
-        target = *configured;
-    }
-    if (call.ip)
-        target.host = *call.ip;
-    if (call.port)
-        target.port = quint16(*call.port);
-    target.unit = quint8(call.unit);
-    target.timeoutMs = call.timeoutMs;
+int runModbusRead(CliContext& context, const CliArguments& arguments) {
+    TargetReading reading = readTarget(arguments);
+    if (!reading.problem.isEmpty())
+        return context.usageError(reading.problem);
+    const ModbusTable table = tableNamed(arguments.value("TABLE"));
+    const std::optional<int> start = ModbusRanges::numberIn(arguments.value("START"), 0, ModbusRanges::MaxAddress);
+    if (!start)
+        return context.usageError(QStringLiteral("START must be from 0 to %1").arg(ModbusRanges::MaxAddress));
+    const std::optional<int> count = parseIntText(arguments.value("COUNT"));
+    if (!count || !ModbusRanges::readFits(table, *start, *count))
+        return context.usageError(QStringLiteral("COUNT must be from 1 to %1, and the last address %2 at most")
+                                      .arg(ModbusRanges::maxCount(table))
+                                      .arg(ModbusRanges::MaxAddress));
+    QString problem;
+    const std::optional<int> intervalMs =
+        numberOption(arguments, "--watch", ModbusRanges::MinPollMs, ModbusRanges::MaxPollMs, 0, problem);
+    const std::optional<int> times = numberOption(arguments, "--times", 1, 1000000, 0, problem);
+    if (!problem.isEmpty())
+        return context.usageError(problem);
+    if (arguments.has("--times") && !arguments.has("--watch"))
+        return context.usageError(QStringLiteral("--times goes with --watch"));
+    if (const std::optional<int> status = completeTarget(context, arguments, reading.target))
+        return *status;
+    const ModbusTarget& target = reading.target;
+    const RegisterMonitor::Block block{table, quint16(*start), quint16(*count)};
+    if (arguments.has("--watch"))
+        return watch(context, target, block, *intervalMs, arguments.has("--times") ? times : std::nullopt);
+    const ModbusOutcome outcome =
+        sendAndWait(context.seams.modbus, target, ModbusRequest::read(block.table, block.start, block.count));
+    if (outcome.kind != ModbusOutcome::Kind::Answered)
+        return failedOutcome(context, outcome, target);
+    printValues(context, block.start, outcome.values);
+    return Exit::Done;
+}
 
-    switch (call.action) {
-    case ModbusCall::Action::Test: {
-        const ModbusOutcome outcome = sendAndWait(context.seams.modbus, target, GatewayTest::request());
-        const QString line = modbusOutcomeLine(context.ws, outcome, target.timeoutMs);
-        // An exception proves the Modbus service as well as data does.
-        if (!outcome.serviceAnswered())
-            return context.fail(Exit::Refused, line);
-        context.out << line << Qt::endl;
-        return Exit::Done;
-    }
-    case ModbusCall::Action::Read: {
-        if (call.watchMs)
-            return watch(context, target, call);
-        const ModbusOutcome outcome = sendAndWait(
-            context.seams.modbus, target, ModbusRequest::read(call.table, quint16(call.start), quint16(call.count)));
-        if (outcome.kind != ModbusOutcome::Kind::Answered)
-            return context.fail(Exit::Refused, modbusOutcomeLine(context.ws, outcome, target.timeoutMs));
-        printValues(context, call.start, outcome.values);
-        return Exit::Done;
-    }
-    case ModbusCall::Action::Write: {
-        const ModbusOutcome outcome = sendAndWait(context.seams.modbus, target,
-                                                  ModbusRequest::write(call.table, quint16(call.start), call.value));
-        if (outcome.kind != ModbusOutcome::Kind::Answered)
-            return context.fail(Exit::Refused, modbusOutcomeLine(context.ws, outcome, target.timeoutMs));
-        return Exit::Done;
-    }
-    }
+int runModbusWrite(CliContext& context, const CliArguments& arguments) {
+    TargetReading reading = readTarget(arguments);
+    if (!reading.problem.isEmpty())
+        return context.usageError(reading.problem);
+    const ModbusTable table = tableNamed(arguments.value("TABLE"));
+    const std::optional<int> address = ModbusRanges::numberIn(arguments.value("ADDRESS"), 0, ModbusRanges::MaxAddress);
+    if (!address)
+        return context.usageError(QStringLiteral("ADDRESS must be from 0 to %1").arg(ModbusRanges::MaxAddress));
+    const std::optional<quint16> value = ModbusRanges::writeValue(table, arguments.value("VALUE"));
+    if (!value)
+        return context.usageError(table == ModbusTable::Coils
+                                      ? QStringLiteral("a coil takes 0 or 1")
+                                      : QStringLiteral("a holding register takes 0 to 65535, or -32768 to -1"));
+    if (const std::optional<int> status = completeTarget(context, arguments, reading.target))
+        return *status;
+    const ModbusTarget& target = reading.target;
+    const ModbusOutcome outcome =
+        sendAndWait(context.seams.modbus, target, ModbusRequest::write(table, quint16(*address), *value));
+    if (outcome.kind != ModbusOutcome::Kind::Answered)
+        return failedOutcome(context, outcome, target);
     return Exit::Done;
 }

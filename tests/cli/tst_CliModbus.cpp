@@ -194,7 +194,7 @@ private slots:
         const QStringList write = {QStringLiteral("Cfg"), QStringLiteral("write"), table, QStringLiteral("17"), value};
         const CliRun refused = run(write);
         QCOMPARE(refused.status, 2);
-        QVERIFY(refused.err.startsWith(QStringLiteral("write changes the gateway's value: give --yes\n")));
+        QVERIFY(refused.err.startsWith(QStringLiteral("modbus needs --yes\n")));
         QTest::qWait(50);
         QCOMPARE(m_server->value(registerType, 17), quint16(0));
         QVERIFY(m_f->cli.fakeModbus.sent.isEmpty());
@@ -211,21 +211,21 @@ private slots:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<QString>("problem");
         QTest::addRow("126 registers") << "Cfg|read|holding|0|126"
-                                       << "the count must be from 1 to 125";
+                                       << "COUNT must be from 1 to 125";
         QTest::addRow("2001 coils") << "Cfg|read|coils|0|2001"
-                                    << "the count must be from 1 to 2000";
+                                    << "COUNT must be from 1 to 2000";
         QTest::addRow("no item") << "Cfg|read|discrete|0|0"
-                                 << "the count must be from 1 to 2000";
+                                 << "COUNT must be from 1 to 2000";
         QTest::addRow("past the last address") << "Cfg|read|input|65535|2"
-                                               << "the count must be from 1 to 125";
+                                               << "COUNT must be from 1 to 125";
         QTest::addRow("address 65536") << "Cfg|read|holding|65536|1"
-                                       << "the address must be from 0 to 65535";
+                                       << "START must be from 0 to 65535";
         QTest::addRow("negative address") << "Cfg|read|holding|-1|1"
-                                          << "the address must be from 0 to 65535";
+                                          << "START must be from 0 to 65535";
         QTest::addRow("unknown table") << "Cfg|read|registers|0|1"
-                                       << "unknown table registers";
+                                       << "modbus takes coils, discrete, holding or input for TABLE, not \"registers\"";
         QTest::addRow("writing inputs") << "Cfg|write|input|0|1|--yes"
-                                        << "unknown table input";
+                                        << "modbus takes holding or coil for TABLE, not \"input\"";
         QTest::addRow("coil 2") << "Cfg|write|coil|0|2|--yes"
                                 << "a coil takes 0 or 1";
         QTest::addRow("register 65536") << "Cfg|write|holding|0|65536|--yes"
@@ -235,9 +235,9 @@ private slots:
         QTest::addRow("times without watch") << "Cfg|read|holding|0|1|--times|3"
                                              << "--times goes with --watch";
         QTest::addRow("watching a test") << "Cfg|test|--watch|100"
-                                         << "--watch and --times go with read";
+                                         << "unknown option --watch";
         QTest::addRow("yes with read") << "Cfg|read|holding|0|1|--yes"
-                                       << "--yes goes with write";
+                                       << "unknown option --yes";
         QTest::addRow("port 0") << "Cfg|test|--port|0"
                                 << "--port takes a number from 1 to 65535";
         QTest::addRow("unit 256") << "Cfg|test|--unit|256"
@@ -249,13 +249,13 @@ private slots:
         QTest::addRow("unknown option") << "Cfg|test|--fast"
                                         << "unknown option --fast";
         QTest::addRow("no action") << "Cfg"
-                                   << "modbus needs the name of a configuration and test, read or write";
+                                   << "modbus takes test, read or write";
         QTest::addRow("unknown action") << "Cfg|ping"
-                                        << "unknown action ping";
+                                        << "modbus takes test, read or write";
         QTest::addRow("test with arguments") << "Cfg|test|0"
-                                             << "test takes no arguments";
+                                             << "modbus takes no further argument: \"0\"";
         QTest::addRow("read without count") << "Cfg|read|holding|0"
-                                            << "read needs the table";
+                                            << "modbus needs COUNT";
     }
 
     void wrongUse() {
