@@ -1,3 +1,4 @@
+#include "base/Product.h"
 #include "lang/TextIndex.h"
 #include "seams/RealServices.h"
 #include "windows/TFVedivuvadazFirmWare.h"
@@ -7,7 +8,19 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[]) {
+    // Asked for its version, the configurator says it before any application exists, so that it needs
+    // no display and opens no window.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", Product::Version.toUtf8().constData());
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     // The name captions message boxes. No display name: the window system would append it to every
     // window's caption.

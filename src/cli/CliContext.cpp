@@ -44,22 +44,18 @@ void CliContext::writeRaw(const QByteArray& bytes) {
 }
 
 int CliContext::refuse(int textIndex) {
-    return fail(Exit::Refused, ws.text(textIndex));
-}
-
-int CliContext::fail(int status, const QString& text) {
-    if (!configuration.isEmpty())
-        err << configuration << QStringLiteral(": ");
-    err << text << Qt::endl;
-    return status;
+    return fail(refusal(ws.text(textIndex)));
 }
 
 int CliContext::fail(const Failure& failure) {
-    return fail(failure.kind == Failure::Kind::Refused ? Exit::Refused : Exit::IoError, failure.text);
+    if (!configuration.isEmpty())
+        err << configuration << QStringLiteral(": ");
+    err << failure.text << Qt::endl;
+    return failure.kind == Failure::Kind::Refused ? Exit::Refused : Exit::IoError;
 }
 
-int CliContext::usageError(const QString& problem, const QString& usage) {
-    err << problem << Qt::endl << (help.isEmpty() ? usage : help) << Qt::endl;
+int CliContext::usageError(const QString& problem) {
+    err << problem << Qt::endl << help << Qt::endl;
     return Exit::Usage;
 }
 

@@ -9,6 +9,7 @@
 class Clock;
 class EchoClient;
 class HttpGet;
+class ModbusClient;
 class ProgramLauncher;
 class SheetRenderer;
 class QIODevice;
@@ -28,6 +29,7 @@ struct CliSeams {
     Clock& clock;
     HttpGet& httpGet;
     SheetRenderer& sheetRenderer;
+    ModbusClient& modbus;
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output
@@ -43,7 +45,8 @@ public:
     CliSeams seams;
     // The program's own directory: the workspace is looked for from there when none is named.
     QString programDir;
-    // The whole usage of the command that runs; a usage error repeats it.
+    // The whole usage of the command that runs (the program's before a command is known); a usage
+    // error repeats it.
     QString help;
     // The configuration the command works on, once it has named one; refusals and errors name it.
     QString configuration;
@@ -58,14 +61,12 @@ public:
 
     // Prints text i of the table on standard error and returns Exit::Refused.
     int refuse(int textIndex);
-    // Prints the text on standard error, after the configuration's name when a command has named one
-    // ("Plant: Error! Project not Valid"), and returns the status.
-    int fail(int status, const QString& text);
-    // Prints the failure as fail does, with the status of its kind: 1 for a refusal, 3 for a file.
+    // Prints the failure's text on standard error, after the configuration's name when a command has
+    // named one ("Plant: Error! Project not Valid"), and returns the status of its kind: 1 for a
+    // refusal, 3 for a file.
     int fail(const Failure& failure);
-    // Prints the problem and the command's whole usage (or the given usage outside a command) on
-    // standard error; returns Exit::Usage.
-    int usageError(const QString& problem, const QString& usage);
+    // Prints the problem and the whole usage (help) on standard error; returns Exit::Usage.
+    int usageError(const QString& problem);
 
 private:
     QIODevice* m_standardOutput;

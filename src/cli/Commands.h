@@ -1,44 +1,55 @@
 #pragma once
 
+#include "cli/CommandLine.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 
-class CliContext;
+// The one table of the command line: the program's own options, every command with its arguments and
+// options, and the exit statuses. Parsing, help, usage errors, the README's reference and the manual
+// page are all made from it (CommandHelp.h).
 
-// One command of the command-line companion: its name, its usage line, what it does, and the function
-// that runs it with the arguments that follow the command's name; details explain the arguments and
-// the command's own meaning of the exit statuses.
-struct CliCommand {
+// What the program is and how it reads its command line, for the help and the manual page.
+struct CliProgram {
     const char* name;
-    const char* usage;
-    const char* summary;
-    int (*run)(CliContext& context, const QStringList& arguments);
-    const char* details = "";
-    // The command lays out documents, which needs fonts and so a GUI application (on no display).
-    bool needsGui = false;
+    const char* purpose;     // one line
+    const char* description; // paragraphs, separated by an empty line
+    const char* conventions; // how options and arguments are read
 };
+const CliProgram& cliProgram();
 
-// The commands in the order the usage lists them.
+// The commands in the order the help lists them.
 const QList<CliCommand>& cliCommands();
+// The options before the command.
+const QList<CliGlobalOption>& cliGlobalOptions();
 
-// The whole usage of a command, as its --help prints it and as a usage error repeats it: the usage
-// line, what it does, its arguments and the exit statuses.
-QString commandHelp(const CliCommand& command);
+// An exit status and what it means.
+struct CliExitStatus {
+    int status;
+    const char* meaning;
+};
+const QList<CliExitStatus>& cliExitStatuses();
 
-int runTexts(CliContext& context, const QStringList& arguments);
-int runList(CliContext& context, const QStringList& arguments);
-int runNew(CliContext& context, const QStringList& arguments);
-int runCopy(CliContext& context, const QStringList& arguments);
-int runExport(CliContext& context, const QStringList& arguments);
-int runImport(CliContext& context, const QStringList& arguments);
-int runDelete(CliContext& context, const QStringList& arguments);
-int runShow(CliContext& context, const QStringList& arguments);
-int runSet(CliContext& context, const QStringList& arguments);
-int runCheck(CliContext& context, const QStringList& arguments);
-int runImage(CliContext& context, const QStringList& arguments);
-int runUpdate(CliContext& context, const QStringList& arguments);
-int runPing(CliContext& context, const QStringList& arguments);
-int runGsd(CliContext& context, const QStringList& arguments);
-int runCheckVersion(CliContext& context, const QStringList& arguments);
-int runPlan(CliContext& context, const QStringList& arguments);
-int runReport(CliContext& context, const QStringList& arguments);
+// Every entry of that name (several when keywords tell them apart); empty for an unknown name.
+QList<const CliCommand*> commandsNamed(const QString& name);
+
+int runTexts(CliContext& context, const CliArguments& arguments);
+int runList(CliContext& context, const CliArguments& arguments);
+int runNew(CliContext& context, const CliArguments& arguments);
+int runCopy(CliContext& context, const CliArguments& arguments);
+int runExport(CliContext& context, const CliArguments& arguments);
+int runImport(CliContext& context, const CliArguments& arguments);
+int runDelete(CliContext& context, const CliArguments& arguments);
+int runShow(CliContext& context, const CliArguments& arguments);
+int runSet(CliContext& context, const CliArguments& arguments);
+int runCheck(CliContext& context, const CliArguments& arguments);
+int runImage(CliContext& context, const CliArguments& arguments);
+int runUpdate(CliContext& context, const CliArguments& arguments);
+int runPing(CliContext& context, const CliArguments& arguments);
+int runGsd(CliContext& context, const CliArguments& arguments);
+int runCheckVersion(CliContext& context, const CliArguments& arguments);
+int runPlan(CliContext& context, const CliArguments& arguments);
+int runReport(CliContext& context, const CliArguments& arguments);
+int runModbusTest(CliContext& context, const CliArguments& arguments);
+int runModbusRead(CliContext& context, const CliArguments& arguments);
+int runModbusWrite(CliContext& context, const CliArguments& arguments);

@@ -6,22 +6,15 @@
 
 #include <QDir>
 
-int runList(CliContext& context, const QStringList& arguments) {
-    if (!arguments.isEmpty())
-        return context.usageError(QStringLiteral("list takes no arguments"),
-                                  QStringLiteral("usage: fabricator-cli list"));
+int runList(CliContext& context, const CliArguments&) {
     for (const QString& name : Configurations::list(context.ws.Projects_Dir))
         context.out << name << '\n';
     context.out.flush();
     return Exit::Done;
 }
 
-int runNew(CliContext& context, const QStringList& arguments) {
-    if (arguments.size() != 1)
-        return context.usageError(arguments.isEmpty() ? QStringLiteral("new needs the configuration's name")
-                                                      : QStringLiteral("new takes one name"),
-                                  QStringLiteral("usage: fabricator-cli new NAME"));
-    const QString& name = arguments.first();
+int runNew(CliContext& context, const CliArguments& arguments) {
+    const QString name = arguments.value("NAME");
     context.configuration = name;
     if (const std::optional<int> refusal = Configurations::create(context.ws.Projects_Dir, name))
         return context.refuse(*refusal);
@@ -29,28 +22,25 @@ int runNew(CliContext& context, const QStringList& arguments) {
     return Exit::Done;
 }
 
-int runCopy(CliContext& context, const QStringList& arguments) {
-    if (arguments.size() != 2)
-        return context.usageError(QStringLiteral("copy needs the configuration to copy and the new name"),
-                                  QStringLiteral("usage: fabricator-cli copy SOURCE NEW"));
-    context.configuration = arguments.at(0);
-    const Result<QString> made = ConfigurationTransfer::copy(context.ws, arguments.at(0), arguments.at(1));
+int runCopy(CliContext& context, const CliArguments& arguments) {
+    const QString source = arguments.value("SOURCE");
+    const QString copy = arguments.value("NEW");
+    context.configuration = source;
+    const Result<QString> made = ConfigurationTransfer::copy(context.ws, source, copy);
     if (!made) {
         // A refused name concerns the new configuration, a missing source the one to copy.
-        if (Configurations::isConfiguration(context.ws.Projects_Dir, arguments.at(0)))
-            context.configuration = arguments.at(1);
+        if (Configurations::isConfiguration(context.ws.Projects_Dir, source))
+            context.configuration = copy;
         return context.fail(made.failure());
     }
     context.out << QDir::toNativeSeparators(*made) << Qt::endl;
     return Exit::Done;
 }
 
-int runExport(CliContext& context, const QStringList& arguments) {
-    if (arguments.size() != 2)
-        return context.usageError(QStringLiteral("export needs the name of a configuration and a file"),
-                                  QStringLiteral("usage: fabricator-cli export NAME FILE"));
-    context.configuration = arguments.at(0);
-    const Result<QString> written = ConfigurationTransfer::exportTo(context.ws, arguments.at(0), arguments.at(1),
+int runExport(CliContext& context, const CliArguments& arguments) {
+    const QString name = arguments.value("NAME");
+    context.configuration = name;
+    const Result<QString> written = ConfigurationTransfer::exportTo(context.ws, name, arguments.value("FILE"),
                                                                     context.seams.clock.currentDateTime());
     if (!written)
         return context.fail(written.failure());
@@ -58,17 +48,15 @@ int runExport(CliContext& context, const QStringList& arguments) {
     return Exit::Done;
 }
 
-int runImport(CliContext& context, const QStringList& arguments) {
-    if (arguments.isEmpty() || arguments.size() > 2)
-        return context.usageError(QStringLiteral("import needs an exported file and at most one name"),
-                                  QStringLiteral("usage: fabricator-cli import FILE [NAME]"));
-    if (arguments.size() == 2)
-        context.configuration = arguments.at(1);
+int runImport(CliContext& context, const CliArguments& arguments) {
+    const bool named = arguments.has("NAME");
+    if (named)
+        context.configuration = arguments.value("NAME");
     const Result<ConfigurationTransfer::Exported> exported =
-        ConfigurationTransfer::readExport(context.ws, arguments.at(0));
+        ConfigurationTransfer::readExport(context.ws, arguments.value("FILE"));
     if (!exported)
         return context.fail(exported.failure());
-    const QString name = arguments.size() == 2 ? arguments.at(1) : exported->name;
+    const QString name = named ? arguments.value("NAME") : exported->name;
     context.configuration = name;
     const Result<QString> made = ConfigurationTransfer::importAs(context.ws, *exported, name);
     if (!made)
@@ -77,16 +65,11 @@ int runImport(CliContext& context, const QStringList& arguments) {
     return Exit::Done;
 }
 
-int runDelete(CliContext& context, const QStringList& arguments) {
-    QStringList names = arguments;
-    const bool confirmed = names.removeAll(QStringLiteral("--yes")) == 1;
-    if (!confirmed || names.size() != 1)
-        return context.usageError(confirmed
-                                      ? QStringLiteral("delete needs the name of one configuration")
-                                      : QStringLiteral("delete asks for --yes, as the configuration is gone for good"),
-                                  QStringLiteral("usage: fabricator-cli delete NAME --yes"));
-    context.configuration = names.first();
-    if (const Result<void> removed = ConfigurationTransfer::remove(context.ws, names.first()); !removed)
+// The table makes --yes a must: without it the command does not run.
+int runDelete(CliContext& context, const CliArguments& arguments) {
+    const QString name = arguments.value("NAME");
+    context.configuration = name;
+    if (const Result<void> removed = ConfigurationTransfer::remove(context.ws, name); !removed)
         return context.fail(removed.failure());
     return Exit::Done;
 }

@@ -4,26 +4,9 @@
 
 #include <QDir>
 
-int runPlan(CliContext& context, const QStringList& arguments) {
-    const QString usage = QStringLiteral("usage: fabricator-cli plan FILE.csv [--gsd DIR]");
-    QStringList positional;
-    QString gsdDir;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--gsd")) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                return context.usageError(QStringLiteral("--gsd needs a directory"), usage);
-            gsdDir = QDir::fromNativeSeparators(arguments.at(++i));
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return context.usageError(QStringLiteral("unknown option %1").arg(argument), usage);
-        } else {
-            positional.append(argument);
-        }
-    }
-    if (positional.size() != 1 || positional.first().isEmpty())
-        return context.usageError(QStringLiteral("plan takes one file"), usage);
-
-    const Result<Plan> plan = readPlan(context.ws, QDir::fromNativeSeparators(positional.first()));
+int runPlan(CliContext& context, const CliArguments& arguments) {
+    const QString gsdDir = QDir::fromNativeSeparators(arguments.value("--gsd"));
+    const Result<Plan> plan = readPlan(context.ws, QDir::fromNativeSeparators(arguments.value("FILE.csv")));
     if (!plan)
         return context.fail(plan.failure());
     if (!plan->passes()) {

@@ -1,6 +1,8 @@
 #include "cli/RunCli.h"
 
+#include "base/Product.h"
 #include "cli/CliContext.h"
+#include "cli/CommandHelp.h"
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
 #include "shell/StartUp.h"
@@ -11,123 +13,142 @@
 
 namespace {
 
-QString usageText() {
-    QString text = QStringLiteral("usage: fabricator-cli [--workspace DIR] [--language NAME] COMMAND [ARGUMENTS]\n\n"
-                                  "commands:\n");
-    for (const CliCommand& command : cliCommands())
-        text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.usage), QLatin1String(command.summary));
-    text += QStringLiteral("\nEach command accepts --help.");
-    return text;
-}
-
 // A workspace named on the command line is made when it does not exist yet, so that a script can
 // start a fresh one with its first command; only its last level is made, so that a mistyped path
-// creates nothing. Returns the problem, or an empty text.
-QString prepareNamedWorkspace(const QString& dir) {
+// creates nothing.
+Result<void> prepareNamedWorkspace(const QString& dir) {
     const QFileInfo info(dir);
     if (info.isDir())
-        return {};
+        return succeeded();
     const QString shown = QDir::toNativeSeparators(dir);
     if (info.exists() || info.isSymLink())
-        return QStringLiteral("The workspace \"%1\" is not a directory.").arg(shown);
+        return ioFailure(QStringLiteral("The workspace \"%1\" is not a directory.").arg(shown));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("The workspace \"%1\" cannot be made: its parent directory does not exist.").arg(shown);
+        return ioFailure(
+            QStringLiteral("The workspace \"%1\" cannot be made: its parent directory does not exist.").arg(shown));
     if (!QDir().mkdir(dir))
-        return QStringLiteral("The workspace \"%1\" cannot be made.").arg(shown);
-    return {};
+        return ioFailure(QStringLiteral("The workspace \"%1\" cannot be made.").arg(shown));
+    return succeeded();
 }
 
-const CliCommand* findCommand(const QString& name) {
-    for (const CliCommand& command : cliCommands()) {
-        if (name == QLatin1String(command.name))
-            return &command;
+const CliGlobalOption* findGlobalOption(QStringView name) {
+    for (const CliGlobalOption& option : cliGlobalOptions()) {
+        if (name == QLatin1String(option.name))
+            return &option;
     }
     return nullptr;
 }
 
-// The global options before the command, and the command with its arguments.
-struct GlobalOptions {
+// The program's options before the command, and the command with its arguments.
+struct ProgramLine {
     QString workspaceDir;
     QString language;
-    bool help = false;
-    QString problem; // wrong usage, when not empty
-    QStringList command;
+    const CliGlobalOption* alone = nullptr; // an option that does its work instead of a command
+    QString problem;                        // wrong usage, when not empty
+    QString command;
+    QStringList arguments;
 };
 
-GlobalOptions parseGlobalOptions(const QStringList& commandLine) {
-    GlobalOptions options;
+ProgramLine readProgramLine(const QStringList& commandLine) {
+    ProgramLine line;
     QStringList arguments = commandLine;
     while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
-        const QString option = arguments.takeFirst();
-        if (option == QLatin1String("--help")) {
-            options.help = true;
-            return options;
+        const QString argument = arguments.takeFirst();
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const CliGlobalOption* option = findGlobalOption(name);
+        if (!option) {
+            line.problem = QStringLiteral("unknown option %1").arg(name);
+            return line;
         }
-        if (option != QLatin1String("--workspace") && option != QLatin1String("--language")) {
-            options.problem = QStringLiteral("unknown option %1").arg(option);
-            return options;
+        if (option->kind != CliGlobalOption::Kind::Setting) {
+            line.alone = option;
+            return line;
         }
-        if (arguments.isEmpty()) {
-            options.problem = QStringLiteral("%1 needs a value").arg(option);
-            return options;
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (!arguments.isEmpty()) {
+            value = arguments.takeFirst();
+        } else {
+            line.problem = QStringLiteral("%1 needs a value").arg(name);
+            return line;
         }
-        (option == QLatin1String("--workspace") ? options.workspaceDir : options.language) = arguments.takeFirst();
+        (name == QLatin1String("--workspace") ? line.workspaceDir : line.language) = value;
     }
-    if (arguments.isEmpty())
-        options.problem = QStringLiteral("no command given");
-    options.command = arguments;
-    return options;
+    if (arguments.isEmpty()) {
+        line.problem = QStringLiteral("no command given");
+        return line;
+    }
+    line.command = arguments.takeFirst();
+    line.arguments = arguments;
+    return line;
+}
+
+// Does the work of an option given instead of a command.
+int runAlone(CliContext& context, const CliGlobalOption& option) {
+    const QLatin1String name(option.name);
+    if (name == QLatin1String("--version"))
+        context.out << Product::Version << Qt::endl;
+    else if (name == QLatin1String("--help-man"))
+        context.out << manualPage() << Qt::flush;
+    else if (name == QLatin1String("--help-markdown"))
+        context.out << markdownReference() << Qt::flush;
+    else
+        context.out << programHelp() << Qt::endl;
+    return Exit::Done;
 }
 
 } // namespace
 
 bool commandNeedsGui(const QStringList& commandLine) {
-    const GlobalOptions options = parseGlobalOptions(commandLine);
-    if (options.help || !options.problem.isEmpty())
+    const ProgramLine line = readProgramLine(commandLine);
+    if (line.alone || !line.problem.isEmpty())
         return false;
-    const CliCommand* command = findCommand(options.command.first());
-    return command && command->needsGui && !options.command.contains(QLatin1String("--help"));
+    const QList<const CliCommand*> entries = commandsNamed(line.command);
+    if (entries.isEmpty())
+        return false;
+    const CliReading reading = readCommandArguments(entries, line.arguments);
+    return !reading.help && reading.problem.isEmpty() && reading.command->needsGui;
 }
 
 int runCli(CliContext& context, const QStringList& commandLine) {
-    const GlobalOptions options = parseGlobalOptions(commandLine);
-    if (options.help) {
-        context.out << usageText() << Qt::endl;
+    context.help = programHelp();
+    const ProgramLine line = readProgramLine(commandLine);
+    if (line.alone)
+        return runAlone(context, *line.alone);
+    if (!line.problem.isEmpty())
+        return context.usageError(line.problem);
+
+    const QList<const CliCommand*> entries = commandsNamed(line.command);
+    if (entries.isEmpty())
+        return context.usageError(QStringLiteral("unknown command %1").arg(line.command));
+    context.help = commandHelp(entries);
+    const CliReading reading = readCommandArguments(entries, line.arguments);
+    if (reading.help) {
+        context.out << context.help << Qt::endl;
         return Exit::Done;
     }
-    if (!options.problem.isEmpty())
-        return context.usageError(options.problem, usageText());
-    QString workspaceDir = options.workspaceDir;
-    const QString& language = options.language;
-    QStringList arguments = options.command;
+    if (!reading.problem.isEmpty())
+        return context.usageError(reading.problem);
 
-    const QString name = arguments.takeFirst();
-    const CliCommand* command = findCommand(name);
-    if (!command)
-        return context.usageError(QStringLiteral("unknown command %1").arg(name), usageText());
-    if (arguments.contains(QLatin1String("--help"))) {
-        context.out << commandHelp(*command) << Qt::endl;
-        return Exit::Done;
-    }
-    context.help = commandHelp(*command);
-
-    if (!language.isEmpty() && !isLanguageName(language))
+    if (!line.language.isEmpty() && !isLanguageName(line.language))
         return context.usageError(QStringLiteral("--language takes the name of a language file in LANGUAGE, "
-                                                 "without its directory and its .lng"),
-                                  usageText());
+                                                 "without its directory and its .lng"));
 
+    QString workspaceDir = line.workspaceDir;
     if (workspaceDir.isEmpty()) {
         const WorkspaceLocation location = locateWorkspace(context.programDir);
         prepareWorkspace(location);
         workspaceDir = location.dir;
-    } else if (const QString problem = prepareNamedWorkspace(workspaceDir); !problem.isEmpty()) {
-        return context.fail(Exit::IoError, problem);
+    } else if (const Result<void> prepared = prepareNamedWorkspace(workspaceDir); !prepared) {
+        return context.fail(prepared.failure());
     }
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
         context.err << QStringLiteral("warning: %1; the default settings are used").arg(started.error()) << Qt::endl;
-    if (!language.isEmpty()) {
-        context.ws.Language_Name = language;
+    if (!line.language.isEmpty()) {
+        context.ws.Language_Name = line.language;
         Init_Language(context.ws);
     }
-    return command->run(context, arguments);
+    return reading.command->run(context, reading.arguments);
 }

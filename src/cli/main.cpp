@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     RealCoreServices real;
     ModuleSheetRenderer sheetRenderer;
     CliContext context(&standardOutput, &standardError,
-                       CliSeams{real.launcher, real.echoClient, real.clock, real.httpGet, sheetRenderer},
+                       CliSeams{real.launcher, real.echoClient, real.clock, real.httpGet, sheetRenderer, real.modbus},
                        QCoreApplication::applicationDirPath());
     return runCli(context, QCoreApplication::arguments().mid(1));
 }

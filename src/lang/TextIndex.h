@@ -153,6 +153,74 @@ constexpr int PlanRowWrittenSum = 1173;  // %1 the configuration, %2 the image's
 constexpr int SheetModel = 1174;         // the gateway model's label on the sheet
 constexpr int SheetWarningsNote = 1175;  // the line before the signatures when a value draws a warning
 
+// Talking to the gateway over Modbus TCP: how a request ended, and the names of the exceptions.
+constexpr int ModbusAnswered = 1089;                // %1 the round trip in ms
+constexpr int ModbusExceptionAnswer = 1090;         // %1 the code, %2 its name, %3 the round trip in ms
+constexpr int ModbusRefused = 1091;                 // %1 the time until the refusal in ms
+constexpr int ModbusNoConnection = 1092;            // %1 the time-out in ms
+constexpr int ModbusNoAnswer = 1093;                // %1 the time-out in ms
+constexpr int ModbusNotModbus = 1094;               // %1 the time until it was clear, in ms
+constexpr int ModbusIllegalFunction = 1095;         // exception 1
+constexpr int ModbusIllegalDataAddress = 1096;      // exception 2
+constexpr int ModbusIllegalDataValue = 1097;        // exception 3
+constexpr int ModbusServerDeviceFailure = 1098;     // exception 4
+constexpr int ModbusAcknowledge = 1099;             // exception 5
+constexpr int ModbusServerDeviceBusy = 1100;        // exception 6
+constexpr int ModbusMemoryParityError = 1101;       // exception 8
+constexpr int ModbusGatewayPathUnavailable = 1102;  // exception 10
+constexpr int ModbusGatewayTargetNoResponse = 1103; // exception 11
+constexpr int ModbusUnknownException = 1104;        // any other exception code
+constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
+
+// Test Gateway and the I/O monitor: captions, hints, the write question and the ranges of what is typed.
+constexpr int TestGatewayButton = 1106; // the main window's button
+constexpr int TestGatewayHint = 1107;
+constexpr int GatewayTestTitle = 1108; // the test window's title
+constexpr int GatewayAddressCaption = 1109;
+constexpr int GatewayPortCaption = 1110;
+constexpr int GatewayUnitCaption = 1111;
+constexpr int GatewayTimeoutCaption = 1112;
+constexpr int GatewayTestCaption = 1113; // the test window's button
+constexpr int GatewayTestButtonHint = 1114;
+constexpr int GatewayTesting = 1115; // while the test waits
+constexpr int MonitorButton = 1116;  // the test window's button
+constexpr int MonitorButtonHint = 1117;
+constexpr int CloseCaption = 1118;
+constexpr int MonitorTitle = 1119; // the monitor window's title
+constexpr int MonitorFunctionCaption = 1120;
+constexpr int MonitorCoils = 1121; // the four functions follow in this order
+constexpr int MonitorDiscreteInputs = 1122;
+constexpr int MonitorHoldingRegisters = 1123;
+constexpr int MonitorInputRegisters = 1124;
+constexpr int MonitorStartAddressCaption = 1125;
+constexpr int MonitorCountCaption = 1126;
+constexpr int MonitorIntervalCaption = 1127;
+constexpr int MonitorFormatCaption = 1128;
+constexpr int FormatDecimal = 1129; // the four formats follow in this order
+constexpr int FormatHexadecimal = 1130;
+constexpr int FormatSigned = 1131;
+constexpr int FormatBinary = 1132;
+constexpr int MonitorStartCaption = 1133;
+constexpr int MonitorStopCaption = 1134;
+constexpr int MonitorColumnAddress = 1135;
+constexpr int MonitorColumnValue = 1136;
+constexpr int MonitorStatus = 1137; // requests, answers, time-outs, exceptions, the last round trip in ms
+constexpr int MonitorWriteAddressCaption = 1138;
+constexpr int MonitorWriteValueCaption = 1139;
+constexpr int MonitorWriteCaption = 1140;
+constexpr int MonitorWriteHint = 1141;
+constexpr int WriteQuestion = 1142;        // %1 the item, %2 its address, %3 the old value, %4 the new one
+constexpr int WriteHoldingRegister = 1143; // the item the question and the result name
+constexpr int WriteCoil = 1144;
+constexpr int WriteDone = 1145; // %1 the item, %2 its address, %3 its value
+constexpr int WriteNotWritable = 1146;
+constexpr int ModbusAddressRange = 1147;
+constexpr int ModbusCountRange = 1148; // %1 the most for the function
+constexpr int ModbusUnitRange = 1149;
+constexpr int ModbusTimeoutRange = 1150;
+constexpr int ModbusIntervalRange = 1151;
+constexpr int ModbusWriteValueRange = 1152;
+
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
 constexpr int Begin = 0;                // "Begin"

@@ -4,6 +4,7 @@
 #include "seams/EchoClient.h"
 #include "seams/NetworkHttpGet.h"
 #include "seams/ProgramLauncher.h"
+#include "seams/QtModbusClient.h"
 
 // The real seams that need no window, owned for the life of the program: the command line runs on
 // these alone, the configurator on these and its window seams (RealServices).
@@ -12,4 +13,5 @@ struct RealCoreServices {
     QProcessLauncher launcher;
     IcmpEchoClient echoClient;
     SystemClock clock;
+    QtModbusClient modbus;
 };

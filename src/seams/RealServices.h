@@ -18,6 +18,7 @@ public:
         result.echoClient = &m_core.echoClient;
         result.clock = &m_core.clock;
         result.serialPorts = &m_serialPorts;
+        result.modbus = &m_core.modbus;
         return result;
     }
 

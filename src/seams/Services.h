@@ -1,6 +1,7 @@
 #pragma once
 
 class HttpGet;
+class ModbusClient;
 class Clock;
 class EchoClient;
 class ProgramLauncher;
@@ -18,4 +19,5 @@ struct Services {
     EchoClient* echoClient = nullptr;
     Clock* clock = nullptr;
     SerialPortLister* serialPorts = nullptr;
+    ModbusClient* modbus = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "windows/TFAbout.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
+#include "windows/TFGatewayTest.h"
 #include "windows/TFNew_Project.h"
 #include "windows/TFOpenConf.h"
 #include "windows/TFParGen.h"
@@ -109,6 +110,12 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Report = stepButton(this, "Btn_Report", Pictures::Kind::Document, Btn_Open->x(), Btn_CreateBin->y());
     Handlers::connect(Btn_Report, &QPushButton::clicked, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::Btn_ReportClick);
+    // The last free place of that column, next to Update Device and above the commissioning sheet; the
+    // maker's address keeps its place at the right of Step 4.
+    Btn_Test_Gateway =
+        stepButton(this, "Btn_Test_Gateway", Pictures::Kind::Computer, Btn_Open->x(), Btn_PROFIBUS_GSD->y());
+    Handlers::connect(Btn_Test_Gateway, &QPushButton::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Btn_Test_GatewayClick);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
@@ -174,6 +181,12 @@ TFPlan* TFVedivuvadazFirmWare::planDialog() {
     return m_plan;
 }
 
+TFGatewayTest* TFVedivuvadazFirmWare::gatewayTestDialog() {
+    if (!m_gatewayTest)
+        m_gatewayTest = new TFGatewayTest(m_ws, m_services, this);
+    return m_gatewayTest;
+}
+
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
     // Switching keeps the interval, and a running timer keeps its countdown.
     if (m_ws.Enable_Internet && m_ws.Enable_Update) {
@@ -235,6 +248,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_Import_Plan->setText(ws.text(TextIndex::ImportPlanButton));
     Btn_Report->setText(ws.text(TextIndex::ReportButton));
     Btn_Report->setToolTip(ws.text(TextIndex::ReportButtonHint));
+    Btn_Test_Gateway->setText(ws.text(TextIndex::TestGatewayButton));
+    Btn_Test_Gateway->setToolTip(ws.text(TextIndex::TestGatewayHint));
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -253,6 +268,8 @@ void TFVedivuvadazFirmWare::Change_Language() {
         m_parGen->Set_Lang();
     if (m_plan)
         m_plan->Set_Lang();
+    if (m_gatewayTest)
+        m_gatewayTest->Set_Lang();
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
@@ -324,6 +341,14 @@ Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
         return written.failure();
     if (!written->isEmpty())
         L_Result->showFile(m_ws.text(TextIndex::SheetWritten), *written);
+    return succeeded();
+}
+
+Result<void> TFVedivuvadazFirmWare::Btn_Test_GatewayClick() {
+    if (!Configurations::isOpenConfigurationValid(m_ws))
+        return refusal(m_ws.text(TextIndex::ProjectNotValid));
+    // Modal, without a nested event loop: the window's test runs on the main one.
+    gatewayTestDialog()->show();
     return succeeded();
 }
 

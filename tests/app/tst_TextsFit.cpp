@@ -2,12 +2,15 @@
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
+#include "modbus/ModbusTexts.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/ResultLine.h"
 #include "windows/TFAbout.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
+#include "windows/TFGatewayTest.h"
+#include "windows/TFIOMonitor.h"
 #include "windows/TFNew_Project.h"
 #include "windows/TFOpenConf.h"
 #include "windows/TFParGen.h"
@@ -378,6 +381,60 @@ void tst_TextsFit::everyWindow() {
         check(ethernet, QStringLiteral("Update over Ethernet, step 2, ") + child<QLabel>(ethernet, "L_Result")->text());
     }
     ethernet->hide();
+
+    // Test Gateway with each outcome's line, and the I/O monitor with its lines filled.
+    auto* gatewayTest = main.gatewayTestDialog();
+    gatewayTest->show();
+    check(gatewayTest, QStringLiteral("Test Gateway"));
+    const QList<ModbusOutcome> outcomes = {
+        ModbusOutcome::answered({1}, 1234.5),
+        ModbusOutcome::exception(11, 1234.5),
+        ModbusOutcome::exception(99, 1234.5),
+        ModbusOutcome::failed(ModbusOutcome::Kind::Refused, 1234.5),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NoConnection, 60000),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NoAnswer, 60000),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, 1234.5),
+    };
+    // The configuration has no parameters: the gateway is typed in.
+    for (const auto& [box, text] : {std::pair{"E_IP1", "192"},
+                                    {"E_IP2", "168"},
+                                    {"E_IP3", "100"},
+                                    {"E_IP4", "200"},
+                                    {"E_Port", "65535"},
+                                    {"E_Unit", "255"},
+                                    {"E_Timeout", "60000"}})
+        child<QLineEdit>(gatewayTest, box)->setText(QLatin1String(text));
+    for (const ModbusOutcome& outcome : outcomes) {
+        m_f.modbus.outcome = outcome;
+        child<QPushButton>(gatewayTest, "Btn_Test")->click();
+        QTRY_VERIFY(!gatewayTest->isTesting());
+        QVERIFY(!child<QLabel>(gatewayTest, "L_Outcome")->text().isEmpty());
+        check(gatewayTest, QStringLiteral("Test Gateway, ") + child<QLabel>(gatewayTest, "L_Outcome")->text());
+    }
+    m_f.modbus.outcome.reset();
+    child<QPushButton>(gatewayTest, "Btn_Monitor")->click();
+    auto* monitor = gatewayTest->monitor();
+    QVERIFY(monitor->isVisible());
+    check(monitor, QStringLiteral("I/O Monitor"));
+    child<QLineEdit>(monitor, "E_Interval")->setText(QStringLiteral("10000"));
+    child<QPushButton>(monitor, "Btn_Start")->click();
+    QTRY_COMPARE(monitor->registerMonitor().counts().answers, 1);
+    child<QLabel>(monitor, "L_Status")
+        ->setText(m_f.ws.text(TextIndex::MonitorStatus)
+                      .arg(QStringLiteral("123456"), QStringLiteral("123456"), QStringLiteral("123456"),
+                           QStringLiteral("123456"), QStringLiteral("1234.5")));
+    for (const ModbusOutcome& outcome : outcomes) {
+        child<QLabel>(monitor, "L_Outcome")->setText(modbusOutcomeLine(m_f.ws, outcome, 60000));
+        child<QLabel>(monitor, "L_Write_Result")->setText(modbusOutcomeLine(m_f.ws, outcome, 60000));
+        check(monitor, QStringLiteral("I/O Monitor, ") + child<QLabel>(monitor, "L_Outcome")->text());
+    }
+    child<QLabel>(monitor, "L_Write_Result")
+        ->setText(m_f.ws.text(TextIndex::WriteDone)
+                      .arg(m_f.ws.text(TextIndex::WriteHoldingRegister), QStringLiteral("65535"),
+                           QStringLiteral("1111 1111 1111 1111")));
+    check(monitor, QStringLiteral("I/O Monitor, written"));
+    monitor->close();
+    gatewayTest->close();
 
     for (const QString& problem : std::as_const(m_problems))
         qWarning().noquote() << problem;

@@ -2,6 +2,7 @@
 // The commands themselves are tested in-process.
 #include "CliProgram.h"
 #include "TestFiles.h"
+#include "base/Product.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@ void TestCliProgram::exitStatusAndStreams_data() {
                                  << QStringLiteral("%1/PROJECTS/Plant\n") << QString();
     QTest::addRow("refused") << QStringList{QStringLiteral("show"), QStringLiteral("Other")} << 1 << QString()
                              << QStringLiteral("Other: Error! Project not Valid\n");
+    QTest::addRow("version") << QStringList{QStringLiteral("--version")} << 0 << Product::Version + QLatin1Char('\n')
+                             << QString();
     QTest::addRow("wrong usage") << QStringList{QStringLiteral("frobnicate")} << 2 << QString()
                                  << QStringLiteral("unknown command frobnicate\nusage: fabricator-cli ");
     QTest::addRow("unreadable file") << QStringList{QStringLiteral("show"), QStringLiteral("Broken")} << 3 << QString()

@@ -20,6 +20,7 @@ check_prefix() {
     find "$prefix" -path "*/fabricator/*fabricator_http*" | grep -q .
     find "$prefix" -path "*/fabricator/*fabricator_serial*" | grep -q .
     find "$prefix" -path "*/fabricator/*fabricator_sheetpdf*" | grep -q .
+    find "$prefix" -path "*/fabricator/*fabricator_modbus*" | grep -q .
     test -f "$prefix/share/applications/fabricator.desktop"
     test -f "$prefix/share/icons/hicolor/scalable/apps/fabricator.svg"
     local shipped copied

@@ -3,6 +3,7 @@
 #include "FakeEcho.h"
 #include "FakeHttpGet.h"
 #include "FakeLauncher.h"
+#include "FakeModbus.h"
 #include "cli/CliContext.h"
 #include "cli/RunCli.h"
 #include "report/SheetPdf.h"
@@ -37,7 +38,7 @@ public:
         err.open(QIODevice::WriteOnly);
         CliRun result;
         {
-            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer},
+            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus},
                                QCoreApplication::applicationDirPath());
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
@@ -55,6 +56,7 @@ public:
     FakeClock fakeClock;
     FakeEchoClient fakeEcho{fakeClock};
     FakeHttpGet fakeHttp;
+    FakeModbusClient fakeModbus;
     // The sheet laid out in this process, which the tests make a GUI application.
     PdfSheetRenderer pdfRenderer;
 
@@ -64,4 +66,5 @@ public:
     Clock* clock = &fakeClock;
     HttpGet* httpGet = &fakeHttp;
     SheetRenderer* sheetRenderer = &pdfRenderer;
+    ModbusClient* modbus = &fakeModbus;
 };

@@ -39,6 +39,14 @@ public:
     QStringList errors;
     QStringList questions;
     QList<Default> questionDefaults; // the answer Return would give, one per question
+    // The questions whose default answer is No.
+    QStringList questionsDefaultNo() const {
+        QStringList asked;
+        for (qsizetype i = 0; i < questions.size(); ++i)
+            if (questionDefaults.value(i) == Default::No)
+                asked.append(questions.at(i));
+        return asked;
+    }
     QStringList notes;
     QList<bool> answers;
     bool realQuestionBox = false;

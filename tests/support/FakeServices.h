@@ -3,6 +3,7 @@
 #include "FakeEcho.h"
 #include "FakeHttpGet.h"
 #include "FakeLauncher.h"
+#include "FakeModbus.h"
 #include "FakePrompts.h"
 #include "FakeSerialPorts.h"
 #include "FakeUrlOpener.h"
@@ -22,6 +23,7 @@ struct FakeServices {
         http = FakeHttpGet();
         launcher = FakeLauncher();
         ports = FakeSerialPorts();
+        modbus = FakeModbusClient();
         clock = FakeClock();
         echo = std::make_unique<FakeEchoClient>(clock);
     }
@@ -35,6 +37,7 @@ struct FakeServices {
         services.echoClient = echo.get();
         services.clock = &clock;
         services.serialPorts = &ports;
+        services.modbus = &modbus;
         return services;
     }
 
@@ -43,6 +46,7 @@ struct FakeServices {
     FakeHttpGet http;
     FakeLauncher launcher;
     FakeSerialPorts ports;
+    FakeModbusClient modbus;
     FakeClock clock;
     std::unique_ptr<FakeEchoClient> echo; // talks to clock
 };

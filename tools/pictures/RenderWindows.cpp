@@ -5,16 +5,22 @@
 //
 // The windows run on a demonstration workspace made in a temporary directory, with the shipped
 // language files and an open configuration, through the same start-up as the configurator. The GSD
-// step's device pictures are shown too, enlarged, as gsd-pictures.png.
+// step's device pictures are shown too, enlarged, as gsd-pictures.png. Test Gateway and the I/O
+// monitor talk to a Modbus TCP server in this process, on loopback, in place of the configuration's
+// gateway.
 
 #include "image/GsdBitmaps.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
+#include "seams/ModbusClient.h"
 #include "seams/Prompts.h"
+#include "seams/QtModbusClient.h"
 #include "seams/RealServices.h"
 #include "seams/SerialPortLister.h"
 #include "seams/Services.h"
 #include "widgets/ResultLine.h"
+#include "windows/TFGatewayTest.h"
+#include "windows/TFIOMonitor.h"
 #include "windows/TFPlan.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
@@ -22,14 +28,22 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QModbusTcpServer>
 #include <QPainter>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <QVariant>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -53,6 +67,54 @@ class DemoSerialPorts : public SerialPortLister {
 public:
     QStringList portNames() override { return {QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")}; }
 };
+
+// The demonstration gateway: a Modbus TCP server on loopback with some process values in its holding
+// registers; every request, whatever address it names, goes to it.
+class DemoGateway : public ModbusClient {
+public:
+    DemoGateway() {
+        QModbusDataUnitMap map;
+        map.insert(QModbusDataUnit::HoldingRegisters, QModbusDataUnit(QModbusDataUnit::HoldingRegisters, 0, 64));
+        m_server.setMap(map);
+        m_server.setServerAddress(1);
+        m_server.setConnectionParameter(QModbusDevice::NetworkAddressParameter, QStringLiteral("127.0.0.1"));
+        m_server.setConnectionParameter(QModbusDevice::NetworkPortParameter, 0);
+        m_server.connectDevice();
+        const quint16 values[] = {1, 230, 4015, 65535, 0, 1250, 87, 300, 12, 0, 7, 42, 999, 3, 512, 2048};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            set(i, values[i]);
+    }
+
+    void set(int address, quint16 value) {
+        m_server.setData(QModbusDataUnit::HoldingRegisters, quint16(address), value);
+    }
+
+    void send(const ModbusTarget& target, const ModbusRequest& request, QObject* receiver, Done done) override {
+        ModbusTarget local = target;
+        local.host = QStringLiteral("127.0.0.1");
+        const auto* listener = m_server.findChild<QTcpServer*>();
+        local.port = listener ? listener->serverPort() : 0;
+        m_real.send(local, request, receiver, std::move(done));
+    }
+
+private:
+    QModbusTcpServer m_server;
+    QtModbusClient m_real;
+};
+
+// Runs the event loop until ready says so, or two seconds have passed.
+template <class Ready>
+void waitUntil(Ready ready) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 void makeDemoWorkspace(const QString& dir, const QString& language) {
     const QDir shipped(QStringLiteral(FABRICATOR_LANGUAGE_DATA));
@@ -120,6 +182,7 @@ double difference(const QImage& a, const QImage& b) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_MODBUS_MODULE_DIR));
     QTextStream err(stderr);
 
     QStringList arguments = QApplication::arguments().mid(1);
@@ -141,8 +204,10 @@ int main(int argc, char* argv[]) {
     Services services = realServices.services();
     SilentPrompts prompts;
     DemoSerialPorts serialPorts;
+    DemoGateway gateway;
     services.prompts = &prompts;
     services.serialPorts = &serialPorts;
+    services.modbus = &gateway;
 
     Workspace ws;
     TFVedivuvadazFirmWare mainWindow(ws, services, workspaceDir.path());
@@ -174,6 +239,24 @@ int main(int argc, char* argv[]) {
                                  showResult(dialog, TextIndex::ExportWritten, QStringLiteral("/home/eng/line3.xml"));
                          })});
     }
+    // Test Gateway after a test, and the I/O monitor after two polls, between which two values changed.
+    TFGatewayTest* gatewayTest = mainWindow.gatewayTestDialog();
+    gatewayTest->show();
+    gatewayTest->findChild<QPushButton*>(QStringLiteral("Btn_Test"))->click();
+    waitUntil([&] { return !gatewayTest->isTesting(); });
+    pictures.append({gatewayTest->objectName(), render(gatewayTest)});
+    TFIOMonitor* monitor = gatewayTest->monitor();
+    gatewayTest->show();
+    gatewayTest->findChild<QPushButton*>(QStringLiteral("Btn_Monitor"))->click();
+    monitor->findChild<QLineEdit*>(QStringLiteral("E_Count"))->setText(QStringLiteral("16"));
+    monitor->findChild<QPushButton*>(QStringLiteral("Btn_Start"))->click();
+    waitUntil([&] { return monitor->registerMonitor().counts().answers >= 1; });
+    gateway.set(2, 4017);
+    gateway.set(5, 1262);
+    waitUntil([&] { return monitor->registerMonitor().counts().answers >= 2; });
+    monitor->findChild<QPushButton*>(QStringLiteral("Btn_Stop"))->click();
+    pictures.append({monitor->objectName(), render(monitor)});
+    gatewayTest->hide();
     mainWindow.hide();
 
     // The device pictures that the GSD step writes beside the file, four times their size.

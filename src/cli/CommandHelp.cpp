@@ -1,0 +1,298 @@
+#include "cli/CommandHelp.h"
+
+#include "base/Product.h"
+#include "cli/Commands.h"
+
+namespace {
+
+constexpr int HelpWidth = 100;
+
+// How the parts of a usage line are written: a word given as it stands (a command, a keyword, an
+// option), a placeholder for the user's own value, and the punctuation between them.
+struct UsageStyle {
+    QString (*literal)(const QString& word);
+    QString (*placeholder)(const QString& word);
+    QString (*punctuation)(const QString& text);
+};
+
+QString asItIs(const QString& text) {
+    return text;
+}
+
+// roff: a backslash is written \e, a dash \- (so that it stays a dash that can be copied).
+QString roffEscaped(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\e")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    return escaped;
+}
+
+QString roffBold(const QString& word) {
+    return QStringLiteral("\\fB%1\\fR").arg(roffEscaped(word));
+}
+
+QString roffItalic(const QString& word) {
+    return QStringLiteral("\\fI%1\\fR").arg(roffEscaped(word));
+}
+
+const UsageStyle PlainUsage{asItIs, asItIs, asItIs};
+const UsageStyle RoffUsage{roffBold, roffItalic, roffEscaped};
+
+QString argumentUsage(const CliArgument& argument, const UsageStyle& style) {
+    if (argument.choices.size() == 1)
+        return style.literal(argument.choices.first());
+    QString shown;
+    if (argument.choices.isEmpty()) {
+        shown = style.placeholder(QLatin1String(argument.name));
+    } else {
+        QStringList choices;
+        for (const QString& choice : argument.choices)
+            choices.append(style.literal(choice));
+        shown = style.punctuation(QStringLiteral("(")) + choices.join(style.punctuation(QStringLiteral("|"))) +
+                style.punctuation(QStringLiteral(")"));
+    }
+    switch (argument.count) {
+    case CliArgument::Count::One:
+        return shown;
+    case CliArgument::Count::Optional:
+        return style.punctuation(QStringLiteral("[")) + shown + style.punctuation(QStringLiteral("]"));
+    case CliArgument::Count::Any:
+        break;
+    }
+    return style.punctuation(QStringLiteral("[")) + shown + style.punctuation(QStringLiteral(" ...]"));
+}
+
+QString optionWithValue(const char* name, const char* valueName, const UsageStyle& style) {
+    QString shown = style.literal(QLatin1String(name));
+    if (*valueName)
+        shown += QLatin1Char(' ') + style.placeholder(QLatin1String(valueName));
+    return shown;
+}
+
+QString usageOf(const CliCommand& command, const UsageStyle& style) {
+    QStringList parts{style.literal(QLatin1String(command.name))};
+    for (const CliArgument& argument : command.arguments)
+        parts.append(argumentUsage(argument, style));
+    // The options of which one must be given stand together where the first of them is declared.
+    QStringList oneOf;
+    for (const CliOption& option : command.options) {
+        if (option.need == CliOption::Need::OneOf)
+            oneOf.append(optionWithValue(option.name, option.valueName, style));
+    }
+    bool oneOfShown = false;
+    for (const CliOption& option : command.options) {
+        const QString shown = optionWithValue(option.name, option.valueName, style);
+        switch (option.need) {
+        case CliOption::Need::Required:
+            parts.append(shown);
+            break;
+        case CliOption::Need::Optional:
+            parts.append(style.punctuation(QStringLiteral("[")) + shown + style.punctuation(QStringLiteral("]")));
+            break;
+        case CliOption::Need::OneOf:
+            if (!oneOfShown)
+                parts.append(style.punctuation(QStringLiteral("(")) +
+                             oneOf.join(style.punctuation(QStringLiteral(" | "))) +
+                             style.punctuation(QStringLiteral(")")));
+            oneOfShown = true;
+            break;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString programName() {
+    return QLatin1String(cliProgram().name);
+}
+
+// How the program is called: with a command after its settings, or with one option alone.
+QStringList programUsages(const UsageStyle& style) {
+    QStringList settings{style.literal(programName())};
+    QStringList alone;
+    for (const CliGlobalOption& option : cliGlobalOptions()) {
+        if (option.kind == CliGlobalOption::Kind::Setting)
+            settings.append(style.punctuation(QStringLiteral("[")) +
+                            optionWithValue(option.name, option.valueName, style) +
+                            style.punctuation(QStringLiteral("]")));
+        else if (option.kind == CliGlobalOption::Kind::Alone)
+            alone.append(style.literal(QLatin1String(option.name)));
+    }
+    settings << style.placeholder(QStringLiteral("COMMAND"))
+             << style.punctuation(QStringLiteral("[")) + style.placeholder(QStringLiteral("ARGUMENTS")) +
+                    style.punctuation(QStringLiteral("]"));
+    return {settings.join(QLatin1Char(' ')),
+            style.literal(programName()) + QLatin1Char(' ') + alone.join(style.punctuation(QStringLiteral(" | ")))};
+}
+
+// The text in lines of at most HelpWidth characters, each after indent, the first after firstIndent.
+QString wrapped(const QString& text, int firstIndent, int indent) {
+    QString result;
+    QString line = QString(firstIndent, QLatin1Char(' '));
+    bool lineEmpty = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lineEmpty && line.size() + 1 + word.size() > HelpWidth) {
+            result += line + QLatin1Char('\n');
+            line = QString(indent, QLatin1Char(' '));
+            lineEmpty = true;
+        }
+        if (!lineEmpty)
+            line += QLatin1Char(' ');
+        line += word;
+        lineEmpty = false;
+    }
+    return result + line + QLatin1Char('\n');
+}
+
+// A two-column list: each label padded to the widest, its description wrapped beside it.
+QString labelledList(const QList<QPair<QString, QString>>& items) {
+    qsizetype width = 0;
+    for (const auto& [label, description] : items)
+        width = qMax(width, label.size());
+    QString text;
+    const int column = int(2 + width + 2);
+    for (const auto& [label, description] : items)
+        text +=
+            QStringLiteral("  ") + label.leftJustified(width + 2) + wrapped(description, column, column).mid(column);
+    return text;
+}
+
+QList<QPair<QString, QString>> describedParts(const CliCommand& command) {
+    QList<QPair<QString, QString>> items;
+    for (const CliArgument& argument : command.arguments) {
+        if (*argument.description)
+            items.append({argumentUsage({argument.name, "", CliArgument::Count::One, argument.choices}, PlainUsage),
+                          QLatin1String(argument.description)});
+    }
+    for (const CliOption& option : command.options)
+        items.append({optionWithValue(option.name, option.valueName, PlainUsage), QLatin1String(option.description)});
+    return items;
+}
+
+QString exitStatusesText() {
+    QString text = QStringLiteral("exit status:\n");
+    for (const CliExitStatus& status : cliExitStatuses())
+        text += QStringLiteral("  %1  %2\n").arg(status.status).arg(QLatin1String(status.meaning));
+    text.chop(1);
+    return text;
+}
+
+// Markdown: a code span in a table cell keeps its | only escaped.
+QString markdownCode(const QString& text) {
+    QString code = text;
+    code.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+    return QLatin1Char('`') + code + QLatin1Char('`');
+}
+
+// roff: a line of text that begins with a dot or an apostrophe would be read as a request.
+QString roffText(const QString& text) {
+    QString escaped = roffEscaped(text);
+    if (escaped.startsWith(QLatin1Char('.')) || escaped.startsWith(QLatin1Char('\'')))
+        escaped.prepend(QStringLiteral("\\&"));
+    return escaped;
+}
+
+} // namespace
+
+QString usageLine(const CliCommand& command) {
+    return usageOf(command, PlainUsage);
+}
+
+QString programHelp() {
+    const QStringList usages = programUsages(PlainUsage);
+    QString text = QStringLiteral("usage: %1\n       %2\n\n").arg(usages.at(0), usages.at(1));
+    text += QStringLiteral("options:\n");
+    QList<QPair<QString, QString>> options;
+    for (const CliGlobalOption& option : cliGlobalOptions()) {
+        if (option.kind != CliGlobalOption::Kind::Hidden)
+            options.append(
+                {optionWithValue(option.name, option.valueName, PlainUsage), QLatin1String(option.description)});
+    }
+    text += labelledList(options);
+    text += QStringLiteral("\ncommands:\n");
+    for (const CliCommand& command : cliCommands())
+        text += QStringLiteral("  %1\n").arg(usageLine(command)) + wrapped(QLatin1String(command.summary), 6, 6);
+    text += QLatin1Char('\n') +
+            wrapped(QStringLiteral("Each command accepts --help. ") + QLatin1String(cliProgram().conventions), 0, 0);
+    return text + exitStatusesText();
+}
+
+QString commandHelp(const QList<const CliCommand*>& entries) {
+    QString text;
+    for (const CliCommand* command : entries) {
+        text += QStringLiteral("usage: %1 %2\n").arg(programName(), usageLine(*command));
+        text += wrapped(QLatin1String(command->summary), 0, 0);
+        text += labelledList(describedParts(*command));
+        if (*command->notes)
+            text += wrapped(QLatin1String(command->notes), 2, 2);
+    }
+    return text + exitStatusesText();
+}
+
+QString markdownReference() {
+    const QStringList usages = programUsages(PlainUsage);
+    QString text = QStringLiteral("```\n%1\n%2\n```\n\n").arg(usages.at(0), usages.at(1));
+    text += QStringLiteral("| option | does |\n|---|---|\n");
+    for (const CliGlobalOption& option : cliGlobalOptions()) {
+        if (option.kind != CliGlobalOption::Kind::Hidden)
+            text += QStringLiteral("| %1 | %2 |\n")
+                        .arg(markdownCode(optionWithValue(option.name, option.valueName, PlainUsage)),
+                             QLatin1String(option.description));
+    }
+    text += QStringLiteral("\n| command | does |\n|---|---|\n");
+    for (const CliCommand& command : cliCommands())
+        text += QStringLiteral("| %1 | %2 |\n").arg(markdownCode(usageLine(command)), QLatin1String(command.summary));
+    text += QStringLiteral("\n| exit status | means |\n|---|---|\n");
+    for (const CliExitStatus& status : cliExitStatuses())
+        text += QStringLiteral("| %1 | %2 |\n").arg(status.status).arg(QLatin1String(status.meaning));
+    text += QStringLiteral("\n`%1 COMMAND --help` prints a command's whole usage: its arguments and options, and what "
+                           "its exit statuses mean. %2\n")
+                .arg(programName(), QLatin1String(cliProgram().conventions));
+    return text;
+}
+
+QString manualPage() {
+    const CliProgram& program = cliProgram();
+    QString page = QStringLiteral(".\\\" Made by %1 --help-man from its command table.\n").arg(programName());
+    page += QStringLiteral(".TH %1 1 \"\" \"Fabricator %2\" \"User Commands\"\n")
+                .arg(roffEscaped(programName().toUpper()), Product::Version);
+    page += QStringLiteral(".SH NAME\n%1 \\- %2\n")
+                .arg(roffEscaped(programName()), roffText(QLatin1String(program.purpose)));
+    page += QStringLiteral(".SH SYNOPSIS\n.nf\n") + programUsages(RoffUsage).join(QLatin1Char('\n')) +
+            QStringLiteral("\n.fi\n");
+    page += QStringLiteral(".SH DESCRIPTION\n");
+    for (const QString& paragraph : QString::fromUtf8(program.description).split(QStringLiteral("\n\n")))
+        page += roffText(paragraph) + QStringLiteral("\n.PP\n");
+    page += roffText(QLatin1String(program.conventions)) + QLatin1Char('\n');
+    page += QStringLiteral(".SH OPTIONS\n");
+    for (const CliGlobalOption& option : cliGlobalOptions()) {
+        if (option.kind != CliGlobalOption::Kind::Hidden)
+            page += QStringLiteral(".TP\n%1\n%2\n")
+                        .arg(optionWithValue(option.name, option.valueName, RoffUsage),
+                             roffText(QLatin1String(option.description)));
+    }
+    page += QStringLiteral(".SH COMMANDS\n");
+    for (const CliCommand& command : cliCommands()) {
+        page +=
+            QStringLiteral(".TP\n%1\n%2\n").arg(usageOf(command, RoffUsage), roffText(QLatin1String(command.summary)));
+        QString parts;
+        for (const CliArgument& argument : command.arguments) {
+            if (*argument.description)
+                parts +=
+                    QStringLiteral(".TP\n%1\n%2\n")
+                        .arg(argumentUsage({argument.name, "", CliArgument::Count::One, argument.choices}, RoffUsage),
+                             roffText(QLatin1String(argument.description)));
+        }
+        for (const CliOption& option : command.options)
+            parts += QStringLiteral(".TP\n%1\n%2\n")
+                         .arg(optionWithValue(option.name, option.valueName, RoffUsage),
+                              roffText(QLatin1String(option.description)));
+        if (*command.notes)
+            parts += QStringLiteral(".PP\n") + roffText(QLatin1String(command.notes)) + QLatin1Char('\n');
+        if (!parts.isEmpty())
+            page += QStringLiteral(".RS\n") + parts + QStringLiteral(".RE\n");
+    }
+    page += QStringLiteral(".SH \"EXIT STATUS\"\n");
+    for (const CliExitStatus& status : cliExitStatuses())
+        page += QStringLiteral(".TP\n.B %1\n%2\n").arg(status.status).arg(roffText(QLatin1String(status.meaning)));
+    page += QStringLiteral(".SH \"SEE ALSO\"\n.BR fabricator (1)\n");
+    return page;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "seams/ModbusClient.h"
+
+#include <QString>
+
+struct Workspace;
+
+// The line that says how a request to the gateway ended, in the workspace's language: the outcome
+// with the round trip, the exception's code and name, or the time-out that passed (timeoutMs, the
+// target's).
+QString modbusOutcomeLine(const Workspace& ws, const ModbusOutcome& outcome, int timeoutMs);
+
+// The name of a Modbus exception code ("Illegal data address" for 2).
+QString modbusExceptionName(const Workspace& ws, int code);
+
+// Milliseconds as the lines show them, with one decimal ("0.4").
+QString millisecondsText(double ms);
