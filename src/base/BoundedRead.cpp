@@ -1,5 +1,6 @@
 #include "base/BoundedRead.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,8 @@
 namespace {
 
 QString failure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("BoundedRead", "Cannot read \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString tooLarge(qint64 limit) {

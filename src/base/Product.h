@@ -8,6 +8,8 @@ namespace Product {
 inline const QString MainCaption = QStringLiteral("Korvex - Configurator RI41830 - PROFIBUS Slave / Ethernet ");
 inline const QString SoftwareCode = QStringLiteral("RI41830");
 inline const QString Description = QStringLiteral("VEREZIVU Zivuv / Ezorizod - Evivuvizi");
+// The gateway's model and order number, as its GSD file names it.
+inline const QString ModelName = QStringLiteral("RO41830");
 inline const QString Version = QStringLiteral("2.002");
 inline const QString ManualCode = QStringLiteral("MN41830");
 

@@ -1,5 +1,6 @@
 #include "base/SaveFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,7 +8,8 @@
 namespace {
 
 Failure failure(const QString& path, const QString& reason) {
-    return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    return ioFailure(
+        QCoreApplication::translate("SaveFile", "Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/BoundedRead.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -30,8 +31,8 @@ Result<XmlReading> XmlReading::loadFile(const QString& path, qint64 limit) {
         return bytes.failure();
     Result<XmlReading> reading = fromBytes(*bytes);
     if (!reading)
-        return ioFailure(
-            QStringLiteral("\"%1\" is not a valid XML file: %2").arg(QDir::toNativeSeparators(path), reading.error()));
+        return ioFailure(QCoreApplication::translate("XmlReading", "\"%1\" is not a valid XML file: %2")
+                             .arg(QDir::toNativeSeparators(path), reading.error()));
     return reading;
 }
 

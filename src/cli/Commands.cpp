@@ -10,6 +10,16 @@ using Need = CliOption::Need;
 // The argument most commands begin with.
 const CliArgument Configuration{"NAME", "the configuration, as list prints it"};
 
+// Where the modbus commands send their requests.
+const QList<CliOption> ModbusOptions = {
+    {"--ip", "ADDRESS", "the gateway's IP address; default: the one in the configuration's ParGen.xml", Need::Optional,
+     true},
+    {"--port", "PORT", "the gateway's Modbus TCP port, 1 to 65535; default: the configuration's", Need::Optional, true},
+    {"--unit", "ID", "the unit identifier, 0 to 255 (default 1)", Need::Optional, true},
+    {"--timeout", "MS", "how long one request may take, the connection included, 100 to 60000 (default 2000)",
+     Need::Optional, true},
+};
+
 } // namespace
 
 const CliProgram& cliProgram() {
@@ -63,7 +73,13 @@ const QList<CliCommand>& cliCommands() {
          {},
          "",
          runTexts},
-        {"list", "List the configurations as the Open dialog does, one a line.", {}, {}, "", runList},
+        {"list",
+         "List the configurations as the Open dialog does, one a line, in the order people sort names (\"Line 2\" "
+         "before \"Line 10\").",
+         {},
+         {},
+         "",
+         runList},
         {"new",
          "Create a configuration with the New dialog's rules; prints its directory.",
          {{"NAME", "the configuration's name, which becomes its directory under PROJECTS"}},
@@ -80,7 +96,8 @@ const QList<CliCommand>& cliCommands() {
          runCopy},
         {"export",
          "Write the configuration's parameters as one self-describing XML file; prints the path written.",
-         {Configuration, {"FILE", "where to write; an existing file is replaced"}},
+         {Configuration,
+          {"FILE", "where to write; \".xml\" is added to a name without an ending; an existing file is replaced"}},
          {},
          "",
          runExport},
@@ -138,10 +155,17 @@ const QList<CliCommand>& cliCommands() {
         {"gsd",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.",
          {Configuration,
-          {"FILE", "where to write; \".gsd\" is added unless the name ends in it", Count::One, {}, true}},
+          {"FILE",
+           "where to write; \".gsd\" is added unless the name ends in it. The device pictures DPV0_1N.bmp and "
+           "DPV0_1S.bmp that the file names are written beside it.",
+           Count::One,
+           {},
+           true}},
          {{"--force", "",
-           "replace an existing file (without it: status 1 with the overwrite question's text, which notes when the "
-           "existing file offers other modules)"}},
+           "replace an existing file or device pictures with other content (without it: status 1 with the overwrite "
+           "question's text, which notes when the existing file offers other modules), and write a file for a "
+           "configuration with no input and no output bytes, which offers no module (without it: status 1 with the "
+           "reason)"}},
          "Prints the path and what the file offers, as read back; status 3 when that check fails.",
          runGsd},
         {"update",
@@ -208,8 +232,8 @@ const QList<CliCommand>& cliCommands() {
            {},
            true}},
          {{"--gsd", "DIR",
-           "also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing file of that name; "
-           "DIR is created when missing",
+           "also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing file of that name, "
+           "and the device pictures beside them; DIR is created when missing",
            Need::Optional, true}},
          "Every row is checked before anything is written. Rows are counted as a spreadsheet shows them: the header "
          "is row 1, the first configuration row 2; blank lines count but are skipped. Prints one line per row: NAME, "
@@ -218,6 +242,46 @@ const QList<CliCommand>& cliCommands() {
          "Status 3 when the plan cannot be read, or a file cannot be written midway: the rows printed until then "
          "were applied.",
          runPlan},
+        {"modbus",
+         "The gateway test: one Modbus TCP request (read one holding register at address 0) to the configuration's "
+         "gateway; prints how it answered and the round trip.",
+         {Configuration, {"test", "", Count::One, {QStringLiteral("test")}}},
+         ModbusOptions,
+         "Status 0 when the gateway answered, with data or with a Modbus exception (which proves the service as "
+         "well); status 1, with the outcome's line on standard error, for a refused connection, a time-out or an "
+         "answer that is not valid Modbus TCP.",
+         runModbusTest},
+        {"modbus",
+         "Read COUNT coils, discrete inputs, holding or input registers from START and print \"address value\" a "
+         "line, in decimal; with --watch again every MS, a block of lines per poll.",
+         {Configuration,
+          {"read", "", Count::One, {QStringLiteral("read")}},
+          {"TABLE",
+           "",
+           Count::One,
+           {QStringLiteral("coils"), QStringLiteral("discrete"), QStringLiteral("holding"), QStringLiteral("input")}},
+          {"START", "the first address, 0 to 65535"},
+          {"COUNT", "1 to 125 registers or 1 to 2000 bits; the last address 65535 at most"}},
+         ModbusOptions +
+             QList<CliOption>{
+                 {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
+                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"}},
+         "Numbers may be written in hexadecimal (0x100). Status 1, with the outcome's line on standard error, when "
+         "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
+         "out of range.",
+         runModbusRead},
+        {"modbus",
+         "Write one holding register or coil of the configuration's gateway; nothing is written without --yes.",
+         {Configuration,
+          {"write", "", Count::One, {QStringLiteral("write")}},
+          {"TABLE", "", Count::One, {QStringLiteral("holding"), QStringLiteral("coil")}},
+          {"ADDRESS", "0 to 65535"},
+          {"VALUE", "a register takes 0 to 65535, or -32768 to -1 for the same bits; a coil 0 or 1"}},
+         ModbusOptions + QList<CliOption>{{"--yes", "", "the write is meant", Need::Required}},
+         "Prints nothing. Status 1, with the outcome's line on standard error, when the write ends otherwise than "
+         "with the gateway's confirmation (a Modbus exception included); status 2 for an address or value out of "
+         "range.",
+         runModbusWrite},
     };
     return commands;
 }

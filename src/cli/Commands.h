@@ -50,3 +50,6 @@ int runGsd(CliContext& context, const CliArguments& arguments);
 int runCheckVersion(CliContext& context, const CliArguments& arguments);
 int runPlan(CliContext& context, const CliArguments& arguments);
 int runReport(CliContext& context, const CliArguments& arguments);
+int runModbusTest(CliContext& context, const CliArguments& arguments);
+int runModbusRead(CliContext& context, const CliArguments& arguments);
+int runModbusWrite(CliContext& context, const CliArguments& arguments);

@@ -27,14 +27,16 @@ int runGsd(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuse(TextIndex::ProjectNotValid);
 
-    // The same step as in the window: the file named here, replaced only when forced.
+    // The same step as in the window: the file named here, replaced, or written without any input and
+    // output bytes, only when forced.
     const QString file = QDir::fromNativeSeparators(arguments.value("FILE"));
     const bool force = arguments.has("--force");
     const Result<GsdStepOutcome> outcome = runGsdStep(
-        context.ws, [&file]() -> const QString& { return file; }, [force](const QString&) { return force; });
+        context.ws, [&file]() -> const QString& { return file; }, [force](const QString&) { return force; },
+        [force](const QString&) { return force; });
     if (!outcome)
         return context.fail(outcome.failure());
-    if (outcome->ended == GsdStepOutcome::Ended::NotReplaced)
+    if (outcome->ended == GsdStepOutcome::Ended::NotReplaced || outcome->ended == GsdStepOutcome::Ended::NoDataDeclined)
         return context.fail(refusal(outcome->question));
     const QString& path = outcome->path;
     context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;

@@ -1,15 +1,61 @@
 #include "lang/QtTranslations.h"
 
+#include "lang/TextIndex.h"
+#include "workspace/Workspace.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
 namespace {
 
-// The one translator installed, owned by the application.
+// The one translator of Qt's own texts installed, owned by the application.
 QPointer<QTranslator> installed;
+
+// The words spoken through Qt's translation that the table gives: the context and source text as
+// the code that says them writes them, and the table's text.
+struct TableWord {
+    const char* context;
+    const char* source;
+    int text;
+};
+
+const TableWord TableWords[] = {
+    {"QAbstractFileIconProvider", "Folder", TextIndex::FileDialogFolder},
+    {"XmlReading", "\"%1\" is not a valid XML file: %2", TextIndex::NotValidXml},
+    {"BoundedRead", "Cannot read \"%1\": %2", TextIndex::CannotRead},
+    {"SaveFile", "Cannot write \"%1\": %2", TextIndex::CannotWrite},
+};
+
+class TableTranslator : public QTranslator {
+public:
+    explicit TableTranslator(QObject* parent)
+        : QTranslator(parent) {}
+
+    void setTexts(const Workspace& ws) {
+        m_texts.clear();
+        for (const TableWord& word : TableWords)
+            m_texts.insert(key(word.context, word.source), ws.text(word.text));
+    }
+
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return m_texts.value(key(context, source));
+    }
+    bool isEmpty() const override { return m_texts.isEmpty(); }
+
+private:
+    static QByteArray key(const char* context, const char* source) {
+        return QByteArray(context) + '\n' + QByteArray(source);
+    }
+
+    QHash<QByteArray, QString> m_texts;
+};
+
+QPointer<TableTranslator> tableTranslator;
 
 } // namespace
 
@@ -19,6 +65,7 @@ QString qtTranslationsFile(const QString& locale) {
 }
 
 bool installQtTranslations(const QString& locale) {
+    QLocale::setDefault(locale.isEmpty() ? QLocale::system() : QLocale(locale));
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
         return false;
@@ -36,4 +83,17 @@ bool installQtTranslations(const QString& locale) {
     QCoreApplication::installTranslator(translator);
     installed = translator;
     return true;
+}
+
+void installTableTranslations(const Workspace& ws) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (!tableTranslator) {
+        tableTranslator = new TableTranslator(application);
+        tableTranslator->setTexts(ws);
+        QCoreApplication::installTranslator(tableTranslator);
+        return;
+    }
+    tableTranslator->setTexts(ws);
 }

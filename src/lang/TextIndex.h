@@ -13,6 +13,7 @@ constexpr int DeviceNotInNetwork = 72; // the ping check did not find the device
 constexpr int SelectComPort = 89;      // no usable serial port chosen
 constexpr int DiscardChanges = 126;    // the question before changes are thrown away
 constexpr int GsdFileExists = 154;     // the question before a GSD file is replaced
+constexpr int FileExists = 154;        // the same question before any file the user chose is replaced
 constexpr int NoParameters = 155;      // the configuration has no ParGen.xml yet
 
 // Captions of Set Communication that the commissioning sheet repeats beside the same values.
@@ -44,7 +45,7 @@ constexpr int GatewayOutsideSubnet = 1009;
 constexpr int GatewayIsIp = 1010;
 constexpr int NoDataBytes = 1011;
 // The GSD step's result, the note on changed modules and what the check of the written file found.
-constexpr int GsdWritten = 1012;        // modules, input bytes, output bytes
+constexpr int GsdWritten = 1012;        // the modules, input bytes and output bytes, each counted below
 constexpr int GsdModulesDiffer = 1013;  // follows the overwrite question when the modules differ
 constexpr int GsdCheckFailed = 1014;    // what the check of a written GSD file found
 constexpr int GsdKeywordMissing = 1015; // the keyword
@@ -125,6 +126,32 @@ constexpr int PlanNotUtf8 = 1085;
 constexpr int PlanAppliedBefore = 1086; // followed by the number of rows
 constexpr int PlanFileFilter = 1087;    // the open dialog's name of plan files
 constexpr int PlanApplied = 1088;       // followed by one line per row
+// What a careful look at every window asked for: Qt's and the system's words framed in the language,
+// the name prompts' titles, the lines that say what was written, the GSD step's counts, its question
+// on a file without data and its device pictures, the plan's result lines and the sheet's warnings.
+constexpr int FileDialogFolder = 1153;   // the type of a folder in Qt's own file dialog
+constexpr int NotValidXml = 1154;        // %1 the file, %2 what the XML reader found
+constexpr int CannotRead = 1155;         // %1 the file, %2 why
+constexpr int CannotWrite = 1156;        // %1 the file, %2 why
+constexpr int SystemReports = 1157;      // %1 the system's own words
+constexpr int CopyTitle = 1158;          // the title of the copy's name prompt
+constexpr int ImportTitle = 1159;        // the title of the import's name prompt
+constexpr int SheetWritten = 1160;       // the result line's sentence, before the path
+constexpr int ExportWritten = 1161;      // the result line's sentence, before the path
+constexpr int GsdModuleOne = 1162;       // %1 the number of modules, when it is 1
+constexpr int GsdModulesMany = 1163;     // %1 the number of modules, when it is not 1
+constexpr int GsdInputByteOne = 1164;    // %1 the input bytes, when they are 1
+constexpr int GsdInputBytesMany = 1165;  // %1 the input bytes, when they are not 1
+constexpr int GsdOutputByteOne = 1166;   // %1 the output bytes, when they are 1
+constexpr int GsdOutputBytesMany = 1167; // %1 the output bytes, when they are not 1
+constexpr int GsdNoData = 1168;          // why a GSD file without input and output bytes is of no use
+constexpr int GsdWriteAnyway = 1169;     // the question that follows GsdNoData in the window
+constexpr int GsdBitmapsDiffer = 1170;   // %1 the device pictures; follows the overwrite question
+constexpr int GsdBitmapsExist = 1171;    // %1 the device pictures; the question when only they exist
+constexpr int PlanRowWritten = 1172;     // %1 the configuration, %2 the image's length
+constexpr int PlanRowWrittenSum = 1173;  // %1 the configuration, %2 the image's length, %3 its checksum
+constexpr int SheetModel = 1174;         // the gateway model's label on the sheet
+constexpr int SheetWarningsNote = 1175;  // the line before the signatures when a value draws a warning
 
 // Talking to the gateway over Modbus TCP: how a request ended, and the names of the exceptions.
 constexpr int ModbusAnswered = 1089;                // %1 the round trip in ms
@@ -145,6 +172,54 @@ constexpr int ModbusGatewayTargetNoResponse = 1103; // exception 11
 constexpr int ModbusUnknownException = 1104;        // any other exception code
 constexpr int ModbusPortRange = 1105;               // the port of a request to the gateway
 
+// Test Gateway and the I/O monitor: captions, hints, the write question and the ranges of what is typed.
+constexpr int TestGatewayButton = 1106; // the main window's button
+constexpr int TestGatewayHint = 1107;
+constexpr int GatewayTestTitle = 1108; // the test window's title
+constexpr int GatewayAddressCaption = 1109;
+constexpr int GatewayPortCaption = 1110;
+constexpr int GatewayUnitCaption = 1111;
+constexpr int GatewayTimeoutCaption = 1112;
+constexpr int GatewayTestCaption = 1113; // the test window's button
+constexpr int GatewayTestButtonHint = 1114;
+constexpr int GatewayTesting = 1115; // while the test waits
+constexpr int MonitorButton = 1116;  // the test window's button
+constexpr int MonitorButtonHint = 1117;
+constexpr int CloseCaption = 1118;
+constexpr int MonitorTitle = 1119; // the monitor window's title
+constexpr int MonitorFunctionCaption = 1120;
+constexpr int MonitorCoils = 1121; // the four functions follow in this order
+constexpr int MonitorDiscreteInputs = 1122;
+constexpr int MonitorHoldingRegisters = 1123;
+constexpr int MonitorInputRegisters = 1124;
+constexpr int MonitorStartAddressCaption = 1125;
+constexpr int MonitorCountCaption = 1126;
+constexpr int MonitorIntervalCaption = 1127;
+constexpr int MonitorFormatCaption = 1128;
+constexpr int FormatDecimal = 1129; // the four formats follow in this order
+constexpr int FormatHexadecimal = 1130;
+constexpr int FormatSigned = 1131;
+constexpr int FormatBinary = 1132;
+constexpr int MonitorStartCaption = 1133;
+constexpr int MonitorStopCaption = 1134;
+constexpr int MonitorColumnAddress = 1135;
+constexpr int MonitorColumnValue = 1136;
+constexpr int MonitorStatus = 1137; // requests, answers, time-outs, exceptions, the last round trip in ms
+constexpr int MonitorWriteAddressCaption = 1138;
+constexpr int MonitorWriteValueCaption = 1139;
+constexpr int MonitorWriteCaption = 1140;
+constexpr int MonitorWriteHint = 1141;
+constexpr int WriteQuestion = 1142;        // %1 the item, %2 its address, %3 the old value, %4 the new one
+constexpr int WriteHoldingRegister = 1143; // the item the question and the result name
+constexpr int WriteCoil = 1144;
+constexpr int WriteDone = 1145; // %1 the item, %2 its address, %3 its value
+constexpr int WriteNotWritable = 1146;
+constexpr int ModbusAddressRange = 1147;
+constexpr int ModbusCountRange = 1148; // %1 the most for the function
+constexpr int ModbusUnitRange = 1149;
+constexpr int ModbusTimeoutRange = 1150;
+constexpr int ModbusIntervalRange = 1151;
+constexpr int ModbusWriteValueRange = 1152;
 // How an updater's run ended: success, failure, or no end within the wait; the run and its notes.
 constexpr int UpdateSucceeded = 1176;
 constexpr int UpdateFailedExitCode = 1177; // %1 the exit code
@@ -158,29 +233,28 @@ constexpr int UpdateRunningNote = 1183;
 constexpr int ShowLog = 1184;
 constexpr int ShowLogHint = 1185;
 constexpr int UpdateLogTitle = 1186;
-constexpr int CloseCaption = 1187;
-constexpr int UpdateLogEmpty = 1188;
+constexpr int UpdateLogEmpty = 1187;
 // The summary shown before an update starts, with the captions the commissioning sheet shares.
-constexpr int SummaryTarget = 1189;
-constexpr int SummaryOptions = 1190;
-constexpr int SummaryNoOptions = 1191;
-constexpr int SummaryFile = 1192;             // %1 the file's name, %2 its size
-constexpr int SummaryFileWithChecksum = 1193; // %1 the file's name, %2 its size, %3 the checksum
-constexpr int SummaryFileMissing = 1194;      // %1 the file's name
-constexpr int NamedFileMissing = 1195;        // %1 the file
+constexpr int SummaryTarget = 1188;
+constexpr int SummaryOptions = 1189;
+constexpr int SummaryNoOptions = 1190;
+constexpr int SummaryFile = 1191;             // %1 the file's name, %2 its size
+constexpr int SummaryFileWithChecksum = 1192; // %1 the file's name, %2 its size, %3 the checksum
+constexpr int SummaryFileMissing = 1193;      // %1 the file's name
+constexpr int NamedFileMissing = 1194;        // %1 the file
 // The check that the address the configuration gives the gateway is free.
-constexpr int CheckingAddress = 1196;   // %1 the address
-constexpr int AddressInUse = 1197;      // %1 the address
-constexpr int AddressNotChecked = 1198; // %1 the address
-constexpr int UpdateAnyway = 1199;
+constexpr int CheckingAddress = 1195;   // %1 the address
+constexpr int AddressInUse = 1196;      // %1 the address
+constexpr int AddressNotChecked = 1197; // %1 the address
+constexpr int UpdateAnyway = 1198;
 // The check after an update that the gateway answers at its address.
-constexpr int GatewayWaiting = 1200;      // %1 the address, %2 seconds waited, %3 the limit
-constexpr int GatewayPinged = 1201;       // %1 the address, %2 the port, %3 ping ms, %4 the Modbus outcome's line
-constexpr int GatewayNoPing = 1202;       // %1 the address, %2 the limit in seconds
-constexpr int GatewayNoPingSent = 1203;   // %1 the address
-constexpr int GatewayCheckStopped = 1204; // %1 the address
-constexpr int StopCheck = 1205;
-constexpr int StopCheckHint = 1206;
+constexpr int GatewayWaiting = 1199;      // %1 the address, %2 seconds waited, %3 the limit
+constexpr int GatewayPinged = 1200;       // %1 the address, %2 the port, %3 ping ms, %4 the Modbus outcome's line
+constexpr int GatewayNoPing = 1201;       // %1 the address, %2 the limit in seconds
+constexpr int GatewayNoPingSent = 1202;   // %1 the address
+constexpr int GatewayCheckStopped = 1203; // %1 the address
+constexpr int StopCheck = 1204;
+constexpr int StopCheckHint = 1205;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

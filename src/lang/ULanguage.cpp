@@ -115,7 +115,9 @@ void Init_Language(Workspace& ws) {
         if (QFile::exists(english))
             Load_Language_File(ws, english);
     }
-    // Qt's own texts (the buttons of message boxes, the file dialog) follow the chosen language.
+    // Qt's own texts (the buttons of message boxes, the file dialog) follow the chosen language; the
+    // table fills in what Qt's translation leaves in English, and speaks for the lower layers.
+    installTableTranslations(ws);
     installQtTranslations(ws.Language_Locale);
 }
 

@@ -6,6 +6,7 @@
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "params/GeneralParameters.h"
+#include "params/Plausibility.h"
 #include "report/SheetRenderer.h"
 #include "update/UpdateWorkflow.h"
 #include "workspace/Workspace.h"
@@ -30,6 +31,34 @@ QString generationText(const Workspace& ws, int deviceType) {
     default:
         return NoneChosen;
     }
+}
+
+// The rows a warning concerns, by their labels' texts.
+QList<int> rowsOfWarning(int warning) {
+    switch (warning) {
+    case TextIndex::MaskNotContiguous:
+        return {TextIndex::SubnetMask};
+    case TextIndex::IpIsNetworkAddress:
+    case TextIndex::IpIsBroadcastAddress:
+        return {TextIndex::IpAddress};
+    case TextIndex::GatewayOutsideSubnet:
+    case TextIndex::GatewayIsIp:
+        return {TextIndex::Gateway};
+    case TextIndex::NoDataBytes:
+        return {TextIndex::BytesIn, TextIndex::BytesOut};
+    default:
+        return {};
+    }
+}
+
+// The row of a parameter: its label's text, its value and the warnings that concern it.
+SheetRow parameterRow(const Workspace& ws, const QList<int>& warnings, int label, const QString& value) {
+    QStringList concerning;
+    for (const int warning : warnings) {
+        if (rowsOfWarning(warning).contains(label))
+            concerning.append(ws.text(warning));
+    }
+    return {ws.text(label), value, joinedWarnings(concerning)};
 }
 
 QString protocolText(int protocol) {
@@ -91,25 +120,33 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
     sheet.configuration = ws.Project_Name;
     const QString firmware =
         *path == UpdatePath::Ethernet ? UpdaterFiles::EthernetFirmware : UpdaterFiles::SerialFirmware;
+    // What is commissioned comes first: the gateway and its generation, which decides the rows below.
     sheet.sections.append({QString(),
-                           {{ws.text(TextIndex::SheetConfiguration), ws.Project_Name},
+                           {{ws.text(TextIndex::SheetModel), Product::ModelName},
+                            {ws.text(TextIndex::SheetGeneration), generationText(ws, p.Device_Type)},
+                            {ws.text(TextIndex::SheetConfiguration), ws.Project_Name},
                             {ws.text(TextIndex::SheetDateTime), made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                             {ws.text(TextIndex::SheetVersion), Product::Version},
-                            {ws.text(TextIndex::SheetGeneration), generationText(ws, p.Device_Type)},
                             {ws.text(TextIndex::SheetFirmware), firmware}}});
+    // A value that is unlikely to work must not be signed unnoticed.
+    const QList<int> warnings = plausibilityWarnings(p);
+    const auto row = [&](int label, const QString& value) { return parameterRow(ws, warnings, label, value); };
+    QList<SheetRow> ethernet = {row(TextIndex::IpAddress, address(p.Eth_IP1, p.Eth_IP2, p.Eth_IP3, p.Eth_IP4)),
+                                row(TextIndex::SubnetMask, address(p.Eth_SM1, p.Eth_SM2, p.Eth_SM3, p.Eth_SM4)),
+                                row(TextIndex::Gateway, p.Eth_En_Gateway
+                                                            ? address(p.Eth_GAT1, p.Eth_GAT2, p.Eth_GAT3, p.Eth_GAT4)
+                                                            : ws.text(TextIndex::SheetGatewayNotUsed)),
+                                row(TextIndex::Port, p.Eth_PORT)};
+    // Only the generation with jumpers chooses its protocol, as Set Communication shows.
+    if (p.Device_Type == 0)
+        ethernet.append({ws.text(TextIndex::SheetProtocol), protocolText(p.Eth_PROTO)});
+    sheet.sections.append({ws.text(TextIndex::Ethernet).trimmed(), ethernet});
     sheet.sections.append(
-        {ws.text(TextIndex::Ethernet).trimmed(),
-         {{ws.text(TextIndex::IpAddress), address(p.Eth_IP1, p.Eth_IP2, p.Eth_IP3, p.Eth_IP4)},
-          {ws.text(TextIndex::SubnetMask), address(p.Eth_SM1, p.Eth_SM2, p.Eth_SM3, p.Eth_SM4)},
-          {ws.text(TextIndex::Gateway), p.Eth_En_Gateway ? address(p.Eth_GAT1, p.Eth_GAT2, p.Eth_GAT3, p.Eth_GAT4)
-                                                         : ws.text(TextIndex::SheetGatewayNotUsed)},
-          {ws.text(TextIndex::Port), p.Eth_PORT},
-          {ws.text(TextIndex::SheetProtocol), protocolText(p.Eth_PROTO)}}});
-    sheet.sections.append({ws.text(TextIndex::ProfibusSlave).trimmed(),
-                           {{ws.text(TextIndex::StationAddress), p.Profi_ID},
-                            {ws.text(TextIndex::Baudrate), ws.text(TextIndex::SheetBaudAutomatic)},
-                            {ws.text(TextIndex::BytesIn), p.Profi_NB_IN},
-                            {ws.text(TextIndex::BytesOut), p.Profi_NB_OUT}}});
+        {ws.text(TextIndex::ProfibusSlave).trimmed(),
+         {row(TextIndex::StationAddress, p.Profi_ID), row(TextIndex::Baudrate, ws.text(TextIndex::SheetBaudAutomatic)),
+          row(TextIndex::BytesIn, p.Profi_NB_IN), row(TextIndex::BytesOut, p.Profi_NB_OUT)}});
+    if (!warnings.isEmpty())
+        sheet.warningsNote = ws.text(TextIndex::SheetWarningsNote);
 
     sheet.imageHeading = ws.text(TextIndex::SheetImage);
     sheet.bank = *bank;

@@ -13,10 +13,12 @@
 class SheetRenderer;
 struct Workspace;
 
-// One line of the sheet: what it is and its value as the engineer reads it.
+// One line of the sheet: what it is, its value as the engineer reads it, and the plausibility warning
+// the value draws (empty when none).
 struct SheetRow {
     QString label;
     QString value;
+    QString warning = QString();
 
     bool operator==(const SheetRow&) const = default;
 };
@@ -55,12 +57,15 @@ struct CommissioningSheet {
     QString modulesNote; // the order rule, or that there are no modules
     QStringList moduleColumns;
     QList<SheetModule> modules;
+    QString warningsNote;        // before the signatures, when any value draws a warning
     QStringList signatureRoles;  // who signs
     QStringList signatureFields; // what each of them fills in
 };
 
-// Assembles the sheet of the open configuration: the parameters of ParGen.xml as the Set
-// Communication dialog loads them, the hardware generation and the firmware file its updater uses,
+// Assembles the sheet of the open configuration: the gateway model and the hardware generation first,
+// then the parameters of ParGen.xml as the Set Communication dialog loads them (only the rows that
+// the generation has: no protocol for the one with DIP switches), each plausibility warning beside
+// the value it concerns and a note before the signatures when there is any, the firmware file,
 // bin/bank.bin as it lies (its length and, for a full bank, its checksum; it is not rebuilt), the
 // modules of the GSD file and the signature lines. Refused when there is no ParGen.xml yet;
 // a file that cannot be read is an Io failure.

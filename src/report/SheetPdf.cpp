@@ -17,6 +17,13 @@ QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// A warning beside the value it concerns, marked so that it shows on a grey print too.
+QString warning(const QString& text) {
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<br><span style=\"color:#b04000\">%1 %2</span>").arg(QChar(0x26A0), escaped(text));
+}
+
 QString rowsTable(const QList<SheetRow>& rows) {
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
     for (const SheetRow& row : rows) {
@@ -24,8 +31,8 @@ QString rowsTable(const QList<SheetRow>& rows) {
         if (row.value.isEmpty())
             html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(escaped(row.label));
         else
-            html += QStringLiteral("<tr><td width=\"40%\">%1</td><td><b>%2</b></td></tr>")
-                        .arg(escaped(row.label), escaped(row.value));
+            html += QStringLiteral("<tr><td width=\"40%\">%1</td><td><b>%2</b>%3</td></tr>")
+                        .arg(escaped(row.label), escaped(row.value), warning(row.warning));
     }
     return html + QStringLiteral("</table>");
 }
@@ -76,6 +83,8 @@ QString sheetHtml(const CommissioningSheet& sheet) {
     }
     html += heading(sheet.imageHeading) + rowsTable(sheet.imageRows);
     html += heading(sheet.modulesHeading) + modulesTable(sheet);
+    if (!sheet.warningsNote.isEmpty())
+        html += QStringLiteral("<p><b>%1</b></p>").arg(escaped(sheet.warningsNote));
     html += QStringLiteral("<br>") + signatureTable(sheet);
     return html + QStringLiteral("</body></html>");
 }

@@ -172,7 +172,13 @@ QByteArray exportDocument(const Exported& configuration, const QDateTime& when) 
     return bytes;
 }
 
-Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& file, const QDateTime& when) {
+QString exportFileName(const QString& chosen) {
+    if (QFileInfo(chosen).suffix().isEmpty())
+        return chosen + QStringLiteral(".xml");
+    return chosen;
+}
+
+Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& chosen, const QDateTime& when) {
     if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return refusal(ws.text(TextIndex::ProjectNotValid));
     Workspace opened = ws;
@@ -181,6 +187,7 @@ Result<QString> exportTo(const Workspace& ws, const QString& name, const QString
     if (!stored)
         return stored.failure();
     const QByteArray document = exportDocument({name, asShownByDialog(*stored)}, when);
+    const QString file = exportFileName(chosen);
     if (Result<void> saved = saveFileWhole(file, document, AtLink::ReplaceTarget); !saved)
         return saved.failure();
     return file;

@@ -32,8 +32,13 @@ Result<QString> copy(const Workspace& ws, const QString& source, const QString& 
 // export (written in UTC), the configuration's name and its parameters in the order of ParGen.xml.
 QByteArray exportDocument(const Exported& configuration, const QDateTime& when);
 
-// Writes the configuration's parameters, as the Set Communication dialog would load them, to file
-// (a file the user chose: through a link its target is replaced). Returns the path written.
+// The name an export is written to: the chosen name, with ".xml" added when it has no ending of its
+// own, so that the import's file dialog, which lists "*.xml", finds it.
+QString exportFileName(const QString& chosen);
+
+// Writes the configuration's parameters, as the Set Communication dialog would load them, to
+// exportFileName(file) (a file the user chose: through a link its target is replaced). Returns the
+// path written.
 Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& file, const QDateTime& when);
 
 // Reads an exported file, bounded. A file that cannot be read, is not an export of this configurator

@@ -64,7 +64,3 @@ ParameterLine ethernetUpdaterLine(const QString& address, const UpdateOptions& o
 
 // Reads a comma-separated subset of FW,FR,PW,PR (an empty text selects none); nothing for another word.
 std::optional<UpdateOptions> parseUpdateOptions(const QString& list);
-
-// Orders names as people count: text runs compared as text, digit runs by their value
-// (ttyS2 before ttyS10, COM3 before COM12).
-bool naturalLess(const QString& a, const QString& b);

@@ -4,14 +4,47 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
+
+constexpr int MaxPartLength = 3;
 
 bool canTakeFocus(const QLineEdit* box) {
     return box && box->isVisible() && box->isEnabled();
 }
+
+// The four parts of a whole dotted address, trimmed; nothing unless the text has exactly four, each
+// short enough for its box.
+std::optional<QStringList> splitAddress(const QString& text) {
+    QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    for (QString& part : parts) {
+        part = part.trimmed();
+        if (part.size() > MaxPartLength)
+            return std::nullopt;
+    }
+    return parts;
+}
+
+// Input that a box takes: at most three characters, leaving out the dots that are dropped; or a
+// whole address of such parts, which is spread over the four boxes.
+class PartValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        QString withoutDots = input;
+        withoutDots.remove(QLatin1Char('.'));
+        return withoutDots.size() <= MaxPartLength || splitAddress(input) ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -22,6 +55,7 @@ AddressBoxes::AddressBoxes(QWidget* parent, const std::array<const char*, 4>& na
         QLineEdit* box = Look::named<QLineEdit>(parent, names.at(size_t(i)));
         box->setGeometry(firstLeft + step * i, top, width, 21);
         box->installEventFilter(this);
+        box->setValidator(new PartValidator(box));
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) { onTextEdited(i, text); });
         m_boxes.at(size_t(i)) = box;
     }
@@ -37,6 +71,14 @@ QStringList AddressBoxes::parts() const {
 void AddressBoxes::setParts(const QStringList& parts) {
     for (int i = 0; i < 4; ++i)
         m_boxes.at(size_t(i))->setText(parts.value(i));
+}
+
+void AddressBoxes::focusFirst() {
+    QLineEdit* first = m_boxes.front();
+    if (!canTakeFocus(first))
+        return;
+    first->setFocus(Qt::OtherFocusReason);
+    first->selectAll();
 }
 
 void AddressBoxes::follow(AddressBoxes* previous) {
@@ -57,11 +99,31 @@ QLineEdit* AddressBoxes::previousBox(int index) const {
 }
 
 bool AddressBoxes::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 4; ++i) {
-            if (watched == m_boxes.at(size_t(i)))
-                return keyPress(i, static_cast<QKeyEvent*>(event));
-        }
+    const auto found = std::find(m_boxes.cbegin(), m_boxes.cend(), watched);
+    if (found == m_boxes.cend())
+        return QObject::eventFilter(watched, event);
+    QLineEdit* box = *found;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPress(int(found - m_boxes.cbegin()), static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        // Tab and Backtab select the text by themselves; a click places the cursor when it is pressed,
+        // so the text is selected when it is released.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            m_clickedInto = box;
+        break;
+    case QEvent::MouseButtonRelease:
+        // A drag that selected part of the text keeps that selection.
+        if (m_clickedInto == box && !box->hasSelectedText())
+            box->selectAll();
+        m_clickedInto = nullptr;
+        break;
+    case QEvent::FocusOut:
+        if (m_clickedInto == box)
+            m_clickedInto = nullptr;
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -98,12 +160,7 @@ bool AddressBoxes::keyPress(int index, QKeyEvent* key) {
 }
 
 std::optional<QStringList> AddressBoxes::wholeAddress(const QString& text) {
-    QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    for (QString& part : parts)
-        part = part.trimmed();
-    return parts;
+    return splitAddress(text);
 }
 
 // Text that reaches a box other than by a key press of its own (the context menu's Paste, a drop):

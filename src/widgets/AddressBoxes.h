@@ -11,12 +11,13 @@ class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
-// The four edit boxes of an IPv4 address as one control. A typed "." is never inserted: it moves on
-// to the next box and selects its text, so that typing replaces the old part; on an empty box it
+// The four edit boxes of an IPv4 address as one control. A box that the focus enters (by Tab, by a
+// click, or when its dialog opens) selects its whole text, so that typing replaces the old part. A
+// typed "." is never inserted: it moves on to the next box and selects its text; on an empty box it
 // stays where it is. Backspace at the start of a box goes back to the end of the previous one.
-// Pasting a whole dotted address into any box fills all four. Letters are not filtered: the rules
-// that read the boxes reject them. Rows can be chained, so that the keys walk on from the last box
-// of one row into the first box of the next.
+// Pasting a whole dotted address into any box fills all four. A box holds at most three characters;
+// letters are not filtered: the rules that read the boxes reject them. Rows can be chained, so that
+// the keys walk on from the last box of one row into the first box of the next.
 class AddressBoxes : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     QStringList parts() const;
     void setParts(const QStringList& parts);
 
+    // Puts the focus into the first box with its whole text selected, when it can take the focus.
+    void focusFirst();
+
     // Makes this row follow previous: a "." in previous's last box moves into this row's first box,
     // and Backspace at the start of this row's first box goes back to previous's last box.
     void follow(AddressBoxes* previous);
@@ -38,13 +42,16 @@ protected:
 
 private:
     bool keyPress(int index, QKeyEvent* key);
-    // The four parts of a whole dotted address, or nothing.
+    // The four parts of a whole dotted address, each of at most three characters, or nothing.
     static std::optional<QStringList> wholeAddress(const QString& text);
     void onTextEdited(int index, const QString& text);
     QLineEdit* nextBox(int index) const;
     QLineEdit* previousBox(int index) const;
 
     std::array<QLineEdit*, 4> m_boxes{};
+    // The box a click has just put the focus into: it selects its text when the button is released,
+    // after the line edit has placed its cursor.
+    QLineEdit* m_clickedInto = nullptr;
     AddressBoxes* m_previous = nullptr;
     AddressBoxes* m_next = nullptr;
 };

@@ -79,6 +79,13 @@ void setCaption(QLabel* label, const QString& text) {
                   qCeil(metrics.height()) + margins.top() + margins.bottom() + margin);
 }
 
+void setElidedCaption(QLabel* label, const QString& text, int maxWidth) {
+    // A pixel of room for the last letter's overhang, which setCaption counts and elidedText does not.
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideMiddle, maxWidth - 1);
+    setCaption(label, shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
 QLabel* titleLabel(QWidget* parent) {
     auto* result = label(parent, "L_SW_Code", 16, 8);
     QFont font = result->font();

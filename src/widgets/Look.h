@@ -29,6 +29,10 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, bool bold = 
 // Sets a label's text and fits the label to it, to the size its own size hint gives.
 void setCaption(QLabel* label, const QString& text);
 
+// Sets a label's text, shortened in the middle with "…" to at most maxWidth pixels, and fits the label
+// to it; a shortened text has the whole one in its tooltip.
+void setElidedCaption(QLabel* label, const QString& text, int maxWidth);
+
 // The large gray software code at (16, 8) and the bold gray subtitle at (16, 42).
 QLabel* titleLabel(QWidget* parent);
 QLabel* subtitleLabel(QWidget* parent);

@@ -12,7 +12,11 @@ Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) 
             return prompts.saveFileName(parent, ws.Project_Dir,
                                         ws.text(TextIndex::GsdFileFilter) + QStringLiteral(" (*.gsd)"));
         },
-        [&](const QString& question) { return prompts.question(parent, question); });
+        [&](const QString& question) { return prompts.question(parent, question, Prompts::Default::No); },
+        [&](const QString& reason) {
+            return prompts.question(parent, reason + QLatin1Char(' ') + ws.text(TextIndex::GsdWriteAnyway),
+                                    Prompts::Default::No);
+        });
     if (!outcome)
         return outcome.failure();
     if (outcome->ended == GsdStepOutcome::Ended::Written)

@@ -7,7 +7,9 @@
 #include "seams/Prompts.h"
 #include "workspace/Workspace.h"
 
-Result<void> createReport(const Workspace& ws, Prompts& prompts, Clock& clock, QWidget* parent) {
+#include <QFileInfo>
+
+Result<QString> createReport(const Workspace& ws, Prompts& prompts, Clock& clock, QWidget* parent) {
     // Assembled first, so that a configuration without parameters is refused before any dialog.
     const Result<CommissioningSheet> sheet = commissioningSheet(ws, clock.currentDateTime());
     if (!sheet)
@@ -15,11 +17,11 @@ Result<void> createReport(const Workspace& ws, Prompts& prompts, Clock& clock, Q
     const QString chosen =
         prompts.saveFileName(parent, ws.Project_Dir, ws.text(TextIndex::PdfFileFilter) + QStringLiteral(" (*.pdf)"));
     if (chosen.isEmpty())
-        return succeeded();
+        return QString();
+    if (QFileInfo::exists(pdfFileName(chosen)) &&
+        !prompts.question(parent, ws.text(TextIndex::FileExists), Prompts::Default::No))
+        return QString();
     // The user chose this file, so a link there is followed as any program would.
     PdfSheetRenderer renderer;
-    const Result<QString> saved = saveCommissioningSheet(*sheet, chosen, AtLink::ReplaceTarget, renderer);
-    if (!saved)
-        return saved.failure();
-    return succeeded();
+    return saveCommissioningSheet(*sheet, chosen, AtLink::ReplaceTarget, renderer);
 }

@@ -7,12 +7,12 @@
 #include "update/UpdateWorkflow.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 TFBootSer::TFBootSer(Workspace& ws, Services services, QWidget* parent)
     : UpdateDialog(ws, services, "TFBootSer",
@@ -49,7 +49,8 @@ void TFBootSer::applyFirstStepTexts(const Workspace& ws) {
 
 QStringList TFBootSer::EnumPorts() {
     QStringList names = m_services.serialPorts->portNames();
-    std::sort(names.begin(), names.end(), naturalLess);
+    // ttyS2 before ttyS10, COM3 before COM12: the order the configurations are listed in.
+    sortNaturally(names);
     return names;
 }
 

@@ -85,6 +85,8 @@ void TFBootTCP::FormShow() {
     Look::setCaption(L_IP_Address, m_ws.text(TextIndex::BootTcp::AddressCaption) + QStringLiteral(" RO41830"));
     Esegui_Ping = false;
     m_checkedAddress.clear();
+    // The address is what the user came to type: the first box is ready to be typed over.
+    m_address->focusFirst();
 }
 
 void TFBootTCP::showPingResult(int textIndex, const QColor& color) {

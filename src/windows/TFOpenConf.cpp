@@ -6,10 +6,12 @@
 #include "shell/ConfigurationTransfer.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/ResultLine.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace {
@@ -17,7 +19,9 @@ namespace {
 // Distances the list keeps from the right and bottom edges, and the buttons from the right edge,
 // as the dialog is resized.
 constexpr int ListRightMargin = 16;
-constexpr int ListBottomMargin = 48;
+// The result line's two lines lie between the list and the button panel.
+constexpr int ResultHeight = 30;
+constexpr int ListBottomMargin = 48 + ResultHeight + 4;
 constexpr int OkRightOffset = 246;
 constexpr int CancelRightOffset = 128;
 // The column of buttons on whole configurations, right of the list.
@@ -50,6 +54,8 @@ TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
     Btn_Export = Look::named<QPushButton>(this, "Btn_Export");
     Btn_Import = Look::named<QPushButton>(this, "Btn_Import");
     Btn_Delete = Look::named<QPushButton>(this, "Btn_Delete");
+    L_Result = new ResultLine(this);
+    L_Result->setObjectName(QStringLiteral("L_Result"));
 
     Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
     Handlers::connect(Btn_Copy, &QPushButton::clicked, this, m_services.prompts, &TFOpenConf::Btn_CopyClick);
@@ -97,6 +103,7 @@ void TFOpenConf::placeControls() {
     }
     Btn_OK->move(width() - OkRightOffset, 6);
     Btn_Cancel->move(width() - CancelRightOffset, 6);
+    L_Result->setGeometry(16, height() - 40 - ResultHeight - 2, width() - 2 * 16, ResultHeight);
 }
 
 void TFOpenConf::Load_Existing_Configuration() {
@@ -108,6 +115,7 @@ int TFOpenConf::Search_Open_Conf(const QString& snc) const {
 }
 
 void TFOpenConf::FormShow() {
+    L_Result->clearResult();
     refreshList(QString());
 }
 
@@ -135,11 +143,25 @@ QString TFOpenConf::exportFilter() const {
     return m_ws.text(TextIndex::ExportFileFilter) + QStringLiteral(" (*.xml)");
 }
 
+std::optional<QString> TFOpenConf::askNewName(int title, int label, const QString& proposed) {
+    QString offered = proposed;
+    QString shownLabel = m_ws.text(label);
+    for (;;) {
+        std::optional<QString> name = m_services.prompts->askText(this, m_ws.text(title), shownLabel, offered);
+        if (!name)
+            return std::nullopt;
+        const std::optional<int> refused = Configurations::newNameRefusal(m_ws.Projects_Dir, *name);
+        if (!refused)
+            return name;
+        shownLabel = m_ws.text(*refused) + QLatin1Char('\n') + m_ws.text(label);
+        offered = *name;
+    }
+}
+
 Result<void> TFOpenConf::Btn_CopyClick() {
     if (Name_Conf.isEmpty())
         return succeeded();
-    const std::optional<QString> name =
-        m_services.prompts->askText(this, m_ws.text(TextIndex::CopyNameLabel), Name_Conf);
+    const std::optional<QString> name = askNewName(TextIndex::CopyTitle, TextIndex::CopyNameLabel, Name_Conf);
     if (!name)
         return succeeded();
     const Result<QString> made = ConfigurationTransfer::copy(m_ws, Name_Conf, *name);
@@ -152,13 +174,18 @@ Result<void> TFOpenConf::Btn_CopyClick() {
 Result<void> TFOpenConf::Btn_ExportClick() {
     if (Name_Conf.isEmpty())
         return succeeded();
-    const QString file = m_services.prompts->saveFileName(this, QDir::homePath(), exportFilter());
-    if (file.isEmpty())
+    const QString chosen = m_services.prompts->saveFileName(this, QDir::homePath(), exportFilter());
+    if (chosen.isEmpty())
+        return succeeded();
+    const QString file = ConfigurationTransfer::exportFileName(chosen);
+    if (QFileInfo::exists(file) &&
+        !m_services.prompts->question(this, m_ws.text(TextIndex::FileExists), Prompts::Default::No))
         return succeeded();
     const Result<QString> written =
         ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, m_services.clock->currentDateTime());
     if (!written)
         return written.failure();
+    L_Result->showFile(m_ws.text(TextIndex::ExportWritten), *written);
     return succeeded();
 }
 
@@ -169,8 +196,8 @@ Result<void> TFOpenConf::Btn_ImportClick() {
     const Result<ConfigurationTransfer::Exported> exported = ConfigurationTransfer::readExport(m_ws, file);
     if (!exported)
         return exported.failure();
-    const std::optional<QString> name =
-        m_services.prompts->askText(this, m_ws.text(TextIndex::ImportNameLabel), exported->name);
+    // The file stays chosen while the name is asked for again.
+    const std::optional<QString> name = askNewName(TextIndex::ImportTitle, TextIndex::ImportNameLabel, exported->name);
     if (!name)
         return succeeded();
     const Result<QString> made = ConfigurationTransfer::importAs(m_ws, *exported, *name);
@@ -181,7 +208,8 @@ Result<void> TFOpenConf::Btn_ImportClick() {
 }
 
 Result<void> TFOpenConf::Btn_DeleteClick() {
-    if (Name_Conf.isEmpty() || !m_services.prompts->question(this, m_ws.text(TextIndex::DeleteQuestion).arg(Name_Conf)))
+    if (Name_Conf.isEmpty() ||
+        !m_services.prompts->question(this, m_ws.text(TextIndex::DeleteQuestion).arg(Name_Conf), Prompts::Default::No))
         return succeeded();
     Result<void> removed = ConfigurationTransfer::remove(m_ws, Name_Conf);
     // What is left is listed, also after a deletion that failed part-way.

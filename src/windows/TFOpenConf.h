@@ -6,13 +6,17 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
+class ResultLine;
 
 // Open Configuration: lists the configurations and preselects the open one. The main window reads
 // Name_Conf after OK. Beside the list, the chosen configuration can be copied, exported and deleted,
-// and an exported one imported; the list then shows the configurations as they are.
+// and an exported one imported; the list then shows the configurations as they are, and the line
+// under it names the file an export wrote.
 class TFOpenConf : public FabDialog {
     Q_OBJECT
 public:
@@ -25,7 +29,7 @@ public:
     // The configuration chosen in the list; empty when the list is empty.
     QString Name_Conf;
 
-    // Fills SL with the configurations in the order the file system gives them.
+    // Fills SL with the configurations in natural order ("Line 2" before "Line 10").
     void Load_Existing_Configuration();
     // Position of the first entry of SL equal to snc (A to Z without regard to case), or -1.
     int Search_Open_Conf(const QString& snc) const;
@@ -47,6 +51,9 @@ private:
     // Lists the configurations again and selects wanted, or else the open one, or else the first.
     void refreshList(const QString& wanted);
     QString exportFilter() const;
+    // Asks for the name of a new configuration, proposed first, until the New dialog's rules take it;
+    // a refused name is asked for again, the reason above the label. Nothing when the user cancels.
+    std::optional<QString> askNewName(int title, int label, const QString& proposed);
 
     Services m_services;
 
@@ -58,4 +65,6 @@ private:
     QPushButton* Btn_Export;
     QPushButton* Btn_Import;
     QPushButton* Btn_Delete;
+    // What the last export wrote.
+    ResultLine* L_Result;
 };

@@ -154,14 +154,14 @@ void TFParGen::buildControls() {
 
     GB_Modbus_TCP_Slave = box(this, "GB_Modbus_TCP_Slave", EthernetDesignHeight);
     L_ModTCPs_IP = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_IP", 16, 24);
-    AddressBoxes* ipRow = octetRow(GB_Modbus_TCP_Slave, E_IP, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 43);
+    m_ipRow = octetRow(GB_Modbus_TCP_Slave, E_IP, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}, 43);
     L_ModTCPs_SM = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_SM", 16, 79);
     AddressBoxes* maskRow = octetRow(GB_Modbus_TCP_Slave, E_SM, {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}, 98);
     CB_ModTCPs_EN_GAT = Look::named<QCheckBox>(GB_Modbus_TCP_Slave, "CB_ModTCPs_EN_GAT");
     CB_ModTCPs_EN_GAT->setGeometry(16, 134, 200, 17);
     AddressBoxes* gatewayRow = octetRow(GB_Modbus_TCP_Slave, E_GAT, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}, 154);
     // A typed "." walks on from one row into the next.
-    maskRow->follow(ipRow);
+    maskRow->follow(m_ipRow);
     gatewayRow->follow(maskRow);
     L_ModTCPs_Port = caption(GB_Modbus_TCP_Slave, "L_ModTCPs_Port", 16, 191);
     E_PORT = edit(GB_Modbus_TCP_Slave, "E_PORT", 120, 188);
@@ -280,6 +280,10 @@ void TFParGen::FormShow() {
     Move_GroupBoxs();
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    // The IP address is what is changed most: its first box is ready to be typed over. A collapsed
+    // box only clips its boxes, so they could take the focus unseen.
+    if (GB_Modbus_TCP_Slave_Visible)
+        m_ipRow->focusFirst();
 }
 
 void TFParGen::fill(const General_Parameters& p) {
@@ -437,7 +441,7 @@ Result<void> TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-    if (Is_Change && !m_services.prompts->question(this, m_ws.text(TextIndex::DiscardChanges)))
+    if (Is_Change && !m_services.prompts->question(this, m_ws.text(TextIndex::DiscardChanges), Prompts::Default::No))
         return;
     reject();
 }

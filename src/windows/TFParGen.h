@@ -4,6 +4,7 @@
 #include "seams/Services.h"
 #include "widgets/FabDialog.h"
 
+class AddressBoxes;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -83,6 +84,8 @@ private:
     QGroupBox* GB_Modbus_TCP_Slave;
     QLabel* L_ModTCPs_IP;
     QLineEdit* E_IP[4];
+    // The IP address's four boxes as one control.
+    AddressBoxes* m_ipRow = nullptr;
     QLabel* L_ModTCPs_SM;
     QLineEdit* E_SM[4];
     QCheckBox* CB_ModTCPs_EN_GAT;

@@ -20,6 +20,14 @@ constexpr int CancelRightOffset = 128;
 
 enum Column { RowColumn, ConfigurationColumn, ChangeColumn, CheckColumn, ColumnCount };
 
+// A row's result in words (the command line prints its own fixed form, planResultLine, for scripts).
+QString resultText(const Workspace& ws, const AppliedRow& row) {
+    if (row.checksum)
+        return ws.text(TextIndex::PlanRowWrittenSum)
+            .arg(row.name, QString::number(row.imageLength), QString::number(*row.checksum));
+    return ws.text(TextIndex::PlanRowWritten).arg(row.name, QString::number(row.imageLength));
+}
+
 QTableWidgetItem* cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
@@ -118,7 +126,7 @@ Result<void> TFPlan::Btn_OKClick() {
         return *outcome.failure;
     QStringList lines;
     for (const AppliedRow& row : outcome.applied)
-        lines.append(planResultLine(row));
+        lines.append(resultText(m_ws, row));
     m_prompts->information(this, m_ws.text(TextIndex::PlanApplied) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
     return succeeded();
 }

@@ -241,7 +241,8 @@ void TFSoftOptions::LangClick(QObject* sender) {
     const QString question = m_ws.text(TextIndex::Options::ChangeQuestionStart) + Language_In_Use +
                              m_ws.text(TextIndex::Options::ChangeQuestionMiddle) + language +
                              m_ws.text(TextIndex::Options::ChangeQuestionEnd);
-    if (!m_services.prompts->question(this, question))
+    // Only the texts change; nothing is thrown away, so Return may agree.
+    if (!m_services.prompts->question(this, question, Prompts::Default::Yes))
         return;
     Language_In_Use = language;
 

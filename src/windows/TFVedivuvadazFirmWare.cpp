@@ -13,11 +13,13 @@
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Look.h"
+#include "widgets/ResultLine.h"
 #include "windows/CreateGSD.h"
 #include "windows/CreateReport.h"
 #include "windows/TFAbout.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
+#include "windows/TFGatewayTest.h"
 #include "windows/TFNew_Project.h"
 #include "windows/TFOpenConf.h"
 #include "windows/TFParGen.h"
@@ -108,9 +110,19 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Report = stepButton(this, "Btn_Report", Pictures::Kind::Document, Btn_Open->x(), Btn_CreateBin->y());
     Handlers::connect(Btn_Report, &QPushButton::clicked, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::Btn_ReportClick);
+    // The last free place of that column, next to Update Device and above the commissioning sheet; the
+    // maker's address keeps its place at the right of Step 4.
+    Btn_Test_Gateway =
+        stepButton(this, "Btn_Test_Gateway", Pictures::Kind::Computer, Btn_Open->x(), Btn_PROFIBUS_GSD->y());
+    Handlers::connect(Btn_Test_Gateway, &QPushButton::clicked, this, m_services.prompts,
+                      &TFVedivuvadazFirmWare::Btn_Test_GatewayClick);
 
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
+    // Below the separator, as wide as the steps above it, two lines.
+    L_Result = new ResultLine(this);
+    L_Result->setObjectName(QStringLiteral("L_Result"));
+    L_Result->setGeometry(16, bottomOfSteps + 60, 694 - 2 * 16, 32);
 
     L_Korvex = Look::named<ClickableLabel>(this, "L_Korvex");
     L_Korvex->move(Btn_Opz->x() - 9, L_Step[3]->y());
@@ -167,6 +179,12 @@ TFPlan* TFVedivuvadazFirmWare::planDialog() {
     if (!m_plan)
         m_plan = new TFPlan(m_ws, m_services.prompts, this);
     return m_plan;
+}
+
+TFGatewayTest* TFVedivuvadazFirmWare::gatewayTestDialog() {
+    if (!m_gatewayTest)
+        m_gatewayTest = new TFGatewayTest(m_ws, m_services, this);
+    return m_gatewayTest;
 }
 
 void TFVedivuvadazFirmWare::enableVersionCheckTimer() {
@@ -230,6 +248,8 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_Import_Plan->setText(ws.text(TextIndex::ImportPlanButton));
     Btn_Report->setText(ws.text(TextIndex::ReportButton));
     Btn_Report->setToolTip(ws.text(TextIndex::ReportButtonHint));
+    Btn_Test_Gateway->setText(ws.text(TextIndex::TestGatewayButton));
+    Btn_Test_Gateway->setToolTip(ws.text(TextIndex::TestGatewayHint));
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -248,15 +268,19 @@ void TFVedivuvadazFirmWare::Change_Language() {
         m_parGen->Set_Lang();
     if (m_plan)
         m_plan->Set_Lang();
+    if (m_gatewayTest)
+        m_gatewayTest->Set_Lang();
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
+    // The labels keep the same distance from the frame's right edge as from its left.
+    const int room = Shape2->x() + Shape2->width() - (L_Name_Conf->x() - Shape2->x()) - L_Name_Conf->x();
     if (m_ws.isProjectOpen()) {
-        Look::setCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::OpenedConfiguration));
-        Look::setCaption(L_Name_Conf_L2, m_ws.Project_Name);
+        Look::setElidedCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::OpenedConfiguration), room);
+        Look::setElidedCaption(L_Name_Conf_L2, m_ws.Project_Name, room);
     } else {
-        Look::setCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::NoConfiguration));
-        Look::setCaption(L_Name_Conf_L2, m_ws.text(TextIndex::MainWindow::NoConfigurationHint));
+        Look::setElidedCaption(L_Name_Conf, m_ws.text(TextIndex::MainWindow::NoConfiguration), room);
+        Look::setElidedCaption(L_Name_Conf_L2, m_ws.text(TextIndex::MainWindow::NoConfigurationHint), room);
     }
 }
 
@@ -312,7 +336,20 @@ Result<void> TFVedivuvadazFirmWare::Update_Device() {
 Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
     if (!Configurations::isOpenConfigurationValid(m_ws))
         return refusal(m_ws.text(TextIndex::ProjectNotValid));
-    return createReport(m_ws, *m_services.prompts, *m_services.clock, this);
+    const Result<QString> written = createReport(m_ws, *m_services.prompts, *m_services.clock, this);
+    if (!written)
+        return written.failure();
+    if (!written->isEmpty())
+        L_Result->showFile(m_ws.text(TextIndex::SheetWritten), *written);
+    return succeeded();
+}
+
+Result<void> TFVedivuvadazFirmWare::Btn_Test_GatewayClick() {
+    if (!Configurations::isOpenConfigurationValid(m_ws))
+        return refusal(m_ws.text(TextIndex::ProjectNotValid));
+    // Modal, without a nested event loop: the window's test runs on the main one.
+    gatewayTestDialog()->show();
+    return succeeded();
 }
 
 void TFVedivuvadazFirmWare::Create_New_Project() {

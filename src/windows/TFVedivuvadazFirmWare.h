@@ -11,6 +11,7 @@ class LinkLabel;
 class QFrame;
 class QLabel;
 class QPushButton;
+class ResultLine;
 class TFAbout;
 class TFParGen;
 class TFSoftOptions;
@@ -19,6 +20,7 @@ class TFOpenConf;
 class TFBootSer;
 class TFBootTCP;
 class TFPlan;
+class TFGatewayTest;
 struct Workspace;
 
 // The main window: the four steps, the About box, the options and the close button. Its creation
@@ -35,6 +37,8 @@ public:
     // The series commissioning window. Few sessions need it, so it is made the first time it is
     // asked for rather than at start-up.
     TFPlan* planDialog();
+    // The gateway test, made the first time it is asked for, like the series commissioning window.
+    TFGatewayTest* gatewayTestDialog();
 
     // Has every window apply its texts again, the main window first.
     void Change_Language();
@@ -44,7 +48,8 @@ public:
     Result<void> Update_Device();
     void Set_Lang();
 
-    // Shows which configuration is open in the two configuration labels.
+    // Shows which configuration is open in the two configuration labels, inside their frame: a name
+    // too long for it is shortened, whole in its tooltip.
     void showOpenConfiguration();
 
     // Runs the automatic version check when both connection options are on; stops it otherwise.
@@ -76,6 +81,8 @@ private:
     Result<void> Btn_Import_PlanClick();
     // The commissioning sheet of the open configuration, saved where the user chooses.
     Result<void> Btn_ReportClick();
+    // The gateway test of the open configuration: does the gateway answer on its Modbus TCP port.
+    Result<void> Btn_Test_GatewayClick();
 
 private slots:
     // The automatic version check, on each tick of Timer_Update.
@@ -103,9 +110,12 @@ private:
     QPushButton* Btn_CreateBin;
     QPushButton* Btn_Import_Plan;
     QPushButton* Btn_Report;
+    QPushButton* Btn_Test_Gateway;
     QFrame* Shape1;
     ClickableLabel* L_Korvex;
     LinkLabel* LL_Update;
+    // Under the steps: what the last step wrote, and where.
+    ResultLine* L_Result;
 
     bool m_versionCheckRunning = false;
 
@@ -117,4 +127,5 @@ private:
     TFBootSer* m_bootSer = nullptr;
     TFBootTCP* m_bootTCP = nullptr;
     TFPlan* m_plan = nullptr;
+    TFGatewayTest* m_gatewayTest = nullptr;
 };

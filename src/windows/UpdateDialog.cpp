@@ -312,8 +312,9 @@ bool UpdateDialog::addressMayBeUsed(const UpdaterCommand& command) {
     const int text = check == AddressCheck::InUse ? TextIndex::AddressInUse : TextIndex::AddressNotChecked;
     // The answer needs the user's click: the guard steps aside for the question only.
     m_guard.reset();
-    const bool goOn = m_services.prompts->questionDefaultNo(this, m_ws.text(text).arg(*address) + QLatin1Char('\n') +
-                                                                      m_ws.text(TextIndex::UpdateAnyway));
+    const bool goOn = m_services.prompts->question(
+        this, m_ws.text(text).arg(*address) + QLatin1Char('\n') + m_ws.text(TextIndex::UpdateAnyway),
+        Prompts::Default::No);
     if (goOn)
         m_guard = std::make_unique<InputGuard>([this] { showNote(); });
     return goOn;

@@ -1,6 +1,7 @@
 #include "workspace/Configurations.h"
 
 #include "base/FileNames.h"
+#include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -68,6 +69,8 @@ QStringList list(const QString& projectsDir) {
         return {};
     QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     names.removeIf([&projectsDir](const QString& name) { return !isConfiguration(projectsDir, name); });
+    // The file system's order looks random; with dozens of gateways nobody would find one.
+    sortNaturally(names);
     return names;
 }
 

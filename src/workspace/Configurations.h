@@ -33,8 +33,8 @@ bool isConfiguration(const QString& projectsDir, const QString& name);
 // Whether the open configuration is (still) a configuration by that rule.
 bool isOpenConfigurationValid(const Workspace& ws);
 
-// The configurations in projectsDir, in the order the file system gives them: directories one level
-// deep that are configurations, without "." and "..", hidden and system entries; files are not
+// The configurations in projectsDir in natural order (workspace/NaturalOrder.h): directories one
+// level deep that are configurations, without "." and "..", hidden and system entries; files are not
 // listed. An unreadable or missing directory gives an empty list.
 QStringList list(const QString& projectsDir);
 

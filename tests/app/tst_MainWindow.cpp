@@ -41,6 +41,8 @@ private slots:
     void firstStartInEmptyDirectory();
     void reopensRememberedConfiguration();
     void forgetsNothingWhenConfigurationIsGone();
+    void longNameStaysInsideItsFrame_data();
+    void longNameStaysInsideItsFrame();
     void missingLanguageIsStoredAsEnglish();
     void controlsHaveTheirPlaces_data();
     void controlsHaveTheirPlaces();
@@ -106,6 +108,38 @@ void TestMainWindow::reopensRememberedConfiguration() {
     QCOMPARE(child<QLabel>("L_Name_Conf_L2")->text(), QStringLiteral("Plant 7"));
 }
 
+void TestMainWindow::longNameStaysInsideItsFrame_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shortened");
+    QTest::addRow("short") << QStringLiteral("Plant 7") << false;
+    QTest::addRow("long") << QStringLiteral("Line 3 Packaging, second hall, station with the long conveyor 12") << true;
+}
+
+// A name too long for the frame is shortened in the middle, whole in the tooltip.
+void TestMainWindow::longNameStaysInsideItsFrame() {
+    QFETCH(QString, name);
+    QFETCH(bool, shortened);
+    QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming(name.toUtf8())));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin"))));
+    start();
+    m_f.window->show();
+    auto* label = child<QLabel>("L_Name_Conf_L2");
+    const QRect frame = child<QWidget>("Shape2")->geometry();
+    // As far from the frame's right edge as from its left.
+    QVERIFY2(label->geometry().right() <= frame.right() - (label->x() - frame.x()),
+             qPrintable(QStringLiteral("%1 ends at %2").arg(label->text()).arg(label->geometry().right())));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    if (shortened) {
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY(label->text().startsWith(QStringLiteral("Line 3")));
+        QVERIFY(label->text().endsWith(QStringLiteral("conveyor 12")));
+        QCOMPARE(label->toolTip(), name);
+    } else {
+        QCOMPARE(label->text(), name);
+        QCOMPARE(label->toolTip(), QString());
+    }
+}
+
 void TestMainWindow::forgetsNothingWhenConfigurationIsGone() {
     const QString settings = m_f.root->filePath(QStringLiteral("Fabricator.xml"));
     QVERIFY(TestFiles::write(settings, settingsNaming("Deleted")));
@@ -151,6 +185,8 @@ void TestMainWindow::controlsHaveTheirPlaces_data() {
     QTest::addRow("Shape1") << "Shape1" << QRect(10, 295, 674, 1) << true;
     QTest::addRow("L_Korvex") << "L_Korvex" << QRect(565, 260, -1, -1) << true;
     QTest::addRow("LL_Update") << "LL_Update" << QRect(208, 19, 294, 17) << false;
+    // Under the separator, with the steps' margins, two lines.
+    QTest::addRow("L_Result") << "L_Result" << QRect(16, 304, 662, 32) << true;
 }
 
 void TestMainWindow::controlsHaveTheirPlaces() {

@@ -29,6 +29,8 @@ private slots:
     void savedWhereChosen_data();
     void savedWhereChosen();
     void cancelWritesNothing();
+    void existingFileIsReplacedOnlyAfterAsking_data();
+    void existingFileIsReplacedOnlyAfterAsking();
     void failedSaveIsReported();
 
 private:
@@ -111,6 +113,9 @@ void TestMainWindowReport::savedWhereChosen() {
              (QList<QPair<QString, QString>>{{m_f.ws.Project_Dir, QStringLiteral("PDF document (*.pdf)")}}));
     const QString path = m_f.root->filePath(written);
     QVERIFY(TestFiles::read(path).startsWith("%PDF-"));
+    // The line under the steps names the file written.
+    QCOMPARE(m_f.label("L_Result"), QStringLiteral("Commissioning sheet written:\n") + QDir::toNativeSeparators(path));
+    QVERIFY(m_f.prompts.questions.isEmpty());
     if (!PdfText::available())
         QSKIP("pdftotext (poppler-utils) is not installed");
     const QString text = PdfText::simplified(PdfText::of(path).value_or(QString()));
@@ -125,6 +130,27 @@ void TestMainWindowReport::cancelWritesNothing() {
     QCOMPARE(m_f.prompts.saveDialogs.size(), 1);
     QCOMPARE(m_f.prompts.errors, QStringList());
     QCOMPARE(TestFiles::everything(m_f.root->path()), before);
+}
+
+void TestMainWindowReport::existingFileIsReplacedOnlyAfterAsking_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addRow("yes") << true;
+    QTest::addRow("no") << false;
+}
+
+void TestMainWindowReport::existingFileIsReplacedOnlyAfterAsking() {
+    QFETCH(bool, answer);
+    startWithPlant(true);
+    const QString path = m_f.root->filePath(QStringLiteral("Plant.pdf"));
+    QVERIFY(TestFiles::write(path, "earlier sheet"));
+    m_f.prompts.fileNames = {m_f.root->filePath(QStringLiteral("Plant"))};
+    m_f.prompts.answers = {answer};
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.questions,
+             QStringList{QStringLiteral("File already exists! Do you want to overwrite the file?")});
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
+    QCOMPARE(TestFiles::read(path).startsWith("%PDF-"), answer);
+    QCOMPARE(m_f.label("L_Result").isEmpty(), !answer);
 }
 
 void TestMainWindowReport::failedSaveIsReported() {

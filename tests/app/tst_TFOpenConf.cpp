@@ -31,6 +31,7 @@ private slots:
     void followsLanguageChange();
     void listAndButtonsFollowTheEdges();
     void listsDirectoriesOnly();
+    void listsInNaturalOrder();
     void preselects_data();
     void preselects();
     void okOpensTheChosenConfiguration();
@@ -41,9 +42,14 @@ private slots:
     void configurationButtonsBesideTheList();
     void configurationButtonsFollowLanguageChange();
     void copySelectsTheCopy();
-    void copyRefusalReachesTheErrorReport();
+    void copyAsksAgainForARefusedName();
     void copyCancelledDoesNothing();
     void exportThenImportUnderAnotherName();
+    void exportAddsTheXmlEnding_data();
+    void exportAddsTheXmlEnding();
+    void exportReplacesAFileOnlyAfterAsking_data();
+    void exportReplacesAFileOnlyAfterAsking();
+    void importUnderAnExistingNameAsksForAnother();
     void importOfADamagedFileReportsIt();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -145,6 +151,12 @@ void TestTFOpenConf::listsDirectoriesOnly() {
     items.sort();
     QCOMPARE(items, QStringList({u"Alpha"_s, u"beta"_s}));
     QCOMPARE(m_dialog->SL, listed());
+}
+
+void TestTFOpenConf::listsInNaturalOrder() {
+    makeConfigurations({u"Line 10"_s, u"line 3"_s, u"Line 2"_s, u"beta"_s, u"Alpha"_s, u"Äpfel"_s});
+    clickOpen();
+    QCOMPARE(listed(), QStringList({u"Alpha"_s, u"Äpfel"_s, u"beta"_s, u"Line 2"_s, u"line 3"_s, u"Line 10"_s}));
 }
 
 void TestTFOpenConf::preselects_data() {
@@ -319,14 +331,24 @@ void TestTFOpenConf::copySelectsTheCopy() {
     QCOMPARE(m_f.ws.Project_Name, u"Beta 2"_s);
 }
 
-void TestTFOpenConf::copyRefusalReachesTheErrorReport() {
+// A name the New dialog's rules refuse is asked for again, with the reason; the copy is made once a
+// name is taken.
+void TestTFOpenConf::copyAsksAgainForARefusedName() {
     makeConfigurations({u"Alpha"_s, u"Beta"_s});
     clickOpen();
     control<QListWidget>("ListBox1")->setCurrentRow(int(listed().indexOf(u"Alpha"_s)));
-    m_f.prompts.texts = QStringList{u"beta/x"_s};
+    m_f.prompts.texts = QStringList{u"beta/x"_s, u"Beta"_s, u"Gamma"_s};
     control<QPushButton>("Btn_Copy")->click();
-    QCOMPARE(m_f.prompts.errors, QStringList{u"Error! Name project is not valid"_s});
-    QCOMPARE(m_dialog->Name_Conf, u"Alpha"_s);
+    const QString label = u"Name of the copy:"_s;
+    QCOMPARE(m_f.prompts.textBoxes,
+             (QList<QPair<QString, QString>>{
+                 {label, u"Alpha"_s},
+                 {u"Error! Name project is not valid\n"_s + label, u"beta/x"_s},
+                 {u"Error! Name project is not valid because directory already exists\n"_s + label, u"Beta"_s}}));
+    QCOMPARE(m_f.prompts.textBoxTitles, QStringList(3, u"Copy Configuration"_s));
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QVERIFY(QFileInfo(m_f.ws.Projects_Dir + u"/Gamma/bin"_s).isDir());
+    QCOMPARE(m_dialog->Name_Conf, u"Gamma"_s);
     QVERIFY(m_dialog->isVisible());
 }
 
@@ -359,15 +381,87 @@ void TestTFOpenConf::exportThenImportUnderAnotherName() {
     QVERIFY(TestFiles::read(file).contains("<Name>Alpha</Name>"));
     QVERIFY(TestFiles::read(file).contains("<Exported>2026-05-04T12:07:09Z</Exported>"));
 
+    // The line under the list names the file written.
+    QCOMPARE(control<QLabel>("L_Result")->text(), u"Configuration exported:\n"_s + QDir::toNativeSeparators(file));
+
     m_f.prompts.texts = QStringList{u"Alpha imported"_s};
     control<QPushButton>("Btn_Import")->click();
     QCOMPARE(m_f.prompts.openDialogs.first().second, u"Exported configuration (*.xml)"_s);
     // The box proposes the name the file holds.
     QCOMPARE(m_f.prompts.textBoxes,
              (QList<QPair<QString, QString>>{{u"Name of the imported configuration:"_s, u"Alpha"_s}}));
+    QCOMPARE(m_f.prompts.textBoxTitles, QStringList{u"Import Configuration"_s});
     QCOMPARE(m_f.prompts.errors, QStringList());
     QCOMPARE(m_dialog->Name_Conf, u"Alpha imported"_s);
     QVERIFY(TestFiles::read(m_f.ws.Projects_Dir + u"/Alpha imported/ParGen.xml"_s).contains("<Profi_ID>9</Profi_ID>"));
+}
+
+void TestTFOpenConf::exportAddsTheXmlEnding_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("no ending") << u"alpha"_s << u"alpha.xml"_s;
+    QTest::addRow(".xml kept") << u"alpha.xml"_s << u"alpha.xml"_s;
+    QTest::addRow(".XML kept") << u"alpha.XML"_s << u"alpha.XML"_s;
+    QTest::addRow("another ending kept") << u"alpha.backup"_s << u"alpha.backup"_s;
+    QTest::addRow("a dot in the folder only") << u"v1.2/alpha"_s << u"v1.2/alpha.xml"_s;
+}
+
+// The import's file dialog lists "*.xml": an export without an ending would not show there.
+void TestTFOpenConf::exportAddsTheXmlEnding() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    makeConfigurations({u"Alpha"_s});
+    QVERIFY(QDir(m_f.root->path()).mkpath(u"v1.2"_s));
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{m_f.root->filePath(chosen)};
+    control<QPushButton>("Btn_Export")->click();
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QVERIFY(TestFiles::read(m_f.root->filePath(written)).contains("<Name>Alpha</Name>"));
+    if (chosen != written)
+        QVERIFY(!QFileInfo::exists(m_f.root->filePath(chosen)));
+    QVERIFY(m_f.prompts.questions.isEmpty());
+}
+
+void TestTFOpenConf::exportReplacesAFileOnlyAfterAsking_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addRow("yes") << true;
+    QTest::addRow("no") << false;
+}
+
+void TestTFOpenConf::exportReplacesAFileOnlyAfterAsking() {
+    QFETCH(bool, answer);
+    makeConfigurations({u"Alpha"_s});
+    const QString file = m_f.root->filePath(u"alpha.xml"_s);
+    QVERIFY(TestFiles::write(file, "earlier"));
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{m_f.root->filePath(u"alpha"_s)};
+    m_f.prompts.answers = {answer};
+    control<QPushButton>("Btn_Export")->click();
+    QCOMPARE(m_f.prompts.questions, QStringList{u"File already exists! Do you want to overwrite the file?"_s});
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
+    QCOMPARE(TestFiles::read(file).contains("<Name>Alpha</Name>"), answer);
+    QCOMPARE(control<QLabel>("L_Result")->text().isEmpty(), !answer);
+}
+
+// The file stays chosen while another name is asked for.
+void TestTFOpenConf::importUnderAnExistingNameAsksForAnother() {
+    makeConfigurations({u"Alpha"_s});
+    const QString file = m_f.root->filePath(u"alpha.xml"_s);
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{file, file};
+    control<QPushButton>("Btn_Export")->click();
+    m_f.prompts.texts = QStringList{u"Alpha"_s, u"Alpha 2"_s};
+    control<QPushButton>("Btn_Import")->click();
+
+    QCOMPARE(m_f.prompts.openDialogs.size(), 1);
+    const QString label = u"Name of the imported configuration:"_s;
+    QCOMPARE(m_f.prompts.textBoxes,
+             (QList<QPair<QString, QString>>{
+                 {label, u"Alpha"_s},
+                 {u"Error! Name project is not valid because directory already exists\n"_s + label, u"Alpha"_s}}));
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(listed(), QStringList({u"Alpha"_s, u"Alpha 2"_s}));
+    QCOMPARE(m_dialog->Name_Conf, u"Alpha 2"_s);
 }
 
 void TestTFOpenConf::importOfADamagedFileReportsIt() {
@@ -396,6 +490,7 @@ void TestTFOpenConf::deleteAsksFirst() {
     m_f.prompts.answers = {answer};
     control<QPushButton>("Btn_Delete")->click();
     QCOMPARE(m_f.prompts.questions, QStringList{u"Delete the configuration \"Beta\" and all its files?"_s});
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
     QCOMPARE(QFileInfo::exists(m_f.ws.Projects_Dir + u"/Beta"_s), !answer);
     QCOMPARE(listed().contains(u"Beta"_s), !answer);
     QCOMPARE(m_dialog->Name_Conf, answer ? u"Alpha"_s : u"Beta"_s);

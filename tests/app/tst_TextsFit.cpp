@@ -1,12 +1,17 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
+#include "lang/TextIndex.h"
+#include "modbus/ModbusTexts.h"
 #include "update/UpdateWorkflow.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/ResultLine.h"
 #include "windows/TFAbout.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
+#include "windows/TFGatewayTest.h"
+#include "windows/TFIOMonitor.h"
 #include "windows/TFNew_Project.h"
 #include "windows/TFOpenConf.h"
 #include "windows/TFParGen.h"
@@ -14,6 +19,7 @@
 #include "windows/TFSoftOptions.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "windows/UpdateLogViewer.h"
+#include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
@@ -167,6 +173,9 @@ private slots:
 private:
     // Checks every shown control of the window in its present state.
     void check(QWidget* window, const QString& state);
+    // Checks that the configuration labels keep inside their frame, as far from its right edge as from
+    // its left.
+    void checkFrame(QWidget* main, const QString& state);
     template <class T>
     T* child(QWidget* window, const char* name) {
         return Controls::control<T>(window, name);
@@ -193,6 +202,19 @@ void tst_TextsFit::check(QWidget* window, const QString& state) {
             continue;
         for (const QString& problem : problemsOf(control))
             m_problems.append(state + QStringLiteral(": ") + problem);
+    }
+}
+
+void tst_TextsFit::checkFrame(QWidget* main, const QString& state) {
+    const QRect frame = child<QWidget>(main, "Shape2")->geometry();
+    for (const char* name : {"L_Name_Conf", "L_Name_Conf_L2"}) {
+        auto* label = child<QLabel>(main, name);
+        const int limit = frame.right() - (label->x() - frame.x());
+        if (label->geometry().right() > limit || label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+            m_problems.append(QStringLiteral("%1: %2 \"%3\" reaches to %4, its frame allows %5")
+                                  .arg(state, QLatin1String(name), label->text())
+                                  .arg(label->geometry().right())
+                                  .arg(limit));
     }
 }
 
@@ -224,6 +246,24 @@ void tst_TextsFit::everyWindow() {
     // The main window, with and without a configuration open, and with the new-version link.
     main.show();
     check(&main, QStringLiteral("main window"));
+    checkFrame(&main, QStringLiteral("main window"));
+    // A long path in the result line: the sentence whole, the path shortened to the line.
+    const QString longPath = app + QStringLiteral("/a folder with a long name/another folder with a long name/"
+                                                  "and one more, deep down/Plant commissioning sheet.pdf");
+    child<ResultLine>(&main, "L_Result")->showFile(m_f.ws.text(TextIndex::SheetWritten), longPath);
+    check(&main, QStringLiteral("main window, sheet written"));
+    Configurations::open(m_f.ws, QString());
+    main.showOpenConfiguration();
+    check(&main, QStringLiteral("main window, no configuration open"));
+    checkFrame(&main, QStringLiteral("main window, no configuration open"));
+    // The texts themselves fit whole; only a configuration's name may be shortened.
+    for (const auto& [name, text] : {std::pair{"L_Name_Conf", 9}, std::pair{"L_Name_Conf_L2", 10}}) {
+        if (child<QLabel>(&main, name)->text() != m_f.ws.text(text))
+            m_problems.append(QStringLiteral("main window, no configuration open: %1 shortened to \"%2\"")
+                                  .arg(QLatin1String(name), child<QLabel>(&main, name)->text()));
+    }
+    Configurations::open(m_f.ws, QStringLiteral("Plant"));
+    main.showOpenConfiguration();
     auto* link = child<LinkLabel>(&main, "LL_Update");
     link->setLink(m_f.ws.text(19), QUrl(QStringLiteral("http://127.0.0.1/")));
     link->show();
@@ -237,6 +277,8 @@ void tst_TextsFit::everyWindow() {
     auto* openConf = main.findChild<TFOpenConf*>();
     openConf->show();
     check(openConf, QStringLiteral("Open Configuration"));
+    child<ResultLine>(openConf, "L_Result")->showFile(m_f.ws.text(TextIndex::ExportWritten), longPath);
+    check(openConf, QStringLiteral("Open Configuration, exported"));
     openConf->hide();
 
     auto* about = main.findChild<TFAbout*>();
@@ -366,6 +408,60 @@ void tst_TextsFit::everyWindow() {
     child<QPushButton>(ethernet, "Btn_Next")->click();
     checkOptionsStep(ethernet, QStringLiteral("Update over Ethernet"));
     ethernet->hide();
+
+    // Test Gateway with each outcome's line, and the I/O monitor with its lines filled.
+    auto* gatewayTest = main.gatewayTestDialog();
+    gatewayTest->show();
+    check(gatewayTest, QStringLiteral("Test Gateway"));
+    const QList<ModbusOutcome> outcomes = {
+        ModbusOutcome::answered({1}, 1234.5),
+        ModbusOutcome::exception(11, 1234.5),
+        ModbusOutcome::exception(99, 1234.5),
+        ModbusOutcome::failed(ModbusOutcome::Kind::Refused, 1234.5),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NoConnection, 60000),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NoAnswer, 60000),
+        ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, 1234.5),
+    };
+    // The configuration has no parameters: the gateway is typed in.
+    for (const auto& [box, text] : {std::pair{"E_IP1", "192"},
+                                    {"E_IP2", "168"},
+                                    {"E_IP3", "100"},
+                                    {"E_IP4", "200"},
+                                    {"E_Port", "65535"},
+                                    {"E_Unit", "255"},
+                                    {"E_Timeout", "60000"}})
+        child<QLineEdit>(gatewayTest, box)->setText(QLatin1String(text));
+    for (const ModbusOutcome& outcome : outcomes) {
+        m_f.modbus.outcome = outcome;
+        child<QPushButton>(gatewayTest, "Btn_Test")->click();
+        QTRY_VERIFY(!gatewayTest->isTesting());
+        QVERIFY(!child<QLabel>(gatewayTest, "L_Outcome")->text().isEmpty());
+        check(gatewayTest, QStringLiteral("Test Gateway, ") + child<QLabel>(gatewayTest, "L_Outcome")->text());
+    }
+    m_f.modbus.outcome.reset();
+    child<QPushButton>(gatewayTest, "Btn_Monitor")->click();
+    auto* monitor = gatewayTest->monitor();
+    QVERIFY(monitor->isVisible());
+    check(monitor, QStringLiteral("I/O Monitor"));
+    child<QLineEdit>(monitor, "E_Interval")->setText(QStringLiteral("10000"));
+    child<QPushButton>(monitor, "Btn_Start")->click();
+    QTRY_COMPARE(monitor->registerMonitor().counts().answers, 1);
+    child<QLabel>(monitor, "L_Status")
+        ->setText(m_f.ws.text(TextIndex::MonitorStatus)
+                      .arg(QStringLiteral("123456"), QStringLiteral("123456"), QStringLiteral("123456"),
+                           QStringLiteral("123456"), QStringLiteral("1234.5")));
+    for (const ModbusOutcome& outcome : outcomes) {
+        child<QLabel>(monitor, "L_Outcome")->setText(modbusOutcomeLine(m_f.ws, outcome, 60000));
+        child<QLabel>(monitor, "L_Write_Result")->setText(modbusOutcomeLine(m_f.ws, outcome, 60000));
+        check(monitor, QStringLiteral("I/O Monitor, ") + child<QLabel>(monitor, "L_Outcome")->text());
+    }
+    child<QLabel>(monitor, "L_Write_Result")
+        ->setText(m_f.ws.text(TextIndex::WriteDone)
+                      .arg(m_f.ws.text(TextIndex::WriteHoldingRegister), QStringLiteral("65535"),
+                           QStringLiteral("1111 1111 1111 1111")));
+    check(monitor, QStringLiteral("I/O Monitor, written"));
+    monitor->close();
+    gatewayTest->close();
 
     for (const QString& problem : std::as_const(m_problems))
         qWarning().noquote() << problem;

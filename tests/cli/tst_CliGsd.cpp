@@ -28,6 +28,10 @@ private slots:
     void writesFile();
     void relativeFileFollowsWorkingDirectory();
     void existingFileNeedsForce();
+    void noDataNeedsForce_data();
+    void noDataNeedsForce();
+    void devicePicturesBesideTheFile();
+    void differentDevicePicturesNeedForce();
     void overwriteQuestionNotesChangedModules_data();
     void overwriteQuestionNotesChangedModules();
     void refusedWithoutParameters();
@@ -59,23 +63,19 @@ void TestCliGsd::writesFile_data() {
     QTest::addRow("100/20, Gateway") << parGen("100", "20") << "Gateway"
                                      << "Gateway.gsd"
                                      << "gsd_100_20.gsd"
-                                     << "GSD written: 3 modules, 100 input and 20 output bytes";
+                                     << "GSD written: 3 modules, 100 input bytes and 20 output bytes";
     QTest::addRow("Gateway.GSD kept") << parGen("100", "20") << "Gateway.GSD"
                                       << "Gateway.GSD"
                                       << "gsd_100_20.gsd"
-                                      << "GSD written: 3 modules, 100 input and 20 output bytes";
+                                      << "GSD written: 3 modules, 100 input bytes and 20 output bytes";
     QTest::addRow("Gateway.txt") << parGen("0", "10") << "Gateway.txt"
                                  << "Gateway.txt.gsd"
                                  << "gsd_0_10.gsd"
-                                 << "GSD written: 1 modules, 0 input and 10 output bytes";
+                                 << "GSD written: 1 module, 0 input bytes and 10 output bytes";
     QTest::addRow("a.gsd.backup.gsd") << parGen("64", "0") << "a.gsd.backup.gsd"
                                       << "a.gsd.backup.gsd"
                                       << "gsd_64_0.gsd"
-                                      << "GSD written: 1 modules, 64 input and 0 output bytes";
-    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Profi_ID=2")}) << "x.gsd"
-                                    << "x.gsd"
-                                    << "gsd_0_0.gsd"
-                                    << "GSD written: 0 modules, 0 input and 0 output bytes";
+                                      << "GSD written: 1 module, 64 input bytes and 0 output bytes";
 }
 
 void TestCliGsd::writesFile() {
@@ -132,7 +132,6 @@ void TestCliGsd::overwriteQuestionNotesChangedModules_data() {
     QTest::addRow("last input module longer") << "gsd_100_20.gsd" << parGen("101", "20") << true;
     QTest::addRow("one module less") << "gsd_65_0.gsd" << parGen("64", "0") << true;
     QTest::addRow("input became output") << "gsd_0_10.gsd" << parGen("10", "0") << true;
-    QTest::addRow("no modules before and after") << "gsd_0_0.gsd" << parGen("0", "0") << false;
 }
 
 void TestCliGsd::overwriteQuestionNotesChangedModules() {
@@ -153,6 +152,66 @@ void TestCliGsd::overwriteQuestionNotesChangedModules() {
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
     QVERIFY2(run.out.endsWith(QLatin1String(" output bytes\n")), qPrintable(run.out));
+}
+
+void TestCliGsd::noDataNeedsForce_data() {
+    QTest::addColumn<QByteArray>("parameters");
+    QTest::addRow("0/0") << parGen("0", "0");
+    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Profi_ID=2")});
+    QTest::addRow("not numbers") << parGen("none", "");
+}
+
+// A file without input and output bytes offers no module: no master can use it.
+void TestCliGsd::noDataNeedsForce() {
+    QFETCH(QByteArray, parameters);
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parameters));
+    CliRun run = gsd({QStringLiteral("Cfg"), out("x.gsd")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: No input and no output bytes: the GSD file would offer no module, so no "
+                                     "PROFIBUS master could exchange data with the gateway.\n"));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(TestFiles::everything(m_fixture->dir.path()).filter(QStringLiteral(".bmp")), QStringList());
+    QVERIFY(!QFileInfo::exists(out("x.gsd")));
+
+    run = gsd({QStringLiteral("Cfg"), out("x.gsd"), QStringLiteral("--force")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QDir::toNativeSeparators(out("x.gsd")) +
+                          QStringLiteral("\nGSD written: 0 modules, 0 input bytes and 0 output bytes\n"));
+    QCOMPARE(TestFiles::read(out("x.gsd")), fixture(QStringLiteral("gsd_0_0.gsd")));
+}
+
+void TestCliGsd::devicePicturesBesideTheFile() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("1", "1")));
+    const QString dir = m_fixture->dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(dir));
+    QCOMPARE(gsd({QStringLiteral("Cfg"), dir + QStringLiteral("/One")}).status, 0);
+    QCOMPARE(TestFiles::read(dir + QStringLiteral("/DPV0_1N.bmp")), fixture(QStringLiteral("DPV0_1N.bmp")));
+    QCOMPARE(TestFiles::read(dir + QStringLiteral("/DPV0_1S.bmp")), fixture(QStringLiteral("DPV0_1S.bmp")));
+    // A second GSD file in the same folder finds the same pictures there and asks nothing.
+    const CliRun second = gsd({QStringLiteral("Cfg"), dir + QStringLiteral("/Two")});
+    QCOMPARE(second.err, QString());
+    QCOMPARE(second.status, 0);
+    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("DPV0_1N.bmp"), QStringLiteral("DPV0_1S.bmp"), QStringLiteral("One.gsd"),
+                          QStringLiteral("Two.gsd")}));
+}
+
+void TestCliGsd::differentDevicePicturesNeedForce() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("1", "1")));
+    QVERIFY(TestFiles::write(out("DPV0_1S.bmp"), "another picture"));
+    CliRun run = gsd({QStringLiteral("Cfg"), out("Gateway")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("Cfg: The device pictures DPV0_1S.bmp exist already with other content. Do you "
+                                     "want to replace them?\n"));
+    // Nothing is written: not the file, not the other picture.
+    QVERIFY(!QFileInfo::exists(out("Gateway.gsd")));
+    QVERIFY(!QFileInfo::exists(out("DPV0_1N.bmp")));
+    QCOMPARE(TestFiles::read(out("DPV0_1S.bmp")), QByteArray("another picture"));
+
+    run = gsd({QStringLiteral("Cfg"), out("Gateway"), QStringLiteral("--force")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(TestFiles::read(out("DPV0_1S.bmp")), fixture(QStringLiteral("DPV0_1S.bmp")));
+    QVERIFY(QFileInfo::exists(out("Gateway.gsd")));
 }
 
 void TestCliGsd::refusedWithoutParameters() {

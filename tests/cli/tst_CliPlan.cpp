@@ -155,6 +155,8 @@ void TestCliPlan::writesByteExactFiles() {
     // The GSD files as the gsd command writes them; the older one is replaced.
     QCOMPARE(TestFiles::read(path("gsd/Gw.gsd")), TestFiles::imageFixture("gsd_244_244.gsd"));
     QCOMPARE(TestFiles::read(path("gsd/Short.gsd")), TestFiles::imageFixture("gsd_244_244.gsd"));
+    QCOMPARE(TestFiles::read(path("gsd/DPV0_1N.bmp")), TestFiles::imageFixture("DPV0_1N.bmp"));
+    QCOMPARE(TestFiles::read(path("gsd/DPV0_1S.bmp")), TestFiles::imageFixture("DPV0_1S.bmp"));
 }
 
 void TestCliPlan::thousandRowsAsSetWritesThem() {

@@ -65,16 +65,16 @@ void TestCliReport::sheetHoldsParametersChecksumAndModules() {
     const QString hex = QStringLiteral("%1").arg(checksum.toUInt(), 8, 16, QLatin1Char('0')).toUpper();
     QStringList expected = {
         QStringLiteral("Commissioning Sheet"),
+        QStringLiteral("Gateway model RO41830"),
+        QStringLiteral("Device generation Device from May 2014 (with Dip-Switch)"),
         QStringLiteral("Configuration Cfg"),
         QStringLiteral("Date and time 2026-03-14 09:26"),
         QStringLiteral("Configurator version 2.002"),
-        QStringLiteral("Device generation Device from May 2014 (with Dip-Switch)"),
         QStringLiteral("Firmware file sim41830K.sim"),
         QStringLiteral("IP ADDRESS 192.168.0.5"),
         QStringLiteral("SUBNET Mask 255.255.255.0"),
         QStringLiteral("GATEWAY not used"),
         QStringLiteral("Port 502"),
-        QStringLiteral("Protocol TCP"),
         QStringLiteral("ID Device 1"),
         QStringLiteral("Baudrate automatic"),
         QStringLiteral("Number Byte IN 244"),
@@ -92,6 +92,8 @@ void TestCliReport::sheetHoldsParametersChecksumAndModules() {
                         .arg(input ? QStringLiteral("DI") : QStringLiteral("DO"),
                              input ? QStringLiteral("0x42") : QStringLiteral("0x82"), length);
     }
+    // The device with DIP switches has no protocol to choose.
+    QVERIFY2(!text.contains(QLatin1String("Protocol")), qPrintable(text));
     qsizetype at = 0;
     for (const QString& line : expected) {
         const qsizetype found = text.indexOf(line, at);

@@ -217,11 +217,18 @@ void TestCommandTable::helpShowsTheTable() {
         const CliRun run = m_cli->run({name, QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         const QString help = run.out;
-        QVERIFY2(help.startsWith(QStringLiteral("usage: fabricator-cli ") + usageLine(command) + QLatin1Char('\n')),
+        const QString usage = QStringLiteral("usage: fabricator-cli ") + usageLine(command) + QLatin1Char('\n');
+        QVERIFY2(commandsNamed(name).first() == &command ? help.startsWith(usage)
+                                                         : help.contains(QLatin1Char('\n') + usage),
                  qPrintable(help));
         const QString flowing = help.simplified();
         QVERIFY2(flowing.contains(QString::fromUtf8(command.summary).simplified()), command.name);
+        // The help of a name shows every entry of that name (modbus NAME test, read, write).
         QSet<QString> declared{QStringLiteral("--help")};
+        for (const CliCommand* entry : commandsNamed(name)) {
+            for (const CliOption& option : entry->options)
+                declared.insert(QLatin1String(option.name));
+        }
         for (const CliArgument& argument : command.arguments) {
             if (*argument.description)
                 QVERIFY2(flowing.contains(QLatin1String(argument.name) + QLatin1Char(' ') +

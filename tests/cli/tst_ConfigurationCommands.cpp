@@ -97,16 +97,14 @@ void TestConfigurationCommands::listShowsWhatTheOpenDialogShows() {
     for (const QString& dir : {u"Alpha"_s, u"beta"_s, u".hidden"_s, u"Alpha/nested"_s})
         QVERIFY(QDir().mkpath(m_projects + QLatin1Char('/') + dir));
     QVERIFY(TestFiles::write(m_projects + u"/notes.txt"_s, "x"));
-    QVERIFY(QDir().mkpath(m_projects + u"/Süd"_s));
+    for (const QString& dir : {u"Süd"_s, u"Line 10"_s, u"line 3"_s, u"Line 2"_s})
+        QVERIFY(QDir().mkpath(m_projects + QLatin1Char('/') + dir));
 
+    // In the order the Open dialog lists them: natural, without regard to case.
     const CliRun result = run({u"list"_s});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
-    QVERIFY(result.out.endsWith(QLatin1Char('\n')));
-    QStringList names = result.out.split(QLatin1Char('\n'));
-    names.removeLast();
-    names.sort();
-    QCOMPARE(names, QStringList({u"Alpha"_s, u"Süd"_s, u"beta"_s}));
+    QCOMPARE(result.out, u"Alpha\nbeta\nLine 2\nline 3\nLine 10\nSüd\n"_s);
 }
 
 void TestConfigurationCommands::listOfNoConfigurationsIsEmpty() {

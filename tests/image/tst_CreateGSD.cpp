@@ -5,6 +5,7 @@
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,10 @@ QByteArray parGen(const char* in, const char* out) {
 const QString FileExists = QStringLiteral("File already exists! Do you want to overwrite the file?");
 const QString ModulesDiffer =
     QStringLiteral(" Its modules differ from the new ones: the master must be configured again.");
+const QString NoData = QStringLiteral("No input and no output bytes: the GSD file would offer no module, so no "
+                                      "PROFIBUS master could exchange data with the gateway. Write it all the same?");
+const QString Normal = QStringLiteral("DPV0_1N.bmp");
+const QString Diagnosis = QStringLiteral("DPV0_1S.bmp");
 const QString NoParameters =
     QStringLiteral("Error! Please set the Set Communication Parameter before to create the GSD file");
 
@@ -42,6 +47,13 @@ private slots:
     void overwriteQuestionNotesChangedModules();
     void unreadableParametersReachErrorReport();
     void writeFailureReachesErrorReport();
+    void noDataAsksBeforeAnything_data();
+    void noDataAsksBeforeAnything();
+    void devicePicturesAsGsdBitmapsAre();
+    void devicePicturesWithOtherContentAskFirst_data();
+    void devicePicturesWithOtherContentAskFirst();
+    void failedWriteLeavesNoPicture();
+    void failedPictureLeavesTheEarlierFile();
 
 private:
     void clickGsd() {
@@ -101,8 +113,9 @@ void TestCreateGSD::savesWhereChosen() {
     QCOMPARE(m_f.prompts.saveDialogs.first().second, QStringLiteral("Generic Station Description (*.gsd)"));
     QVERIFY(m_f.prompts.questions.isEmpty());
     QVERIFY(m_f.prompts.errors.isEmpty());
-    QCOMPARE(m_f.prompts.notes, QStringList{QStringLiteral("GSD written: 3 modules, 100 input and 20 output bytes")});
-    QStringList expectedFiles{QStringLiteral("ParGen.xml"), written};
+    QCOMPARE(m_f.prompts.notes,
+             QStringList{QStringLiteral("GSD written: 3 modules, 100 input bytes and 20 output bytes")});
+    QStringList expectedFiles{QStringLiteral("ParGen.xml"), written, Normal, Diagnosis};
     expectedFiles.sort();
     QCOMPARE(projectFiles(), expectedFiles);
     QCOMPARE(TestFiles::read(m_f.ws.Project_Dir + QLatin1Char('/') + written),
@@ -114,13 +127,16 @@ void TestCreateGSD::byteCountsFromParameters_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("note");
     QTest::addRow("0/10") << parGen("0", "10") << "gsd_0_10.gsd"
-                          << "GSD written: 1 modules, 0 input and 10 output bytes";
+                          << "GSD written: 1 module, 0 input bytes and 10 output bytes";
     QTest::addRow("not numbers give 0") << parGen("none", "10") << "gsd_0_10.gsd"
-                                        << "GSD written: 1 modules, 0 input and 10 output bytes";
-    QTest::addRow("counts missing") << ParGenFixture::document({QStringLiteral("Device_Type=1")}) << "gsd_0_0.gsd"
-                                    << "GSD written: 0 modules, 0 input and 0 output bytes";
+                                        << "GSD written: 1 module, 0 input bytes and 10 output bytes";
+    QTest::addRow("counts missing, written all the same")
+        << ParGenFixture::document({QStringLiteral("Device_Type=1")}) << "gsd_0_0.gsd"
+        << "GSD written: 0 modules, 0 input bytes and 0 output bytes";
     QTest::addRow("244/244") << parGen("244", "0xF4") << "gsd_244_244.gsd"
-                             << "GSD written: 8 modules, 244 input and 244 output bytes";
+                             << "GSD written: 8 modules, 244 input bytes and 244 output bytes";
+    QTest::addRow("one byte each way") << parGen("1", "1") << ""
+                                       << "GSD written: 2 modules, 1 input byte and 1 output byte";
 }
 
 void TestCreateGSD::byteCountsFromParameters() {
@@ -130,10 +146,13 @@ void TestCreateGSD::byteCountsFromParameters() {
 
     QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parameters));
     m_f.prompts.fileNames = {inProject("Station.gsd")};
+    // A configuration without input and output bytes is asked about first.
+    m_f.prompts.answers = {true};
     clickGsd();
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(m_f.prompts.notes, QStringList{note});
-    QCOMPARE(TestFiles::read(inProject("Station.gsd")), TestFiles::imageFixture(qPrintable(expected)));
+    if (!expected.isEmpty())
+        QCOMPARE(TestFiles::read(inProject("Station.gsd")), TestFiles::imageFixture(qPrintable(expected)));
 }
 
 void TestCreateGSD::cancelWritesNothing() {
@@ -154,7 +173,9 @@ void TestCreateGSD::overwriteDeclinedLeavesFileUntouched() {
     QCOMPARE(m_f.prompts.questions, QStringList{FileExists + ModulesDiffer});
     QVERIFY(m_f.prompts.errors.isEmpty());
     QVERIFY(m_f.prompts.notes.isEmpty());
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), QByteArray("earlier description"));
+    // Not the pictures either.
     QCOMPARE(projectFiles(), (QStringList{QStringLiteral("Gateway.gsd"), QStringLiteral("ParGen.xml")}));
 }
 
@@ -175,6 +196,7 @@ void TestCreateGSD::overwriteQuestionNotesChangedModules_data() {
     QTest::addRow("same modules") << "gsd_100_20.gsd" << parGen("100", "20") << FileExists;
     QTest::addRow("last module shorter") << "gsd_100_20.gsd" << parGen("100", "19") << FileExists + ModulesDiffer;
     QTest::addRow("one module more") << "gsd_64_0.gsd" << parGen("65", "0") << FileExists + ModulesDiffer;
+    QTest::addRow("no modules before and after") << "gsd_0_0.gsd" << parGen("0", "0") << FileExists;
 }
 
 void TestCreateGSD::overwriteQuestionNotesChangedModules() {
@@ -185,9 +207,10 @@ void TestCreateGSD::overwriteQuestionNotesChangedModules() {
     QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parameters));
     QVERIFY(TestFiles::write(inProject("Gateway.gsd"), TestFiles::imageFixture(qPrintable(existing))));
     m_f.prompts.fileNames = {inProject("Gateway.gsd")};
-    m_f.prompts.answers = {true};
+    m_f.prompts.answers = {true, true};
     clickGsd();
-    QCOMPARE(m_f.prompts.questions, QStringList{question});
+    // Without input and output bytes, the question whether to write the file at all comes first.
+    QCOMPARE(m_f.prompts.questions.last(), question);
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(m_f.prompts.notes.size(), 1);
     QVERIFY(TestFiles::read(inProject("Gateway.gsd")) != TestFiles::imageFixture(qPrintable(existing)) ||
@@ -220,6 +243,114 @@ void TestCreateGSD::writeFailureReachesErrorReport() {
     clickGsd();
     QCOMPARE(m_f.prompts.errors.size(), 1);
     QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), TestFiles::imageFixture("gsd_100_20.gsd"));
+}
+
+void TestCreateGSD::noDataAsksBeforeAnything_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addRow("yes") << true;
+    QTest::addRow("no") << false;
+}
+
+void TestCreateGSD::noDataAsksBeforeAnything() {
+    QFETCH(bool, answer);
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("0", "0")));
+    m_f.prompts.fileNames = {inProject("Station")};
+    m_f.prompts.answers = {answer};
+    clickGsd();
+    QCOMPARE(m_f.prompts.questions, QStringList{NoData});
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.prompts.saveDialogs.size(), answer ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(inProject("Station.gsd")), answer);
+    QCOMPARE(m_f.prompts.notes.size(), answer ? 1 : 0);
+}
+
+// 70 x 40 pixels, 16 colours, 4 bits a pixel, the same bytes as the fixtures, beside the file.
+void TestCreateGSD::devicePicturesAsGsdBitmapsAre() {
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    m_f.prompts.fileNames = {inProject("Gateway")};
+    clickGsd();
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    for (const QString& name : {Normal, Diagnosis}) {
+        const QByteArray bytes = TestFiles::read(m_f.ws.Project_Dir + QLatin1Char('/') + name);
+        QCOMPARE(bytes, TestFiles::imageFixture(qPrintable(name)));
+        QVERIFY(bytes.startsWith("BM"));
+        const auto word = [&bytes](int at) { return quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8; };
+        QCOMPARE(word(28), 4);  // bits a pixel
+        QCOMPARE(word(30), 0);  // no compression
+        QCOMPARE(word(46), 16); // colours in the palette
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "BMP"));
+        QCOMPARE(image.size(), QSize(70, 40));
+        QCOMPARE(image.colorCount(), 16);
+    }
+    QVERIFY(TestFiles::read(inProject(qPrintable(Normal))) != TestFiles::read(inProject(qPrintable(Diagnosis))));
+    // The file names them.
+    const QByteArray gsd = TestFiles::read(inProject("Gateway.gsd"));
+    QVERIFY(gsd.contains("Bitmap_Device = \"DPV0_1N\""));
+    QVERIFY(gsd.contains("Bitmap_SF=\"DPV0_1S\""));
+}
+
+void TestCreateGSD::devicePicturesWithOtherContentAskFirst_data() {
+    QTest::addColumn<bool>("gsdExists");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    const QString replaced =
+        QStringLiteral(" The device pictures DPV0_1N.bmp beside it differ and are replaced as well.");
+    const QString only = QStringLiteral(
+        "The device pictures DPV0_1N.bmp exist already with other content. Do you want to replace them?");
+    QTest::addRow("pictures only, kept") << false << false << only;
+    QTest::addRow("pictures only, replaced") << false << true << only;
+    QTest::addRow("file and pictures, kept") << true << false << FileExists + replaced;
+    QTest::addRow("file and pictures, replaced") << true << true << FileExists + replaced;
+}
+
+void TestCreateGSD::devicePicturesWithOtherContentAskFirst() {
+    QFETCH(bool, gsdExists);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    if (gsdExists)
+        QVERIFY(TestFiles::write(inProject("Gateway.gsd"), TestFiles::imageFixture("gsd_100_20.gsd")));
+    QVERIFY(TestFiles::write(inProject(qPrintable(Normal)), "a picture of another device"));
+    m_f.prompts.fileNames = {inProject("Gateway")};
+    m_f.prompts.answers = {answer};
+    clickGsd();
+    QCOMPARE(m_f.prompts.questions, QStringList{question});
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(TestFiles::read(inProject(qPrintable(Normal))) == TestFiles::imageFixture(qPrintable(Normal)), answer);
+    QCOMPARE(QFileInfo::exists(inProject(qPrintable(Diagnosis))), answer);
+    QCOMPARE(QFileInfo::exists(inProject("Gateway.gsd")), answer || gsdExists);
+}
+
+// The pictures and the file are written together: when the file cannot be, no picture stays.
+void TestCreateGSD::failedWriteLeavesNoPicture() {
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(QDir().mkpath(inProject("Gateway.gsd")));
+    m_f.prompts.fileNames = {inProject("Gateway.gsd")};
+    m_f.prompts.answers = {true};
+    clickGsd();
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(QLatin1String("Gateway.gsd")), qPrintable(m_f.prompts.errors.first()));
+    QCOMPARE(projectFiles(), QStringList{QStringLiteral("ParGen.xml")});
+}
+
+// A picture that cannot be written takes the new file back with it: the earlier one is there again.
+void TestCreateGSD::failedPictureLeavesTheEarlierFile() {
+    QVERIFY(TestFiles::write(m_f.ws.File_ParGen, parGen("100", "20")));
+    QVERIFY(TestFiles::write(inProject("Gateway.gsd"), "earlier description"));
+    QVERIFY(QDir().mkpath(inProject(qPrintable(Diagnosis))));
+    m_f.prompts.fileNames = {inProject("Gateway")};
+    m_f.prompts.answers = {true};
+    clickGsd();
+    QCOMPARE(m_f.prompts.questions.size(), 1);
+    QVERIFY2(m_f.prompts.questions.first().contains(Diagnosis), qPrintable(m_f.prompts.questions.first()));
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(m_f.prompts.errors.first().contains(Diagnosis), qPrintable(m_f.prompts.errors.first()));
+    QCOMPARE(TestFiles::read(inProject("Gateway.gsd")), QByteArray("earlier description"));
+    QVERIFY(!QFileInfo::exists(inProject(qPrintable(Normal))));
+    QVERIFY(m_f.prompts.notes.isEmpty());
 }
 
 QTEST_MAIN(TestCreateGSD)

@@ -1,16 +1,28 @@
+#include "TestFiles.h"
+#include "base/SaveFile.h"
+#include "base/XmlReading.h"
 #include "lang/QtTranslations.h"
 #include "lang/ULanguage.h"
+#include "seams/LocaleFileModel.h"
 #include "seams/Prompts.h"
 #include "workspace/Workspace.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
-// Qt's own texts, the buttons of the message boxes among them, follow the chosen language.
+using namespace Qt::StringLiterals;
+
+// Qt's own texts, the buttons of the message boxes among them, follow the chosen language, and so do
+// the dates and sizes of its file dialog; the text table speaks for the lower layers.
 
 namespace {
 
@@ -35,9 +47,43 @@ Shown askAndRead() {
         box->button(QMessageBox::No)->click();
     });
     MessageBoxPrompts prompts;
-    const bool answer = prompts.question(nullptr, QStringLiteral("?"));
+    const bool answer = prompts.question(nullptr, QStringLiteral("?"), Prompts::Default::Yes);
     Q_UNUSED(answer);
     return shown;
+}
+
+void useLanguage(const QString& language) {
+    Workspace ws;
+    ws.Language_Dir = DataDir;
+    ws.Language_Name = language;
+    Init_Language(ws);
+}
+
+// What Qt's own file dialog shows for the file of that name in directory: its size, type and date.
+QStringList fileDialogRow(const QString& directory, const QString& name) {
+    QStringList row;
+    QTimer::singleShot(0, [&row, &name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        // The file system model reads the directory in the background.
+        QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (model) {
+            QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(view->rootIndex()) > 0, 5000);
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (model->index(r, 0, view->rootIndex()).data().toString() != name)
+                    continue;
+                for (int c = 1; c < 4; ++c)
+                    row.append(model->index(r, c, view->rootIndex()).data().toString());
+            }
+        }
+        dialog->reject();
+    });
+    MessageBoxPrompts prompts;
+    const QString chosen = prompts.saveFileName(nullptr, directory, QStringLiteral("All (*)"));
+    Q_UNUSED(chosen);
+    return row;
 }
 
 } // namespace
@@ -49,6 +95,12 @@ private slots:
     void messageBoxButtons_data();
     void messageBoxButtons();
     void languageWithoutLocaleFallsBackToQtsEnglish();
+    void fileDialogFollowsTheLanguage_data();
+    void fileDialogFollowsTheLanguage();
+    void fileDates_data();
+    void fileDates();
+    void tableSpeaksForTheLowerLayers_data();
+    void tableSpeaksForTheLowerLayers();
 };
 
 void tst_QtTranslations::initTestCase() {
@@ -108,6 +160,89 @@ void tst_QtTranslations::languageWithoutLocaleFallsBackToQtsEnglish() {
     // A language file of an older kind names no locale.
     QVERIFY(!installQtTranslations(QString()));
     QCOMPARE(askAndRead().yes, QStringLiteral("&Yes"));
+}
+
+void tst_QtTranslations::fileDialogFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("folder");
+    // German months and decimal comma; Qt names a folder in German itself, the table in Italian.
+    QTest::addRow("Deutsch") << u"Deutsch"_s << u"1,50 KiB"_s << u"März"_s << u"Verzeichnis"_s;
+    QTest::addRow("Italiano") << u"Italiano"_s << u"1,50 KiB"_s << u"mar"_s << u"Cartella"_s;
+    QTest::addRow("English") << u"English"_s << u"1.50 KiB"_s << u"Mar"_s << u"Folder"_s;
+}
+
+// Qt's own file dialog shows sizes, dates and the type of a folder in the chosen language, not in
+// the system's.
+void tst_QtTranslations::fileDialogFollowsTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, size);
+    QFETCH(QString, month);
+    QFETCH(QString, folder);
+    useLanguage(language);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.pdf"_s);
+    QVERIFY(TestFiles::write(file, QByteArray(1536, 'x')));
+    QFile touched(file);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime(QDate(2024, 3, 15), QTime(10, 30)), QFileDevice::FileModificationTime));
+    touched.close();
+    QVERIFY(QDir(dir.path()).mkdir(u"plans"_s));
+
+    const QStringList row = fileDialogRow(dir.path(), u"sheet.pdf"_s);
+    QCOMPARE(row.size(), 3);
+    QCOMPARE(row.at(0), size);
+    QVERIFY2(row.at(2).contains(month) && row.at(2).contains(u"2024"_s), qPrintable(row.at(2)));
+    if (QFileInfo::exists(qtTranslationsFile(QStringLiteral("de"))) || language != u"Deutsch"_s)
+        QCOMPARE(fileDialogRow(dir.path(), u"plans"_s).value(1), folder);
+}
+
+void tst_QtTranslations::fileDates_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("de") << u"de"_s << u"15. März 2024 10:30"_s;
+    QTest::addRow("it") << u"it"_s << u"15 mar 2024 10:30"_s;
+    QTest::addRow("es") << u"es"_s << u"15 de mar de 2024 10:30"_s;
+    QTest::addRow("en") << u"en"_s << u"Mar 15, 2024 10:30 AM"_s;
+}
+
+// The date as wide as a column: the month's short name, no weekday, in the locale's order.
+void tst_QtTranslations::fileDates() {
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    QCOMPARE(fileDateText(QDateTime(QDate(2024, 3, 15), QTime(10, 30)), QLocale(locale)), shown);
+}
+
+void tst_QtTranslations::tableSpeaksForTheLowerLayers_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("notXml");
+    QTest::addColumn<QString>("cannotWrite");
+    QTest::addRow("Deutsch") << u"Deutsch"_s << u"\"%1\" ist keine gültige XML-Datei: "_s
+                             << u"\"%1\" kann nicht geschrieben werden: "_s;
+    QTest::addRow("Español") << u"Español"_s << u"\"%1\" no es un archivo XML válido: "_s
+                             << u"No se puede escribir \"%1\": "_s;
+    QTest::addRow("English") << u"English"_s << u"\"%1\" is not a valid XML file: "_s << u"Cannot write \"%1\": "_s;
+}
+
+// The files' rules lie below the text table; their messages come in the chosen language all the same,
+// the system's own words after them.
+void tst_QtTranslations::tableSpeaksForTheLowerLayers() {
+    QFETCH(QString, language);
+    QFETCH(QString, notXml);
+    QFETCH(QString, cannotWrite);
+    useLanguage(language);
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(u"broken.xml"_s);
+    QVERIFY(TestFiles::write(broken, "<FabricatorConfiguration>"));
+    const Result<XmlReading> read = XmlReading::loadFile(broken, 1024);
+    QVERIFY(!read);
+    QVERIFY2(read.error().startsWith(notXml.arg(QDir::toNativeSeparators(broken))), qPrintable(read.error()));
+
+    const QString missing = dir.filePath(u"missing/file.xml"_s);
+    const Result<void> saved = saveFileWhole(missing, "x");
+    QVERIFY(!saved);
+    QVERIFY2(saved.error().startsWith(cannotWrite.arg(QDir::toNativeSeparators(missing))), qPrintable(saved.error()));
 }
 
 QTEST_MAIN(tst_QtTranslations)

@@ -34,6 +34,12 @@ const QSet<QString> SameInEveryLanguage = {
     QStringLiteral("Port"),
     QStringLiteral("Position"),
     QStringLiteral("PROFIBUS GSD"),
+    // Modbus terms, which engineers keep in English, and number bases spelt alike.
+    QStringLiteral("Coils (01)"),
+    QStringLiteral("holding register"),
+    QStringLiteral("coil"),
+    QStringLiteral("Decimal"),
+    QStringLiteral("Hexadecimal"),
 };
 
 QStringList builtInTexts() {

@@ -227,6 +227,8 @@ void tst_TFSoftOptions::answeringNoChangesNothing() {
     clickLabel(slotLabel(1));
 
     QCOMPARE(m_f.prompts.questions, QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
+    // Only the texts change, nothing is thrown away: Return may agree.
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::Yes});
     QCOMPARE(changes.count(), 0);
     QCOMPARE(m_f.ws.Lang_Texts, texts);
     QCOMPARE(m_f.ws.Language_Name, QStringLiteral("English"));

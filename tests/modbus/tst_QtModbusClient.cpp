@@ -377,6 +377,7 @@ void TestQtModbusClient::floodKeepsMemoryBounded() {
     const ModbusOutcome outcome = sendAndWait(loopback(peer.port(), 1000), GatewayTest::request());
     QCOMPARE(outcome.kind, ModbusOutcome::Kind::NotModbus);
     const qint64 grown = residentKiB() - before;
+    qInfo("resident memory grew by %lld KiB during the flood", grown);
     QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 }
 

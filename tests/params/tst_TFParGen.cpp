@@ -42,6 +42,8 @@ private slots:
     void unparsableFileIsReportedAndValuesStay();
     void dotsWalkThroughTheOctets();
     void dotInTheLastOctetIsSwallowed();
+    void typingReplacesTheSavedAddress_data();
+    void typingReplacesTheSavedAddress();
     void cancelWithoutChangeDoesNotAsk();
     void cancelAfterChangeAsks_data();
     void cancelAfterChangeAsks();
@@ -378,6 +380,44 @@ void TestTFParGen::dotInTheLastOctetIsSwallowed() {
     QVERIFY(!child<QLineEdit>("E_PORT")->text().contains(QLatin1Char('.')));
 }
 
+void TestTFParGen::typingReplacesTheSavedAddress_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("keys"); // "\t" stands for Tab
+    QTest::addRow("as the dialog opens") << QStringLiteral("open") << QStringLiteral("10.1.2.3");
+    QTest::addRow("by Tab") << QStringLiteral("open") << QStringLiteral("10\t1\t2\t3");
+    QTest::addRow("by a click") << QStringLiteral("click") << QStringLiteral("10.1.2.3");
+}
+
+// The dialog opens with the saved address's first box ready to be typed over; a box entered by Tab or
+// a click is too.
+void TestTFParGen::typingReplacesTheSavedAddress() {
+    QFETCH(QString, entry);
+    QFETCH(QString, keys);
+    General_Parameters stored;
+    stored.Eth_IP1 = QStringLiteral("192");
+    stored.Eth_IP2 = QStringLiteral("168");
+    stored.Eth_IP3 = QStringLiteral("2");
+    stored.Eth_IP4 = QStringLiteral("205");
+    QVERIFY(Write_ParGen_File(parGen(), stored));
+    showDialog();
+    auto* first = child<QLineEdit>("E_IP1");
+    QCOMPARE(dialog()->focusWidget(), first);
+    QCOMPARE(first->selectedText(), QStringLiteral("192"));
+    if (entry == QLatin1String("click")) {
+        child<QLineEdit>("E_PORT")->setFocus();
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 2, first->height() / 2));
+    }
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\t'))
+            QTest::keyClick(dialog()->focusWidget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(dialog()->focusWidget(), c.toLatin1());
+    }
+    const General_Parameters typed = dialog()->parameters();
+    QCOMPARE(QStringList({typed.Eth_IP1, typed.Eth_IP2, typed.Eth_IP3, typed.Eth_IP4}),
+             QStringList({QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
 void TestTFParGen::cancelWithoutChangeDoesNotAsk() {
     General_Parameters stored;
     stored.Device_Type = 1;
@@ -414,6 +454,8 @@ void TestTFParGen::cancelAfterChangeAsks() {
     m_f.prompts.answers = {false};
     QTest::mouseClick(child<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     QCOMPARE(m_f.prompts.questions, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+    // Return keeps the changes (tst_DefaultAnswers presses it).
+    QCOMPARE(m_f.prompts.questionDefaults, QList<Prompts::Default>{Prompts::Default::No});
     QVERIFY(dialog()->isVisible());
     QVERIFY(dialog()->parameters() == changed);
 

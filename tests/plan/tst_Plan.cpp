@@ -218,7 +218,10 @@ void TestPlan::applyLeavesTheOpenConfiguration() {
     QVERIFY2(heard.at(0).startsWith(QLatin1String("New 2048 checksum=")), qPrintable(heard.at(0)));
     QCOMPARE(heard.at(1), QStringLiteral("Old 23"));
     QVERIFY(QFileInfo(projectFile(m_ws, "New/bin")).isDir());
-    QCOMPARE(QDir(gsdDir).entryList(QDir::Files), (QStringList{QStringLiteral("New.gsd"), QStringLiteral("Old.gsd")}));
+    // Each GSD file, and the device pictures they name beside them.
+    QCOMPARE(QDir(gsdDir).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("DPV0_1N.bmp"), QStringLiteral("DPV0_1S.bmp"), QStringLiteral("New.gsd"),
+                          QStringLiteral("Old.gsd")}));
     QCOMPARE(m_ws.Project_Dir, before.Project_Dir);
     QCOMPARE(m_ws.File_ParGen, before.File_ParGen);
 }

@@ -94,8 +94,10 @@ void TestTFPlan::showsEveryRowAndApplies() {
     const QStringList note = m_fixture.prompts.notes.first().split(QLatin1Char('\n'));
     QCOMPARE(note.size(), 3);
     QCOMPARE(note.at(0), ws.text(TextIndex::PlanApplied));
-    QVERIFY2(note.at(1).startsWith(QStringLiteral("New 2048 checksum=")), qPrintable(note.at(1)));
-    QCOMPARE(note.at(2), QStringLiteral("Old 23"));
+    // In words, not in the command line's fixed form.
+    QVERIFY2(note.at(1).startsWith(QStringLiteral("New: configuration image of 2048 bytes, checksum ")),
+             qPrintable(note.at(1)));
+    QCOMPARE(note.at(2), QStringLiteral("Old: configuration image of 23 bytes"));
     QVERIFY(TestFiles::read(projectFile("New/ParGen.xml")).contains("<Eth_PORT>502</Eth_PORT>"));
     QVERIFY(TestFiles::read(projectFile("Old/ParGen.xml")).contains("<Eth_PORT>503</Eth_PORT>"));
     QCOMPARE(QFileInfo(projectFile("Old/bin/bank.bin")).size(), 23);

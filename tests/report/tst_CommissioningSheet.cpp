@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
 // The content of the commissioning sheet: the parameters as the engineer reads them, the generation
 // and its firmware, the image as it lies in bin, the modules in slot order, and the refusals.
 
@@ -27,6 +31,17 @@ QString valueOf(const CommissioningSheet& sheet, const QString& label) {
     return QString();
 }
 
+// The row with that label in any section; nothing when there is none.
+std::optional<SheetRow> rowOf(const CommissioningSheet& sheet, const QString& label) {
+    for (const SheetSection& section : sheet.sections) {
+        for (const SheetRow& row : section.rows) {
+            if (row.label == label)
+                return row;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestCommissioningSheet : public QObject {
@@ -37,6 +52,10 @@ private slots:
     void parameters();
     void headerRows();
     void sectionsInTheLanguage();
+    void protocolOnlyForTheGenerationWithJumpers_data();
+    void protocolOnlyForTheGenerationWithJumpers();
+    void warningsBesideTheirValues_data();
+    void warningsBesideTheirValues();
     void modules_data();
     void modules();
     void modulesAreThoseOfTheGsdFile();
@@ -97,9 +116,9 @@ void TestCommissioningSheet::parameters_data() {
     QTest::addRow("UDP") << "Eth_PROTO=1"
                          << "Protocol"
                          << "UDP";
-    QTest::addRow("no protocol") << "Eth_PROTO=7"
-                                 << "Protocol"
-                                 << "-";
+    QTest::addRow("no protocol chosen") << "Eth_PROTO=7"
+                                        << "Protocol"
+                                        << "-";
     QTest::addRow("station") << "Profi_ID=125"
                              << "ID Device"
                              << "125";
@@ -150,11 +169,13 @@ void TestCommissioningSheet::headerRows() {
     QVERIFY(sheet);
     QCOMPARE(sheet->title, QStringLiteral("Commissioning Sheet"));
     QCOMPARE(sheet->configuration, QStringLiteral("Cfg"));
+    // What is commissioned comes first: the gateway model and its generation.
     const QList<SheetRow> expected = {
+        {QStringLiteral("Gateway model"), QStringLiteral("RO41830")},
+        {QStringLiteral("Device generation"), QStringLiteral("Device from May 2014 (with Dip-Switch)")},
         {QStringLiteral("Configuration"), QStringLiteral("Cfg")},
         {QStringLiteral("Date and time"), QStringLiteral("2026-03-14 09:26")},
         {QStringLiteral("Configurator version"), QStringLiteral("2.002")},
-        {QStringLiteral("Device generation"), QStringLiteral("Device from May 2014 (with Dip-Switch)")},
         {QStringLiteral("Firmware file"), QStringLiteral("sim41830K.sim")},
     };
     QCOMPARE(sheet->sections.first().rows, expected);
@@ -172,6 +193,65 @@ void TestCommissioningSheet::sectionsInTheLanguage() {
     // The dialog's group titles, without the blanks that frame them on the box.
     QCOMPARE(sheet->sections.at(1).heading, QStringLiteral("Ethernet"));
     QCOMPARE(sheet->sections.at(2).heading, m_ws.text(97).trimmed());
+}
+
+void TestCommissioningSheet::protocolOnlyForTheGenerationWithJumpers_data() {
+    QTest::addColumn<QString>("deviceType");
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("jumpers") << "0" << true;
+    QTest::addRow("DIP switches") << "1" << false;
+    QTest::addRow("no generation chosen") << "5" << false;
+}
+
+// As Set Communication shows the protocol row only for that generation.
+void TestCommissioningSheet::protocolOnlyForTheGenerationWithJumpers() {
+    QFETCH(QString, deviceType);
+    QFETCH(bool, shown);
+    const Result<CommissioningSheet> sheet = sheetOf(ParGenFixture::savedValues(deviceType));
+    QVERIFY(sheet);
+    QCOMPARE(rowOf(*sheet, QStringLiteral("Protocol")).has_value(), shown);
+    QCOMPARE(sheet->sections.at(1).rows.size(), shown ? 5 : 4);
+}
+
+void TestCommissioningSheet::warningsBesideTheirValues_data() {
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QStringList>("labels"); // the rows that carry the warning
+    QTest::addColumn<QString>("warning");
+    QTest::addRow("none") << QStringList() << QStringList() << QString();
+    QTest::addRow("mask") << QStringList{u"Eth_SM2=0"_s} << QStringList{u"SUBNET Mask"_s}
+                          << "Subnet mask not contiguous";
+    QTest::addRow("network address") << QStringList{u"Eth_IP4=0"_s} << QStringList{u"IP ADDRESS"_s}
+                                     << "IP address is the subnet's network address";
+    QTest::addRow("broadcast address") << QStringList{u"Eth_IP4=255"_s} << QStringList{u"IP ADDRESS"_s}
+                                       << "IP address is the subnet's broadcast address";
+    QTest::addRow("gateway outside") << QStringList{u"Eth_En_Gateway=1"_s, u"Eth_GAT1=10"_s}
+                                     << QStringList{u"GATEWAY"_s} << "Gateway outside the IP address's subnet";
+    QTest::addRow("gateway equal") << QStringList{u"Eth_En_Gateway=1"_s, u"Eth_GAT4=5"_s} << QStringList{u"GATEWAY"_s}
+                                   << "Gateway equal to the IP address";
+    QTest::addRow("no data") << QStringList{u"Profi_NB_IN=0"_s, u"Profi_NB_OUT=0"_s}
+                             << QStringList{u"Number Byte IN"_s, u"Number Byte Out"_s}
+                             << "No input and no output bytes: no data exchange";
+}
+
+// A value that is unlikely to work is not signed unnoticed: its warning stands beside it, and a note
+// before the signatures says to check it.
+void TestCommissioningSheet::warningsBesideTheirValues() {
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, warning);
+    QStringList elements = ParGenFixture::savedValues("0");
+    for (const QString& assignment : assignments)
+        elements = ParGenFixture::with(elements, assignment);
+    const Result<CommissioningSheet> sheet = sheetOf(elements);
+    QVERIFY(sheet);
+    for (const SheetSection& section : sheet->sections) {
+        for (const SheetRow& row : section.rows)
+            QCOMPARE(row.warning, labels.contains(row.label) ? warning : QString());
+    }
+    QCOMPARE(sheet->warningsNote,
+             warning.isEmpty() ? QString()
+                               : QStringLiteral("Values marked with \u26A0 draw a plausibility warning: check them "
+                                                "before signing."));
 }
 
 void TestCommissioningSheet::modules_data() {

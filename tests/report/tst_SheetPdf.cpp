@@ -22,9 +22,12 @@ CommissioningSheet sampleSheet(int moduleCount) {
          {{QStringLiteral("Configuration"), QStringLiteral("Line <3> & Co")},
           {QStringLiteral("Firmware file"), QStringLiteral("sim41830K.sim")}}},
         {QStringLiteral("Ethernet"),
-         {{QStringLiteral("IP ADDRESS"), QStringLiteral("192.168.0.77")},
+         {{QStringLiteral("IP ADDRESS"), QStringLiteral("192.168.0.0"),
+           QStringLiteral("IP address is the subnet's network address")},
           {QStringLiteral("Protocol"), QStringLiteral("UDP")}}},
     };
+    sheet.warningsNote = QStringLiteral("Values marked with \u26A0 draw a plausibility warning: check them before "
+                                        "signing.");
     sheet.imageHeading = QStringLiteral("Configuration image");
     sheet.imageRows = {{QStringLiteral("Checksum"), QStringLiteral("1234567 (0x0012D687)")}};
     sheet.modulesHeading = QStringLiteral("PROFIBUS modules");
@@ -84,8 +87,11 @@ void TestSheetPdf::textOfTheSheet() {
     const QString text = PdfText::simplified(PdfText::of(*path).value_or(QString()));
     for (const char* expected :
          {"Commissioning Sheet", "Configuration Line <3> & Co", "Firmware file sim41830K.sim", "Ethernet",
-          "IP ADDRESS 192.168.0.77", "Protocol UDP", "Configuration image", "Checksum 1234567 (0x0012D687)",
-          "PROFIBUS modules", "Insert these modules in this order in the master.", "Commissioned by", "Accepted by"}) {
+          "IP ADDRESS 192.168.0.0\n\u26A0 IP address is the subnet's network address\nProtocol UDP",
+          "Configuration image", "Checksum 1234567 (0x0012D687)", "PROFIBUS modules",
+          "Insert these modules in this order in the master.",
+          "Values marked with \u26A0 draw a plausibility warning: check them before signing.\n", "Commissioned by",
+          "Accepted by"}) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)),
                  qPrintable(QStringLiteral("%1 in:\n%2").arg(QString::fromUtf8(expected), text)));
     }
@@ -108,18 +114,24 @@ void TestSheetPdf::modulesInSlotOrder() {
 
 void TestSheetPdf::fitsOnePage_data() {
     QTest::addColumn<int>("modules");
-    QTest::addRow("no module") << 0;
-    QTest::addRow("the most modules") << 8;
+    QTest::addColumn<int>("warnings");
+    // Without data bytes there are no modules, and up to four rows with a warning (the address, the
+    // gateway and both byte counts); with modules, two (the address and the gateway).
+    QTest::addRow("no module") << 0 << 4;
+    QTest::addRow("the most modules") << 8 << 2;
 }
 
 void TestSheetPdf::fitsOnePage() {
     QFETCH(int, modules);
+    QFETCH(int, warnings);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         QSKIP("pdfinfo (poppler-utils) is not installed");
     CommissioningSheet sheet = sampleSheet(modules);
-    // A whole configuration's rows, as many as the sheet ever has.
+    // A whole configuration's rows, as many as the sheet ever has, and its warnings (the sample has one).
     for (int i = 0; i < 12; ++i)
-        sheet.sections.last().rows.append({QStringLiteral("Row %1").arg(i), QStringLiteral("value")});
+        sheet.sections.last().rows.append(
+            {QStringLiteral("Row %1").arg(i), QStringLiteral("value"),
+             i < warnings - 1 ? QStringLiteral("Gateway outside the IP address's subnet") : QString()});
     const Result<QString> path =
         saveCommissioningSheet(sheet, m_dir->filePath(QStringLiteral("p.pdf")), AtLink::Refuse, m_renderer);
     QVERIFY(path);

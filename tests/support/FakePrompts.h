@@ -6,18 +6,17 @@
 
 #include <optional>
 
-// Records what the system shows and answers questions from a queue (No when the queue is empty).
+// Records what the system shows and answers questions from a queue (No when the queue is empty), or,
+// with realQuestionBox, in the real message box, whose keys a test presses (MessageBoxKeys.h).
 class FakePrompts : public Prompts {
 public:
     void error(QWidget*, const QString& text) override { errors.append(text); }
-    bool question(QWidget*, const QString& text) override {
+    bool question(QWidget* parent, const QString& text, Default byDefault) override {
         questions.append(text);
+        questionDefaults.append(byDefault);
+        if (realQuestionBox)
+            return MessageBoxPrompts().question(parent, text, byDefault);
         return answers.isEmpty() ? false : answers.takeFirst();
-    }
-    // Recorded among the questions, and also apart, as asked with No as the default.
-    bool questionDefaultNo(QWidget* parent, const QString& text) override {
-        defaultNoQuestions.append(text);
-        return question(parent, text);
     }
     void information(QWidget*, const QString& text) override { notes.append(text); }
     QString saveFileName(QWidget*, const QString& directory, const QString& filter) override {
@@ -28,7 +27,9 @@ public:
         openDialogs.append({directory, filter});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    std::optional<QString> askText(QWidget*, const QString& label, const QString& proposed) override {
+    std::optional<QString> askText(QWidget*, const QString& title, const QString& label,
+                                   const QString& proposed) override {
+        textBoxTitles.append(title);
         textBoxes.append({label, proposed});
         if (texts.isEmpty())
             return std::nullopt;
@@ -37,12 +38,22 @@ public:
 
     QStringList errors;
     QStringList questions;
-    QStringList defaultNoQuestions;
+    QList<Default> questionDefaults; // the answer Return would give, one per question
+    // The questions whose default answer is No.
+    QStringList questionsDefaultNo() const {
+        QStringList asked;
+        for (qsizetype i = 0; i < questions.size(); ++i)
+            if (questionDefaults.value(i) == Default::No)
+                asked.append(questions.at(i));
+        return asked;
+    }
     QStringList notes;
     QList<bool> answers;
+    bool realQuestionBox = false;
     QList<QPair<QString, QString>> saveDialogs; // directory, filter
     QStringList fileNames;                      // the answers of the save and open dialogs, in turn
     QList<QPair<QString, QString>> openDialogs; // directory, filter
     QList<QPair<QString, QString>> textBoxes;   // label, proposed text
-    QStringList texts;                          // the answers of the text boxes; cancel when empty
+    QStringList textBoxTitles;
+    QStringList texts; // the answers of the text boxes; cancel when empty
 };

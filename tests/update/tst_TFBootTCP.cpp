@@ -24,6 +24,7 @@ private slots:
     void prefillsTheRememberedAddress();
     void dotMovesToTheNextBox_data();
     void dotMovesToTheNextBox();
+    void typingReplacesTheRememberedAddress_data();
     void typingReplacesTheRememberedAddress();
     void pingCheck_data();
     void pingCheck();
@@ -148,16 +149,37 @@ void tst_TFBootTCP::dotMovesToTheNextBox() {
     QCOMPARE(m_f.dialog->focusWidget(), child<QLineEdit>(focus.toLatin1().constData()));
 }
 
+void tst_TFBootTCP::typingReplacesTheRememberedAddress_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("keys"); // "\t" stands for Tab
+    QTest::addRow("as the dialog opens") << u"open"_s << u"10.1.2.3"_s;
+    QTest::addRow("by Tab") << u"open"_s << u"10\t1\t2\t3"_s;
+    QTest::addRow("by a click") << u"click"_s << u"10.1.2.3"_s;
+}
+
+// The dialog opens with the remembered address in the boxes, the first one ready to be typed over;
+// a box entered by Tab or a click is too.
 void tst_TFBootTCP::typingReplacesTheRememberedAddress() {
+    QFETCH(QString, entry);
+    QFETCH(QString, keys);
     m_f.ws.Last_IP_Address = QStringLiteral("192.168.2.205");
     m_f.dialog->show();
     QApplication::setActiveWindow(m_f.dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_f.dialog.get()));
     auto* first = child<QLineEdit>("E_IP1");
-    first->setFocus(Qt::TabFocusReason);
-    first->selectAll();
-    for (const QChar c : QStringLiteral("127.0.0.1"))
-        QTest::keyClick(m_f.dialog->focusWidget(), c.toLatin1());
-    QCOMPARE(m_f.dialog->typedAddress(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_f.dialog->focusWidget(), first);
+    QCOMPARE(first->selectedText(), u"192"_s);
+    if (entry == u"click"_s) {
+        child<QPushButton>("Btn_Ping")->setFocus();
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 2, first->height() / 2));
+    }
+    for (const QChar c : keys) {
+        if (c == u'\t')
+            QTest::keyClick(m_f.dialog->focusWidget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(m_f.dialog->focusWidget(), c.toLatin1());
+    }
+    QCOMPARE(m_f.dialog->typedAddress(), QStringLiteral("10.1.2.3"));
 }
 
 using Answer = FakeEchoClient::Answer;

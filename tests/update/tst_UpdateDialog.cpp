@@ -580,8 +580,8 @@ void tst_UpdateDialog::addressInUseIsAskedAbout() {
         const QString question = QStringLiteral("%1, the address this configuration gives the gateway, already "
                                                 "answers: another device may be using it\nUpdate anyway?")
                                      .arg(configured);
-        QCOMPARE(f.prompts.defaultNoQuestions, asked ? QStringList{question} : QStringList());
-        QCOMPARE(f.prompts.questions, f.prompts.defaultNoQuestions);
+        QCOMPARE(f.prompts.questionsDefaultNo(), asked ? QStringList{question} : QStringList());
+        QCOMPARE(f.prompts.questions, f.prompts.questionsDefaultNo());
         QCOMPARE(f.echo->hosts.contains(configured), ethernet && configured != QLatin1String("127.0.0.1"));
         QCOMPARE(f.launcher.calls.size(), started ? 1 : 0);
         QCOMPARE(f.dialog->isUpdating(), started);
@@ -698,7 +698,7 @@ void tst_UpdateDialog::addressInUseOnLoopback() {
     passFirstStep(f);
     QVERIFY(f.prompts.errors.isEmpty());
     QVERIFY(update(f));
-    QCOMPARE(f.prompts.defaultNoQuestions,
+    QCOMPARE(f.prompts.questionsDefaultNo(),
              QStringList{QStringLiteral("127.0.0.1, the address this configuration gives the gateway, already answers: "
                                         "another device may be using it\nUpdate anyway?")});
     QVERIFY(f.launcher.calls.isEmpty());

@@ -1,4 +1,5 @@
 #include "update/UpdateCommand.h"
+#include "workspace/NaturalOrder.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +28,10 @@ private slots:
     void keys();
     void keysWalkOnIntoTheNextRow();
     void pastedAddressFromTheContextMenuFillsAllFour();
+    void enteringABoxSelectsItsText_data();
+    void enteringABoxSelectsItsText();
+    void aDragSelectionIsKept();
+    void focusFirstTakesNoHiddenBox();
 
 private:
     void typeIntoFocus(const QString& keys);
@@ -95,7 +100,14 @@ void tst_AddressBoxes::keys_data() {
     QTest::addRow("pasted part goes into one box")
         << remembered << 1 << u"\x16"_s << u"77"_s << boxes(u"192|77|2|205"_s) << 1;
     QTest::addRow("pasted text with too few dots loses them")
-        << remembered << 0 << u"\x16"_s << u"10.1.2"_s << boxes(u"1012|168|2|205"_s) << 0;
+        << remembered << 0 << u"\x16"_s << u"1.2"_s << boxes(u"12|168|2|205"_s) << 0;
+    QTest::addRow("pasted text too long for a box is refused")
+        << remembered << 0 << u"\x16"_s << u"10.1.2"_s << remembered << 0;
+    QTest::addRow("pasted address with a part too long is refused")
+        << remembered << 1 << u"\x16"_s << u"1000.1.2.3"_s << remembered << 1;
+    QTest::addRow("a fourth digit is refused")
+        << remembered << 0 << u"1234.5"_s << QString() << boxes(u"123|5|2|205"_s) << 1;
+    QTest::addRow("a fourth letter is refused") << empty << 2 << u"abcd"_s << QString() << boxes(u"||abc|"_s) << 2;
 }
 
 void tst_AddressBoxes::keys() {
@@ -138,6 +150,74 @@ void tst_AddressBoxes::pastedAddressFromTheContextMenuFillsAllFour() {
     m_boxes->box(1)->selectAll();
     m_boxes->box(1)->paste();
     QCOMPARE(m_boxes->parts(), boxes(u"172|16|0|9"_s));
+}
+
+void tst_AddressBoxes::enteringABoxSelectsItsText_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("entered");
+    QTest::addRow("Tab") << u"tab"_s << 1;
+    QTest::addRow("Backtab") << u"backtab"_s << 0;
+    QTest::addRow("click") << u"click"_s << 2;
+    QTest::addRow("a click in the box that has the focus") << u"click again"_s << 0;
+    QTest::addRow("the dialog opening") << u"first"_s << 0;
+}
+
+// However the focus comes into a box, typing replaces what it holds.
+void tst_AddressBoxes::enteringABoxSelectsItsText() {
+    QFETCH(QString, how);
+    QFETCH(int, entered);
+    m_boxes->setParts(boxes(u"192|168|2|205"_s));
+    QLineEdit* box = m_boxes->box(entered);
+    if (how == u"tab"_s) {
+        m_boxes->box(0)->setFocus();
+        QTest::keyClick(m_boxes->box(0), Qt::Key_Tab);
+    } else if (how == u"backtab"_s) {
+        m_boxes->box(1)->setFocus();
+        QTest::keyClick(m_boxes->box(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == u"click"_s) {
+        m_boxes->box(0)->setFocus();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+    } else if (how == u"click again"_s) {
+        // A second click in the box that has the focus places the cursor, as in any text box.
+        box->setFocus();
+        box->deselect();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+    } else {
+        m_boxes->box(3)->setFocus();
+        m_boxes->focusFirst();
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    if (how == u"click again"_s) {
+        QVERIFY(!box->hasSelectedText());
+        return;
+    }
+    QCOMPARE(box->selectedText(), box->text());
+    typeIntoFocus(u"7"_s);
+    QCOMPARE(box->text(), u"7"_s);
+}
+
+void tst_AddressBoxes::aDragSelectionIsKept() {
+    m_boxes->setParts(boxes(u"192|168|2|205"_s));
+    m_boxes->box(0)->setFocus();
+    QLineEdit* box = m_boxes->box(1);
+    // The press puts the focus in and the cursor at the start; the drag selects the first digits.
+    const int y = box->height() / 2;
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(1, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(box->width() / 2, y), box->mapToGlobal(QPointF(box->width() / 2, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    const QString dragged = box->selectedText();
+    QVERIFY(!dragged.isEmpty());
+    QVERIFY(dragged != box->text());
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(int(move.position().x()), y));
+    QCOMPARE(box->selectedText(), dragged);
+}
+
+void tst_AddressBoxes::focusFirstTakesNoHiddenBox() {
+    m_boxes->box(2)->setFocus();
+    m_boxes->box(0)->hide();
+    m_boxes->focusFirst();
+    QCOMPARE(QApplication::focusWidget(), m_boxes->box(2));
 }
 
 QTEST_MAIN(tst_AddressBoxes)

@@ -20,11 +20,6 @@ static QStringList everythingBelow(const QString& root) {
     return entries;
 }
 
-static QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
-
 class TestConfigurations : public QObject {
     Q_OBJECT
 private slots:
@@ -153,7 +148,8 @@ void TestConfigurations::listsDirectoriesOnly() {
     QVERIFY(TestFiles::write(m_projects + QStringLiteral("/notes.txt"), "x"));
     QVERIFY(TestFiles::write(m_projects + QStringLiteral("/.settings"), "x"));
 
-    QCOMPARE(sorted(Configurations::list(m_projects)), QStringList({u"Alpha"_s, u"Gamma 3"_s, u"beta"_s}));
+    // In natural order, without regard to case.
+    QCOMPARE(Configurations::list(m_projects), QStringList({u"Alpha"_s, u"beta"_s, u"Gamma 3"_s}));
 }
 
 void TestConfigurations::listOfMissingDirectoryIsEmpty() {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// How the monitor shows a register's value.
+enum class ValueFormat { Decimal, Hexadecimal, Signed, Binary };
+
+// A register's value in the format: "4711", "0x1267", "-3", "0001 0010 0110 0111". A bit is 0 or 1
+// in every format.
+QString valueText(quint16 value, ValueFormat format, bool bit = false);

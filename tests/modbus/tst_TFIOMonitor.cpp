@@ -1,0 +1,406 @@
+#include "DialogFixture.h"
+#include "TestModbusServer.h"
+#include "lang/TextIndex.h"
+#include "modbus/ModbusTexts.h"
+#include "seams/Prompts.h"
+#include "windows/TFIOMonitor.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTest>
+
+#include <ctime>
+
+namespace {
+
+// The processor time this thread has used, in milliseconds.
+qint64 threadWorkMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+// The I/O monitor against a real Modbus TCP server in the test's process.
+class TestTFIOMonitor : public QObject {
+    Q_OBJECT
+
+    DialogFixture<TFIOMonitor> m_f;
+    std::unique_ptr<TestModbusServer> m_server;
+
+    TFIOMonitor* dialog() const { return m_f.dialog.get(); }
+    template <class T>
+    T* child(const char* name) const {
+        return m_f.child<T>(name);
+    }
+    QAbstractItemModel* table() const { return child<QTableView>("Grid_Values")->model(); }
+    QString cell(int row, int column) const { return table()->index(row, column).data().toString(); }
+    bool marked(int row) const { return table()->index(row, 1).data(Qt::BackgroundRole).isValid(); }
+    int polls() const { return dialog()->registerMonitor().counts().requests; }
+
+    // Chooses the function (its entry: 0 coils, 1 discrete inputs, 2 holding, 3 input registers) and
+    // the block, and starts.
+    void startPolling(int function, int start, int count, int intervalMs = 100) {
+        child<QComboBox>("CB_Function")->setCurrentIndex(function);
+        child<QLineEdit>("E_Start")->setText(QString::number(start));
+        child<QLineEdit>("E_Count")->setText(QString::number(count));
+        child<QLineEdit>("E_Interval")->setText(QString::number(intervalMs));
+        QTest::mouseClick(child<QPushButton>("Btn_Start"), Qt::LeftButton);
+    }
+
+    void write(const QString& address, const QString& value) {
+        child<QLineEdit>("E_Write_Address")->setText(address);
+        child<QLineEdit>("E_Write_Value")->setText(value);
+        QTest::mouseClick(child<QPushButton>("Btn_Write"), Qt::LeftButton);
+    }
+
+    ModbusTarget serverTarget(quint16 port) const {
+        ModbusTarget target;
+        target.host = QStringLiteral("127.0.0.1");
+        target.port = port;
+        target.timeoutMs = 1000;
+        return target;
+    }
+
+private slots:
+    void initTestCase() { QCoreApplication::addLibraryPath(QStringLiteral(FABRICATOR_MODBUS_MODULE_DIR)); }
+
+    void init() {
+        QVERIFY(m_f.prepare());
+        m_f.modbus.relayToReal();
+        m_server = std::make_unique<TestModbusServer>();
+        QVERIFY(m_server->isListening());
+        m_f.start();
+        dialog()->setGateway(serverTarget(m_server->port()));
+        dialog()->show();
+    }
+
+    void cleanup() {
+        m_f.tearDown();
+        m_server.reset();
+    }
+
+    void showsTheServersValues_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("count");
+        QTest::addRow("125 holding registers") << 2 << 0 << 125;
+        QTest::addRow("125 input registers from 100") << 3 << 100 << 125;
+        QTest::addRow("2000 coils") << 0 << 0 << 2000;
+        QTest::addRow("2000 discrete inputs from 50") << 1 << 50 << 2000;
+    }
+
+    void showsTheServersValues() {
+        QFETCH(int, function);
+        QFETCH(int, start);
+        QFETCH(int, count);
+        const QModbusDataUnit::RegisterType types[] = {QModbusDataUnit::Coils, QModbusDataUnit::DiscreteInputs,
+                                                       QModbusDataUnit::HoldingRegisters,
+                                                       QModbusDataUnit::InputRegisters};
+        const bool bits = function < 2;
+        for (int address = start; address < start + count; ++address)
+            m_server->set(types[function], address, bits ? quint16(address % 3 == 0) : quint16(address * 31 + 7));
+        startPolling(function, start, count);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers >= 1);
+        QCOMPARE(table()->rowCount(), count);
+        for (int row = 0; row < count; ++row) {
+            const int address = start + row;
+            QCOMPARE(cell(row, 0), QString::number(address));
+            QCOMPARE(cell(row, 1), QString::number(bits ? int(address % 3 == 0) : address * 31 + 7));
+        }
+    }
+
+    void changedValuesAreMarked() {
+        startPolling(2, 0, 10);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers >= 1);
+        for (int row = 0; row < 10; ++row)
+            QVERIFY(!marked(row));
+        m_server->set(QModbusDataUnit::HoldingRegisters, 4, 444);
+        const int answered = dialog()->registerMonitor().counts().answers;
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers > answered);
+        QCOMPARE(cell(4, 1), QStringLiteral("444"));
+        QVERIFY(marked(4));
+        QVERIFY(!marked(3));
+        QVERIFY(!marked(5));
+        // Unchanged at the next poll: no longer marked.
+        const int again = dialog()->registerMonitor().counts().answers;
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers > again);
+        QVERIFY(!marked(4));
+    }
+
+    void valuesInEachFormat() {
+        m_server->set(QModbusDataUnit::HoldingRegisters, 0, 0xFFFD);
+        startPolling(2, 0, 1);
+        QTRY_COMPARE(cell(0, 1), QStringLiteral("65533"));
+        auto* format = child<QComboBox>("CB_Format");
+        const QStringList shown = {QStringLiteral("65533"), QStringLiteral("0xFFFD"), QStringLiteral("-3"),
+                                   QStringLiteral("1111 1111 1111 1101")};
+        for (int i = 0; i < shown.size(); ++i) {
+            format->setCurrentIndex(i);
+            QCOMPARE(cell(0, 1), shown.at(i));
+        }
+    }
+
+    void settingsOutOfRangeAreRefused_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("refusal");
+        QTest::addRow("start 65536") << 2 << "65536"
+                                     << "1"
+                                     << "100"
+                                     << "1" << TextIndex::ModbusAddressRange;
+        QTest::addRow("126 registers") << 3 << "0"
+                                       << "126"
+                                       << "100"
+                                       << "1" << TextIndex::ModbusCountRange;
+        QTest::addRow("2001 coils") << 0 << "0"
+                                    << "2001"
+                                    << "100"
+                                    << "1" << TextIndex::ModbusCountRange;
+        QTest::addRow("no register") << 2 << "0"
+                                     << "0"
+                                     << "100"
+                                     << "1" << TextIndex::ModbusCountRange;
+        QTest::addRow("past the last address") << 2 << "65535"
+                                               << "2"
+                                               << "100"
+                                               << "1" << TextIndex::ModbusCountRange;
+        QTest::addRow("interval 99") << 2 << "0"
+                                     << "1"
+                                     << "99"
+                                     << "1" << TextIndex::ModbusIntervalRange;
+        QTest::addRow("interval 10001") << 2 << "0"
+                                        << "1"
+                                        << "10001"
+                                        << "1" << TextIndex::ModbusIntervalRange;
+        QTest::addRow("unit 256") << 2 << "0"
+                                  << "1"
+                                  << "100"
+                                  << "256" << TextIndex::ModbusUnitRange;
+    }
+
+    void settingsOutOfRangeAreRefused() {
+        QFETCH(int, function);
+        QFETCH(QString, start);
+        QFETCH(QString, count);
+        QFETCH(QString, interval);
+        QFETCH(QString, unit);
+        QFETCH(int, refusal);
+        child<QComboBox>("CB_Function")->setCurrentIndex(function);
+        child<QLineEdit>("E_Start")->setText(start);
+        child<QLineEdit>("E_Count")->setText(count);
+        child<QLineEdit>("E_Interval")->setText(interval);
+        child<QLineEdit>("E_Unit")->setText(unit);
+        QTest::mouseClick(child<QPushButton>("Btn_Start"), Qt::LeftButton);
+        QString expected = m_f.ws.text(refusal);
+        if (refusal == TextIndex::ModbusCountRange)
+            expected = expected.arg(function < 2 ? 2000 : 125);
+        QCOMPARE(m_f.prompts.errors, QStringList{expected});
+        QVERIFY(!dialog()->registerMonitor().isRunning());
+        QTest::qWait(20);
+        QVERIFY(m_f.modbus.sent.isEmpty());
+    }
+
+    void statusLineCountsThePolls() {
+        startPolling(2, 0, 1);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers >= 2);
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        const RegisterMonitor::Counts& counts = dialog()->registerMonitor().counts();
+        QCOMPARE(child<QLabel>("L_Status")->text(),
+                 m_f.ws.text(TextIndex::MonitorStatus)
+                     .arg(QString::number(counts.requests), QString::number(counts.answers), QStringLiteral("0"),
+                          QStringLiteral("0"), millisecondsText(counts.lastRoundTripMs)));
+        QVERIFY(counts.lastRoundTripMs > 0);
+    }
+
+    void failuresAreCountedAndTold() {
+        // Beyond the server's tables: exception 2 at every poll.
+        startPolling(2, TestModbusServer::TableSize, 1);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().exceptions >= 1);
+        QCOMPARE(child<QLabel>("L_Outcome")->text(),
+                 modbusOutcomeLine(m_f.ws, dialog()->registerMonitor().lastOutcome(), 1000));
+        QVERIFY(child<QLabel>("L_Outcome")->text().contains(QStringLiteral("exception 2")));
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+
+        // A gateway that is not there: refused, and the polls go on.
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        dialog()->setGateway(serverTarget(port));
+        startPolling(2, 0, 1);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().requests >= 3);
+        QCOMPARE(child<QLabel>("L_Outcome")->text().left(32), QStringLiteral("The gateway refused the connecti"));
+        QCOMPARE(dialog()->registerMonitor().counts().answers, 0);
+    }
+
+    void stopAndCloseEndThePolls() {
+        startPolling(2, 0, 1);
+        QTRY_VERIFY(polls() >= 2);
+        QVERIFY(!child<QPushButton>("Btn_Start")->isEnabled());
+        QVERIFY(!child<QLineEdit>("E_Count")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        const int stopped = polls();
+        QTest::qWait(300);
+        QCOMPARE(polls(), stopped);
+        QVERIFY(child<QPushButton>("Btn_Start")->isEnabled());
+        QVERIFY(!child<QPushButton>("Btn_Stop")->isEnabled());
+
+        startPolling(2, 0, 1);
+        QTRY_VERIFY(polls() >= 2);
+        const int sent = int(m_f.modbus.sent.size());
+        dialog()->close();
+        QVERIFY(!dialog()->registerMonitor().isRunning());
+        QTest::qWait(300);
+        QCOMPARE(int(m_f.modbus.sent.size()), sent);
+    }
+
+    void pollingAt100msKeepsTheWindowTurning() {
+        // A timer of the test's own sees every turn of the event loop while the monitor polls. What
+        // counts is the work this thread did between two turns: on a machine that is busy with other
+        // processes, the wall clock between two turns also holds the time the thread was not run.
+        QElapsedTimer clock;
+        qint64 lastWall = 0;
+        qint64 lastWork = 0;
+        qint64 longestWall = 0;
+        qint64 longestWork = 0;
+        QTimer beat;
+        beat.setInterval(5);
+        connect(&beat, &QTimer::timeout, this, [&] {
+            const qint64 work = threadWorkMs();
+            longestWall = qMax(longestWall, clock.elapsed() - lastWall);
+            longestWork = qMax(longestWork, work - lastWork);
+            lastWall = clock.elapsed();
+            lastWork = work;
+        });
+        startPolling(2, 0, 125, 100);
+        clock.start();
+        lastWork = threadWorkMs();
+        beat.start();
+        const int before = polls();
+        // The event loop itself, not QTest::qWait, which sleeps between its rounds.
+        QEventLoop loop;
+        QTimer::singleShot(2000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int made = polls() - before;
+        beat.stop();
+        qInfo("%d requests in 2 s; between two turns of the event loop at most %lld ms of work, %lld ms on the clock",
+              made, longestWork, longestWall);
+        QVERIFY2(made >= 18, qPrintable(QStringLiteral("%1 requests in 2 s").arg(made)));
+        QVERIFY2(longestWork <= 50, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longestWork)));
+    }
+
+    void writeAsksWithOldAndNewValue_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<bool>("polling");
+        QTest::addRow("holding register, while polling") << 2 << true;
+        QTest::addRow("coil, not polling") << 0 << false;
+    }
+
+    void writeAsksWithOldAndNewValue() {
+        QFETCH(int, function);
+        QFETCH(bool, polling);
+        const bool coil = function == 0;
+        const QModbusDataUnit::RegisterType type = coil ? QModbusDataUnit::Coils : QModbusDataUnit::HoldingRegisters;
+        m_server->set(type, 17, coil ? 0 : 5);
+        if (polling)
+            startPolling(function, 10, 10);
+        else
+            child<QComboBox>("CB_Function")->setCurrentIndex(function);
+        const QString newValue = coil ? QStringLiteral("1") : QStringLiteral("1234");
+        const QString question = coil ? QStringLiteral("Write to coil 17? Old value: 0, new value: 1")
+                                      : QStringLiteral("Write to holding register 17? Old value: 5, new value: 1234");
+
+        // No: nothing is written.
+        m_f.prompts.answers = {false};
+        write(QStringLiteral("17"), newValue);
+        QTRY_COMPARE(m_f.prompts.questionsDefaultNo(), QStringList{question});
+        QTRY_VERIFY(child<QPushButton>("Btn_Write")->isEnabled());
+        QTest::qWait(150);
+        QCOMPARE(m_server->value(type, 17), quint16(coil ? 0 : 5));
+
+        // Yes: written, and said so.
+        m_f.prompts.answers = {true};
+        write(QStringLiteral("17"), newValue);
+        QTRY_COMPARE(m_server->value(type, 17), quint16(coil ? 1 : 1234));
+        QTRY_COMPARE(child<QLabel>("L_Write_Result")->text(),
+                     coil ? QStringLiteral("Written: coil 17 holds 1")
+                          : QStringLiteral("Written: holding register 17 holds 1234"));
+        QCOMPARE(m_f.prompts.questionsDefaultNo().size(), 2);
+        QVERIFY(m_f.prompts.errors.isEmpty());
+        if (polling)
+            QTRY_COMPARE(cell(7, 1), newValue);
+    }
+
+    void writeIsOneAtATimeAndOnlyWhereWritable() {
+        m_f.prompts.answers = {true};
+        child<QComboBox>("CB_Function")->setCurrentIndex(2);
+        write(QStringLiteral("3"), QStringLiteral("9"));
+        QVERIFY(!child<QPushButton>("Btn_Write")->isEnabled());
+        emit child<QPushButton>("Btn_Write")->clicked(); // slips through: passed over
+        QTRY_COMPARE(m_server->value(QModbusDataUnit::HoldingRegisters, 3), quint16(9));
+        QTRY_VERIFY(child<QPushButton>("Btn_Write")->isEnabled());
+        QCOMPARE(m_f.prompts.questionsDefaultNo().size(), 1);
+
+        for (int inputs : {1, 3}) {
+            child<QComboBox>("CB_Function")->setCurrentIndex(inputs);
+            QVERIFY(!child<QPushButton>("Btn_Write")->isEnabled());
+        }
+    }
+
+    void writeValuesOutOfRangeAreRefused_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("refusal");
+        QTest::addRow("address 65536") << 2 << "65536"
+                                       << "1" << TextIndex::ModbusAddressRange;
+        QTest::addRow("register 65536") << 2 << "1"
+                                        << "65536" << TextIndex::ModbusWriteValueRange;
+        QTest::addRow("coil 2") << 0 << "1"
+                                << "2" << TextIndex::ModbusWriteValueRange;
+    }
+
+    void writeValuesOutOfRangeAreRefused() {
+        QFETCH(int, function);
+        QFETCH(QString, address);
+        QFETCH(QString, value);
+        QFETCH(int, refusal);
+        child<QComboBox>("CB_Function")->setCurrentIndex(function);
+        write(address, value);
+        QCOMPARE(m_f.prompts.errors, QStringList{m_f.ws.text(refusal)});
+        QTest::qWait(20);
+        QVERIFY(m_f.modbus.sent.isEmpty());
+        QVERIFY(m_f.prompts.questions.isEmpty());
+    }
+
+    // The real box: Enter takes No.
+    void theQuestionDefaultsToNo() {
+        MessageBoxPrompts prompts;
+        bool defaultNo = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(!prompts.question(dialog(), QStringLiteral("Write?"), Prompts::Default::No));
+        QVERIFY(defaultNo);
+    }
+};
+
+QTEST_MAIN(TestTFIOMonitor)
+#include "tst_TFIOMonitor.moc"
