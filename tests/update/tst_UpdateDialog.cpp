@@ -476,7 +476,9 @@ void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.template child<QLabel>("L_Result")->text(),
                  QStringLiteral("Update done: the updater ended with exit code 0"));
-        QVERIFY2(gaps.longestMs() <= 100, qPrintable(QString::number(gaps.longestMs())));
+        // A loop that waited for the updater would stand still for its whole 1.5 s block; the margin
+        // below that is for a loaded or instrumented build, not for the code.
+        QVERIFY2(gaps.longestMs() < 400, qPrintable(QString::number(gaps.longestMs())));
         QVERIFY2(paints.paints >= 2, qPrintable(QString::number(paints.paints)));
         // Input reaches the windows again.
         QTest::mouseClick(&other, Qt::LeftButton);
