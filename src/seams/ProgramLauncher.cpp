@@ -86,6 +86,8 @@ public:
             end(result, true);
         });
         m_limit.setSingleShot(true);
+        // A coarse timer may end the wait up to 5 % early: the updater gets its whole time.
+        m_limit.setTimerType(Qt::PreciseTimer);
         connect(&m_limit, &QTimer::timeout, this, [this] {
             LaunchResult result;
             result.outcome = LaunchResult::Outcome::StillRunning;
