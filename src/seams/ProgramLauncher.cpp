@@ -94,6 +94,15 @@ public:
             end(result, false);
         });
         m_limit.start(waitLimitMs);
+        // Told once, always from the event loop, even when the start failed within start(); the watch
+        // is done then. Destroyed with the receiver before that, it tells nothing.
+        m_tell.setSingleShot(true);
+        connect(&m_tell, &QTimer::timeout, this, [this] {
+            const ProgramLauncher::Ended ended = std::move(m_ended);
+            const LaunchResult result = m_result;
+            deleteLater();
+            ended(result);
+        });
     }
 
     ~Watch() override {
@@ -123,21 +132,15 @@ private:
         } else {
             keepRunning();
         }
-        // Told once, always from the event loop, even when the start failed within start(); the watch
-        // is done then. Destroyed with the receiver before that, it tells nothing.
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                const ProgramLauncher::Ended ended = std::move(m_ended);
-                deleteLater();
-                ended(result);
-            },
-            Qt::QueuedConnection);
+        m_result = result;
+        m_tell.start(0);
     }
 
     QProcess* m_process;
     ProgramLauncher::Ended m_ended;
     QTimer m_limit;
+    QTimer m_tell;
+    LaunchResult m_result;
 };
 
 } // namespace
