@@ -112,7 +112,7 @@ QString latestUpdaterLine(const QString& path) {
         return {};
     const QList<QByteArray> lines = tail(path, LatestLineBytes).split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = QString::fromUtf8(*it).trimmed();
+        QString line = QString::fromUtf8(*it).trimmed();
         if (!line.isEmpty() && !line.startsWith(FrameMark))
             return line;
     }

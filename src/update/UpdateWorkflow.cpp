@@ -42,7 +42,7 @@ Result<UpdatePath> buildUpdateImage(const Workspace& ws) {
 }
 
 Result<UpdatePath> prepareUpdate(const Workspace& ws) {
-    const Result<UpdatePath> path = buildUpdateImage(ws);
+    Result<UpdatePath> path = buildUpdateImage(ws);
     if (!path)
         return path;
     // Going on after a failed write would hand the updater an earlier image, maybe of another
