@@ -1,6 +1,7 @@
 #include "seams/ModbusModule.h"
 
 #include <QAbstractSocket>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QList>
 #include <QModbusDataUnit>
@@ -209,10 +210,15 @@ private:
             finish(ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, roundTrip), false);
             return;
         case QModbusDevice::ProtocolError: {
-            // An exception answers the request only when it names the request's function.
+            // An exception answers the request only when it names the request's function. Qt keeps the
+            // function code of an exception in its enum sign-extended, outside the enum's range, so it
+            // is read from the answer as written out by Qt rather than through the enum.
             const QModbusResponse raw = reply.rawResult();
-            if (raw.isException() && raw.functionCode() == QModbusPdu::FunctionCode(m_current.request.functionCode())) {
-                finish(ModbusOutcome::exception(int(raw.exceptionCode()), roundTrip), true);
+            QByteArray answer;
+            QDataStream written(&answer, QIODevice::WriteOnly);
+            written << raw;
+            if (answer.size() >= 2 && (quint8(answer.at(0)) & 0x7f) == m_current.request.functionCode()) {
+                finish(ModbusOutcome::exception(quint8(answer.at(1)), roundTrip), true);
                 return;
             }
             finish(ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, roundTrip), false);
