@@ -1,9 +1,16 @@
-# add_unit_test(NAME name SOURCES ... [LIBS ...] [LABELS ...])
-# One test executable per test class, run headless with a fixed locale.
+# add_unit_test(NAME name SOURCES ... [WIDGETS] [LIBS ...] [LABELS ...])
+# One test executable per test class, run headless with a fixed locale. It links the core; WIDGETS
+# links the windows too, for tests of windows and window parts.
 function(add_unit_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE fabricator_test_support ${T_LIBS})
+    if(T_WIDGETS)
+        target_link_libraries(${T_NAME} PRIVATE fabricator_test_support_widgets ${T_LIBS})
+        fabricator_reuse_precompiled_qt(${T_NAME} fabricator_test_pch_widgets)
+    else()
+        target_link_libraries(${T_NAME} PRIVATE fabricator_test_support ${T_LIBS})
+        fabricator_reuse_precompiled_qt(${T_NAME} fabricator_test_pch)
+    endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8"

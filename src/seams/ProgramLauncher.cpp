@@ -98,10 +98,10 @@ public:
         // is done then. Destroyed with the receiver before that, it tells nothing.
         m_tell.setSingleShot(true);
         connect(&m_tell, &QTimer::timeout, this, [this] {
-            const ProgramLauncher::Ended ended = std::move(m_ended);
+            const ProgramLauncher::Ended tell = std::move(m_ended);
             const LaunchResult result = m_result;
             deleteLater();
-            ended(result);
+            tell(result);
         });
     }
 

@@ -95,8 +95,8 @@ extern "C" Q_DECL_EXPORT bool fabricator_http_get(const QUrl& url, int timeoutMs
     std::optional<QByteArray> answer;
     bool answered = false;
     QEventLoop loop;
-    const Request request(url, timeoutMs, maxBodyBytes, [&](std::optional<QByteArray> body) {
-        answer = std::move(body);
+    const Request request(url, timeoutMs, maxBodyBytes, [&](std::optional<QByteArray> received) {
+        answer = std::move(received);
         answered = true;
         loop.quit();
     });
