@@ -21,15 +21,17 @@ public:
     bool setUp(const QString& projectName) {
         if (!this->prepare())
             return false;
-        Workspace& ws = this->ws;
-        (void)startWorkspace(ws, this->dir->path());
-        ws.Project_Name = projectName;
-        ws.Project_Dir = ws.projectPath(projectName);
-        ws.Set_Files();
+        Workspace& workspace = this->ws;
+        (void)startWorkspace(workspace, this->dir->path());
+        workspace.Project_Name = projectName;
+        workspace.Project_Dir = workspace.projectPath(projectName);
+        workspace.Set_Files();
         this->dialog = make(&this->launcher);
-        return QDir().mkpath(ws.Project_Dir + QStringLiteral("/bin")) && writeParameters(QStringLiteral("127.0.0.1")) &&
-               TestFiles::write(ws.Master_Dir + QStringLiteral("/sim41830.sim"), QByteArray(FirmwareSize, 'S')) &&
-               TestFiles::write(ws.Master_Dir + QStringLiteral("/sim41830K.sim"), QByteArray(FirmwareSize, 'K'));
+        return QDir().mkpath(workspace.Project_Dir + QStringLiteral("/bin")) &&
+               writeParameters(QStringLiteral("127.0.0.1")) &&
+               TestFiles::write(workspace.Master_Dir + QStringLiteral("/sim41830.sim"),
+                                QByteArray(FirmwareSize, 'S')) &&
+               TestFiles::write(workspace.Master_Dir + QStringLiteral("/sim41830K.sim"), QByteArray(FirmwareSize, 'K'));
     }
 
     // Saves the configuration's parameters with that gateway address (and the Modbus TCP port), and
