@@ -106,11 +106,11 @@ check_prefix "$work/prefix"
 # The Debian package, with its debug symbols beside it.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
-ls "$work"/package/fabricator-dbgsym_*.ddeb >/dev/null
+ddeb=$(ls "$work"/package/fabricator-dbgsym_*.ddeb)
 
-# Debian's tools find nothing wrong: no error and no warning of lintian, valid software centres'
-# metadata and desktop entry.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+# Debian's tools find nothing wrong: no error and no warning of lintian on either package, valid
+# software centres' metadata and desktop entry.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.log" 2>&1 \
     || { cat "$work/lintian.log"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 appstreamcli validate --no-net --explain "$work/root/usr/share/metainfo/com.korvex.fabricator.metainfo.xml" >/dev/null
