@@ -150,7 +150,7 @@ CliCompletion Completer::afterCommand(const QList<const CliCommand*>& entries, c
             completion.words += argument->choices;
             continue;
         }
-        const CliCompletion values = valuesOf(argument->value);
+        CliCompletion values = valuesOf(argument->value);
         if (values.kind != CliCompletion::Kind::Words)
             return values;
         completion.words += values.words;

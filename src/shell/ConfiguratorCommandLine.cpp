@@ -15,8 +15,9 @@ constexpr char Description[] =
     "gateways from one plan.\n\n"
     "Its texts come from the language chosen in its options; more languages are added as files in the "
     "workspace's LANGUAGE directory.";
-constexpr char QtOptions[] = "Every other argument is left to Qt, which takes the options of every Qt program, such "
-                             "as -platform NAME, -style NAME and -reverse.";
+// Two lines in the help; one paragraph in the manual page, which fills its lines itself.
+constexpr char QtOptions[] = "Every other argument is left to Qt, which takes the options of every Qt program,\n"
+                             "such as -platform NAME, -style NAME and -reverse.";
 
 // The workspace and the shipped files, where an installed configurator finds them.
 struct FileEntry {
@@ -73,8 +74,10 @@ QString configuratorHelp() {
         QStringLiteral("usage: ") + usages(asItIs, asItIs).replace(QLatin1Char('\n'), QStringLiteral("\n       ")) +
         QStringLiteral("\n\n%1: the %2.\n\noptions:\n").arg(QLatin1String(ProgramName), QLatin1String(Purpose));
     qsizetype width = 0;
-    for (const ConfiguratorOption& option : configuratorOptions())
-        width = qMax(width, qsizetype(qstrlen(option.name)));
+    for (const ConfiguratorOption& option : configuratorOptions()) {
+        if (!option.hidden)
+            width = qMax(width, qsizetype(qstrlen(option.name)));
+    }
     for (const ConfiguratorOption& option : configuratorOptions()) {
         if (!option.hidden)
             text += QStringLiteral("  %1  %2\n")
