@@ -12,6 +12,7 @@ class EchoClient;
 class HttpGet;
 class ModbusClient;
 class ProgramLauncher;
+class SerialPortLister;
 class SheetRenderer;
 class QIODevice;
 
@@ -31,6 +32,7 @@ struct CliSeams {
     HttpGet& httpGet;
     SheetRenderer& sheetRenderer;
     ModbusClient& modbus;
+    SerialPortLister& serialPorts;
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output

@@ -4,6 +4,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "lang/ULanguage.h"
 #include "shell/StartUp.h"
 #include "workspace/WorkspaceLocation.h"
@@ -63,6 +64,7 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
         }
         if (option->kind != CliGlobalOption::Kind::Setting) {
             line.alone = option;
+            line.arguments = arguments;
             return line;
         }
         QString value;
@@ -85,8 +87,8 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
     return line;
 }
 
-// Does the work of an option given instead of a command.
-int runAlone(CliContext& context, const CliGlobalOption& option) {
+// Does the work of an option given instead of a command, with the arguments that follow it.
+int runAlone(CliContext& context, const CliGlobalOption& option, const QStringList& arguments) {
     const QLatin1String name(option.name);
     if (name == QLatin1String("--version"))
         context.out << Product::Version << Qt::endl;
@@ -94,6 +96,9 @@ int runAlone(CliContext& context, const CliGlobalOption& option) {
         context.out << manualPage() << Qt::flush;
     else if (name == QLatin1String("--help-markdown"))
         context.out << markdownReference() << Qt::flush;
+    else if (name == QLatin1String("--complete"))
+        context.out << completionText(completeCommandLine(arguments, context.programDir, context.seams.serialPorts))
+                    << Qt::flush;
     else
         context.out << programHelp() << Qt::endl;
     return Exit::Done;
@@ -116,7 +121,7 @@ int runCli(CliContext& context, const QStringList& commandLine) {
     context.help = programHelp();
     const ProgramLine line = readProgramLine(commandLine);
     if (line.alone)
-        return runAlone(context, *line.alone);
+        return runAlone(context, *line.alone, line.arguments);
     if (!line.problem.isEmpty())
         return context.usageError(line.problem);
 
