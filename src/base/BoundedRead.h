@@ -18,6 +18,8 @@ constexpr qint64 GsdFile = qint64(1024) * 1024;                // a GSD file rea
 } // namespace ReadLimit
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one
-// counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, so
-// that nothing can block or stream without end. A failure names the file and says why.
+// counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, and
+// the file is read without ever waiting, so that a pseudo-file that looks plain but streams without end
+// is refused at once too. Nothing can block or stream without end. A failure names the file and says
+// why.
 Result<QByteArray> readBoundedFile(const QString& path, qint64 limit);

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -62,6 +63,8 @@ private slots:
     void linkedConfigurationIsNoConfiguration_data();
     void linkedConfigurationIsNoConfiguration();
     void languageNameStaysInLanguage();
+    void endlessFileIsRefusedAtOnce_data();
+    void endlessFileIsRefusedAtOnce();
 
 private:
     ProgramRun runProgram(const QStringList& arguments);
@@ -240,6 +243,43 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     const CliRun stored = run({QStringLiteral("texts")});
     QCOMPARE(stored.status, 0);
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
+}
+
+void TestCliHostileFiles::endlessFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("file");        // in the workspace, made a link to the kernel log
+    QTest::addColumn<QStringList>("command"); // %1: the file
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    const QString endless = QStringLiteral("it has no more data to give without waiting");
+    QTest::addRow("ParGen.xml") << "PROJECTS/Plant/ParGen.xml"
+                                << QStringList{QStringLiteral("show"), QStringLiteral("Plant")} << 3 << endless;
+    QTest::addRow("Fabricator.xml") << "Fabricator.xml" << QStringList{QStringLiteral("list")} << 0 << endless;
+    QTest::addRow("plan") << "plan.csv" << QStringList{QStringLiteral("plan"), QStringLiteral("%1")} << 3 << endless;
+    QTest::addRow("import") << "Plant.xml"
+                            << QStringList{QStringLiteral("import"), QStringLiteral("%1"), QStringLiteral("Other")} << 3
+                            << endless;
+}
+
+// The kernel log looks like a plain file but never ends: every reader is refused at once, and the
+// command says which file it could not read.
+void TestCliHostileFiles::endlessFileIsRefusedAtOnce() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, command);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const int log = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (log < 0)
+        QSKIP("the kernel log cannot be opened here");
+    ::close(log);
+    const QString path = workspace(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::link(QStringLiteral("/proc/kmsg"), path));
+    command.replaceInStrings(QStringLiteral("%1"), path);
+
+    const ProgramRun result = runProgram(command);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err));
+    QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFiles)
