@@ -63,7 +63,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         return;
     }
     if (!Configurations::isSafeName(row.name)) {
-        row.failure = ws.text(TextIndex::NameNotValid);
+        row.failure = ws.text(Configurations::nameRuleRefusal(row.name).value_or(TextIndex::NameNotValid));
         return;
     }
     // Names that differ only in the case of A to Z would be one directory where case does not count.

@@ -63,6 +63,8 @@ private slots:
     void linkedConfigurationIsNoConfiguration_data();
     void linkedConfigurationIsNoConfiguration();
     void languageNameStaysInLanguage();
+    void linkedParametersNeverMakeTheStub_data();
+    void linkedParametersNeverMakeTheStub();
     void endlessFileIsRefusedAtOnce_data();
     void endlessFileIsRefusedAtOnce();
 
@@ -122,13 +124,23 @@ ProgramRun TestCliHostileFiles::runProgram(const QStringList& arguments) {
     return result;
 }
 
-void TestCliHostileFiles::hostileParametersFile_data() {
+namespace {
+
+// The hostile files and what the reader says of each; linkReason of a link to /dev/zero.
+void addHostileRows(const char* linkReason) {
     QTest::addColumn<Hostile>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addRow("1 MiB of nesting") << Hostile::DeepNesting << "elements nested deeper than 32 levels";
     QTest::addRow("50 MB") << Hostile::Huge << "the file is larger than 1 MiB";
-    QTest::addRow("link to /dev/zero") << Hostile::LinkToZero << "it is not a regular file";
+    QTest::addRow("link to /dev/zero") << Hostile::LinkToZero << linkReason;
     QTest::addRow("FIFO") << Hostile::Fifo << "it is not a regular file";
+}
+
+} // namespace
+
+// The parameters are never read through a link.
+void TestCliHostileFiles::hostileParametersFile_data() {
+    addHostileRows("it is a symbolic link");
 }
 
 void TestCliHostileFiles::hostileParametersFile() {
@@ -149,7 +161,7 @@ void TestCliHostileFiles::hostileParametersFile() {
 }
 
 void TestCliHostileFiles::hostileSettingsFile_data() {
-    hostileParametersFile_data();
+    addHostileRows("it is not a regular file");
 }
 
 // The settings then have their defaults, as for any unreadable settings file; the command says so and
@@ -175,28 +187,33 @@ void TestCliHostileFiles::noWriteThroughLinks_data() {
     QTest::addColumn<QString>("file"); // below the configuration
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("refusal"); // %1: the link
+    const QString cannotRead = QStringLiteral("Plant: Cannot read \"%1\": it is a symbolic link\n");
+    const QString cannotWrite = QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n");
     const QStringList set{QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Eth_IP1=10")};
     const QStringList image{QStringLiteral("image"), QStringLiteral("Plant")};
+    // The parameters are refused as a link already when they are read.
     QTest::addRow("ParGen.xml to a file") << "ParGen.xml"
-                                          << "outside/file" << set;
+                                          << "outside/file" << set << cannotRead;
     QTest::addRow("ParGen.xml dangling") << "ParGen.xml"
-                                         << "outside/new" << set;
+                                         << "outside/new" << set << cannotRead;
     QTest::addRow("bank.bin to a file") << "bin/bank.bin"
-                                        << "outside/file" << image;
+                                        << "outside/file" << image << cannotWrite;
     QTest::addRow("bank.bin dangling") << "bin/bank.bin"
-                                       << "outside/new" << image;
+                                       << "outside/new" << image << cannotWrite;
 }
 
 void TestCliHostileFiles::noWriteThroughLinks() {
     QFETCH(QString, file);
     QFETCH(QString, target);
     QFETCH(QStringList, command);
+    QFETCH(QString, refusal);
     const QString link = workspace(QStringLiteral("PROJECTS/Plant/") + file);
     QVERIFY(QFile::link(m_dir->filePath(target), link));
 
     const CliRun result = run(command);
     QCOMPARE(result.status, 3);
-    QCOMPARE(result.err, QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n").arg(link));
+    QCOMPARE(result.err, refusal.arg(link));
     QCOMPARE(QFileInfo(link).symLinkTarget(), m_dir->filePath(target));
     QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("outside/file"))), QByteArray("<outside/>\n"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("outside/new"))));
@@ -245,15 +262,42 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
 }
 
+void TestCliHostileFiles::linkedParametersNeverMakeTheStub_data() {
+    QTest::addColumn<QString>("target"); // of the link ParGen.xml
+    QTest::addRow("dangling") << "outside/nothing";
+    QTest::addRow("to a file") << "outside/ParGen.xml";
+}
+
+// A missing ParGen.xml builds the short image; a link in its place is refused and the image stays.
+void TestCliHostileFiles::linkedParametersNeverMakeTheStub() {
+    QFETCH(QString, target);
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/ParGen.xml")),
+                             "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>"));
+    const QString bank = workspace(QStringLiteral("PROJECTS/Plant/bin/bank.bin"));
+    const QByteArray image(2048, '\x5A');
+    QVERIFY(TestFiles::write(bank, image));
+    const QString parGen = workspace(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
+    QVERIFY(QFile::link(m_dir->filePath(target), parGen));
+
+    const CliRun result = run({QStringLiteral("image"), QStringLiteral("Plant")});
+    QCOMPARE(result.status, 3);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("Plant: Cannot read \"%1\": it is a symbolic link\n").arg(parGen));
+    QCOMPARE(TestFiles::read(bank), image);
+}
+
 void TestCliHostileFiles::endlessFileIsRefusedAtOnce_data() {
     QTest::addColumn<QString>("file");        // in the workspace, made a link to the kernel log
     QTest::addColumn<QStringList>("command"); // %1: the file
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
     const QString endless = QStringLiteral("it has no more data to give without waiting");
+    // The parameters are refused as a link before they are opened.
     QTest::addRow("ParGen.xml") << "PROJECTS/Plant/ParGen.xml"
-                                << QStringList{QStringLiteral("show"), QStringLiteral("Plant")} << 3 << endless;
+                                << QStringList{QStringLiteral("show"), QStringLiteral("Plant")} << 3
+                                << "it is a symbolic link";
     QTest::addRow("Fabricator.xml") << "Fabricator.xml" << QStringList{QStringLiteral("list")} << 0 << endless;
+    QTest::addRow("language file") << "LANGUAGE/English.lng" << QStringList{QStringLiteral("list")} << 0 << endless;
     QTest::addRow("plan") << "plan.csv" << QStringList{QStringLiteral("plan"), QStringLiteral("%1")} << 3 << endless;
     QTest::addRow("import") << "Plant.xml"
                             << QStringList{QStringLiteral("import"), QStringLiteral("%1"), QStringLiteral("Other")} << 3
