@@ -12,7 +12,7 @@ constexpr qint64 XmlFile = qint64(1024) * 1024;                // Fabricator.xml
 constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024;       // a .lng file
 constexpr qint64 Picture = qint64(1024) * 1024;                // a flag picture
 constexpr qint64 ConfigurationFile = qint64(16) * 1024 * 1024; // any file of a configuration, as it is copied
-constexpr qint64 Plan = qint64(16) * 1024 * 1024;              // a series commissioning plan (CSV)
+constexpr qint64 Plan = qint64(8) * 1024 * 1024;               // a series commissioning plan (CSV)
 constexpr qint64 BankImage = qint64(64) * 1024;                // bin/bank.bin, read back for a report
 constexpr qint64 GsdFile = qint64(1024) * 1024;                // a GSD file read back after writing
 } // namespace ReadLimit

@@ -260,6 +260,9 @@ constexpr int LanguageFileNotUsed = 1206; // %1 why the language file cannot be 
 constexpr int DeviceFileReplaced = 1207;  // %1 why the remembered device could not be read, naming the file
 constexpr int NameHidden = 1208;
 constexpr int NameTooLong = 1209;
+constexpr int PlanTooManyColumns = 1210; // %1 the most columns a plan may have
+constexpr int PlanRowTooLong = 1211;     // %1 the most KiB a row of a plan may take
+constexpr int PlanTooManyRows = 1212;    // %1 the most rows a plan may have below its header
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,8 @@ private slots:
     void linkedConfigurationIsNoConfiguration_data();
     void linkedConfigurationIsNoConfiguration();
     void languageNameStaysInLanguage();
+    void unboundedInputEndsAtOnce_data();
+    void unboundedInputEndsAtOnce();
     void linkedParametersNeverMakeTheStub_data();
     void linkedParametersNeverMakeTheStub();
     void endlessFileIsRefusedAtOnce_data();
@@ -260,6 +263,57 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     const CliRun stored = run({QStringLiteral("texts")});
     QCOMPARE(stored.status, 0);
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
+}
+
+void TestCliHostileFiles::unboundedInputEndsAtOnce_data() {
+    QTest::addColumn<QString>("file"); // in the workspace
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("command"); // %1: the file
+    QTest::addColumn<QString>("reason");
+    constexpr int MiB = 1024 * 1024;
+    const QStringList plan{QStringLiteral("plan"), QStringLiteral("%1")};
+    QTest::addRow("16 MiB of commas") << "plan.csv" << QByteArray(16 * MiB, ',') << plan
+                                      << "the file is larger than 8 MiB";
+    QTest::addRow("8 MiB of commas") << "plan.csv"
+                                     << "Name" + QByteArray(8 * MiB - 4, ',') << plan
+                                     << "row 1: The row has more than 1000 columns";
+    QTest::addRow("8 MiB of short rows") << "plan.csv"
+                                         << "Name\n" + QByteArray("a\n").repeated(4 * MiB - 3) << plan
+                                         << "row 100002: The plan has more than 100000 rows";
+    QTest::addRow("8 MiB of blank lines")
+        << "plan.csv"
+        << "Name\n" + QByteArray(8 * MiB - 5, '\n') << plan << "row 100002: The plan has more than 100000 rows";
+    QTest::addRow("a row of 1 MiB") << "plan.csv"
+                                    << "Name,Profi_ID\nPlant," + QByteArray(MiB, '1') << plan
+                                    << "row 2: The row is longer than 64 KiB";
+    QTest::addRow("50,000 attributes") << "PROJECTS/Plant/ParGen.xml" <<
+        [] {
+            QByteArray bytes = "<GeneralParameter><Profi_ID";
+            for (int i = 0; i < 50000; ++i)
+                bytes += " a" + QByteArray::number(i) + "=\"1\"";
+            return bytes + ">3</Profi_ID></GeneralParameter>";
+        }() << QStringList{QStringLiteral("show"), QStringLiteral("Plant")}
+                                       << "an element with more than 256 attributes (line 1)";
+}
+
+// The inputs that once took seconds and gigabytes end in under a second, in little memory, with a
+// refusal that says which bound they break.
+void TestCliHostileFiles::unboundedInputEndsAtOnce() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, command);
+    QFETCH(QString, reason);
+    const QString path = workspace(file);
+    QVERIFY(TestFiles::write(path, bytes));
+    bytes.clear();
+    command.replaceInStrings(QStringLiteral("%1"), path);
+
+    const ProgramRun result = runProgram(command);
+    QCOMPARE(result.status, 3);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err.left(300)));
+    QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
+    QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
 }
 
 void TestCliHostileFiles::linkedParametersNeverMakeTheStub_data() {
