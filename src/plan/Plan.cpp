@@ -78,8 +78,16 @@ QString caseKey(const QString& name) {
 
 // Checks one row as the New dialog checks a name and as OK in the Set Communication dialog checks the
 // values; fills in its failure, or what it will save.
-void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, QSet<QString>& namesSoFar,
-              PlanRow& row) {
+// What the rows found so far: the keys of their names, and each distinct cell once, so that the many
+// equal values of a long plan share one copy.
+struct Seen {
+    QSet<QString> names;
+    QSet<QString> cells;
+
+    const QString& cell(const QString& text) { return *cells.insert(text); }
+};
+
+void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, Seen& seen, PlanRow& row) {
     if (record.size() != columns.size() + 1) {
         row.failure = ws.text(TextIndex::PlanFieldCount);
         return;
@@ -93,9 +101,9 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         row.failure = ws.text(Configurations::nameRuleRefusal(row.name).value_or(TextIndex::NameNotValid));
         return;
     }
-    const qsizetype known = namesSoFar.size();
-    namesSoFar.insert(caseKey(row.name));
-    if (namesSoFar.size() == known) {
+    const qsizetype known = seen.names.size();
+    seen.names.insert(caseKey(row.name));
+    if (seen.names.size() == known) {
         row.failure = ws.text(TextIndex::PlanNameTwice);
         return;
     }
@@ -117,7 +125,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         row.parameters = asShownByDialog(*current);
     }
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString& cell = record.at(i + 1);
+        const QString& cell = seen.cell(record.at(i + 1));
         if (cell.isEmpty())
             continue;
         if (const QString problem = setParGenElement(row.parameters, columns.at(i), cell); !problem.isEmpty()) {
@@ -166,8 +174,9 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
     // The whole file is read over once first, so that one beyond a bound of a plan is refused before
     // any row is checked; then the rows are checked one record at a time.
     CsvReader scan(*bytes, csvLimits());
-    while (scan.next(nullptr)) {
-    }
+    qsizetype records = 0;
+    while (scan.next(nullptr))
+        ++records;
     if (scan.problem()) {
         const QString where = scan.problemRow() > 0 ? QStringLiteral("row %1: ").arg(scan.problemRow()) : QString();
         return ioFailure(QStringLiteral("%1: %2%3").arg(fileNamed(path), where, csvProblemText(ws, *scan.problem())));
@@ -181,13 +190,14 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
 
     Plan plan;
     plan.path = path;
-    QSet<QString> namesSoFar;
+    plan.rows.reserve(std::max<qsizetype>(records - 1, 0));
+    Seen seen;
     while (reader.next(&record)) {
         if (isBlankRecord(record))
             continue;
         PlanRow row;
         row.number = reader.row();
-        checkRow(ws, *columns, record, namesSoFar, row);
+        checkRow(ws, *columns, record, seen, row);
         plan.rows.append(std::move(row));
     }
     return plan;
