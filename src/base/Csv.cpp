@@ -1,5 +1,7 @@
 #include "base/Csv.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isLineEnd(char c) {
