@@ -40,9 +40,9 @@ struct Plan {
 // The bounds of a plan, far above any real one: a file beyond them is refused at once, before any row
 // is checked. The file itself is bounded by ReadLimit::Plan.
 namespace PlanLimits {
-constexpr int Columns = 1000;             // the name's column included
-constexpr qsizetype RowBytes = 64 * 1024; // a row, without its line end
-constexpr int Rows = 100000;              // below the header, blank lines included
+constexpr int Columns = 1000;                        // the name's column included
+constexpr qsizetype RowBytes = qsizetype(64) * 1024; // a row, without its line end
+constexpr int Rows = 100000;                         // below the header, blank lines included
 } // namespace PlanLimits
 
 // Reads the plan and checks every row against the workspace without changing anything. A file that
