@@ -265,47 +265,68 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
 }
 
+namespace {
+
+// The inputs that once took seconds and gigabytes. They are made only when a row runs: the program's
+// peak memory, as the system reports it, starts from the test's own.
+enum class Unbounded { Commas16MiB, Commas8MiB, ShortRows, BlankLines, LongRow, Attributes };
+
+QByteArray unboundedBytes(Unbounded kind) {
+    constexpr int MiB = 1024 * 1024;
+    switch (kind) {
+    case Unbounded::Commas16MiB:
+        return QByteArray(16 * MiB, ',');
+    case Unbounded::Commas8MiB:
+        return "Name" + QByteArray(8 * MiB - 4, ',');
+    case Unbounded::ShortRows:
+        return "Name\n" + QByteArray("a\n").repeated(4 * MiB - 3);
+    case Unbounded::BlankLines:
+        return "Name\n" + QByteArray(8 * MiB - 5, '\n');
+    case Unbounded::LongRow:
+        return "Name,Profi_ID\nPlant," + QByteArray(MiB, '1');
+    case Unbounded::Attributes: {
+        QByteArray bytes = "<GeneralParameter><Profi_ID";
+        for (int i = 0; i < 50000; ++i)
+            bytes += " a" + QByteArray::number(i) + "=\"1\"";
+        return bytes + ">3</Profi_ID></GeneralParameter>";
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Unbounded)
+
 void TestCliHostileFiles::unboundedInputEndsAtOnce_data() {
     QTest::addColumn<QString>("file"); // in the workspace
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Unbounded>("kind");
     QTest::addColumn<QStringList>("command"); // %1: the file
     QTest::addColumn<QString>("reason");
-    constexpr int MiB = 1024 * 1024;
     const QStringList plan{QStringLiteral("plan"), QStringLiteral("%1")};
-    QTest::addRow("16 MiB of commas") << "plan.csv" << QByteArray(16 * MiB, ',') << plan
+    QTest::addRow("16 MiB of commas") << "plan.csv" << Unbounded::Commas16MiB << plan
                                       << "the file is larger than 8 MiB";
-    QTest::addRow("8 MiB of commas") << "plan.csv"
-                                     << "Name" + QByteArray(8 * MiB - 4, ',') << plan
+    QTest::addRow("8 MiB of commas") << "plan.csv" << Unbounded::Commas8MiB << plan
                                      << "row 1: The row has more than 1000 columns";
-    QTest::addRow("8 MiB of short rows") << "plan.csv"
-                                         << "Name\n" + QByteArray("a\n").repeated(4 * MiB - 3) << plan
+    QTest::addRow("8 MiB of short rows") << "plan.csv" << Unbounded::ShortRows << plan
                                          << "row 100002: The plan has more than 100000 rows";
     QTest::addRow("8 MiB of blank lines")
-        << "plan.csv"
-        << "Name\n" + QByteArray(8 * MiB - 5, '\n') << plan << "row 100002: The plan has more than 100000 rows";
-    QTest::addRow("a row of 1 MiB") << "plan.csv"
-                                    << "Name,Profi_ID\nPlant," + QByteArray(MiB, '1') << plan
+        << "plan.csv" << Unbounded::BlankLines << plan << "row 100002: The plan has more than 100000 rows";
+    QTest::addRow("a row of 1 MiB") << "plan.csv" << Unbounded::LongRow << plan
                                     << "row 2: The row is longer than 64 KiB";
-    QTest::addRow("50,000 attributes") << "PROJECTS/Plant/ParGen.xml" <<
-        [] {
-            QByteArray bytes = "<GeneralParameter><Profi_ID";
-            for (int i = 0; i < 50000; ++i)
-                bytes += " a" + QByteArray::number(i) + "=\"1\"";
-            return bytes + ">3</Profi_ID></GeneralParameter>";
-        }() << QStringList{QStringLiteral("show"), QStringLiteral("Plant")}
+    QTest::addRow("50,000 attributes") << "PROJECTS/Plant/ParGen.xml" << Unbounded::Attributes
+                                       << QStringList{QStringLiteral("show"), QStringLiteral("Plant")}
                                        << "an element with more than 256 attributes (line 1)";
 }
 
-// The inputs that once took seconds and gigabytes end in under a second, in little memory, with a
-// refusal that says which bound they break.
+// Each ends in under a second, in little memory, with a refusal that says which bound it breaks.
 void TestCliHostileFiles::unboundedInputEndsAtOnce() {
     QFETCH(QString, file);
-    QFETCH(QByteArray, bytes);
+    QFETCH(Unbounded, kind);
     QFETCH(QStringList, command);
     QFETCH(QString, reason);
     const QString path = workspace(file);
-    QVERIFY(TestFiles::write(path, bytes));
-    bytes.clear();
+    QVERIFY(TestFiles::write(path, unboundedBytes(kind)));
     command.replaceInStrings(QStringLiteral("%1"), path);
 
     const ProgramRun result = runProgram(command);
