@@ -256,7 +256,8 @@ const QList<CliCommand>& cliCommands() {
          "the image's length and, for the full bank, checksum=N. Status 1 when a row fails, each failing row printed "
          "as \"row N: text\" and nothing changed, or when the header is not Name followed by distinct elements. "
          "Status 3 when the plan cannot be read, or a file cannot be written midway: the rows printed until then "
-         "were applied.",
+         "were applied. A plan of more than 8 MiB, 1000 columns, 64 KiB a row or 100000 rows is refused at once "
+         "(status 3).",
          runPlan},
         {"modbus",
          "The gateway test: one Modbus TCP request (read one holding register at address 0) to the configuration's "

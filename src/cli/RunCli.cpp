@@ -5,6 +5,7 @@
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
 #include "cli/Completion.h"
+#include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 #include "shell/StartUp.h"
 #include "workspace/WorkspaceLocation.h"
@@ -74,6 +75,11 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
             value = arguments.takeFirst();
         } else {
             line.problem = QStringLiteral("%1 needs a value").arg(name);
+            return line;
+        }
+        // An empty directory would silently stand for the program's own one.
+        if (name == QLatin1String("--workspace") && value.isEmpty()) {
+            line.problem = QStringLiteral("--workspace needs a directory, not an empty value");
             return line;
         }
         (name == QLatin1String("--workspace") ? line.workspaceDir : line.language) = value;
@@ -150,10 +156,12 @@ int runCli(CliContext& context, const QStringList& commandLine) {
         return context.fail(prepared.failure());
     }
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
-        context.err << QStringLiteral("warning: %1; the default settings are used").arg(started.error()) << Qt::endl;
+        context.warn(QStringLiteral("%1; the default settings are used").arg(started.error()));
     if (!line.language.isEmpty()) {
         context.ws.Language_Name = line.language;
         Init_Language(context.ws);
     }
+    if (!context.ws.Language_Problem.isEmpty())
+        context.warn(context.ws.text(TextIndex::LanguageFileNotUsed).arg(context.ws.Language_Problem));
     return reading.command->run(context, reading.arguments);
 }
