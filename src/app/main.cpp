@@ -1,6 +1,6 @@
-#include "base/Product.h"
 #include "lang/TextIndex.h"
 #include "seams/RealServices.h"
+#include "shell/ConfiguratorCommandLine.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLocation.h"
@@ -9,16 +9,17 @@
 #include <QDir>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 int main(int argc, char* argv[]) {
-    // Asked for its version, the configurator says it before any application exists, so that it needs
-    // no display and opens no window.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", Product::Version.toUtf8().constData());
-            return 0;
-        }
+    // Asked for its version, its help or its manual page, the configurator answers before any
+    // application exists, so that it needs no display and opens no window.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> answer = configuratorAnswer(arguments)) {
+        std::fputs(answer->toUtf8().constData(), stdout);
+        return 0;
     }
 
     QApplication app(argc, argv);

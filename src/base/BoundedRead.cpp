@@ -30,6 +30,7 @@ QString tooLarge(qint64 limit) {
 }
 
 const QString NotRegular = QStringLiteral("it is not a regular file");
+const QString WouldWait = QStringLiteral("it has no more data to give without waiting (it is not a plain file)");
 
 #ifdef Q_OS_UNIX
 
@@ -37,7 +38,9 @@ QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Reads from an open descriptor; at most limit + 1 bytes, so that a file that grew is still caught.
+// Reads from an open descriptor in non-blocking mode; at most limit + 1 bytes, so that a file that
+// grew is still caught. A plain file always has its data ready: one that would make the reader wait
+// (a pseudo-file that streams, such as a kernel log) is refused at once.
 std::optional<QByteArray> readDescriptor(int fd, qint64 expected, qint64 limit, QString& reason) {
     QByteArray bytes;
     bytes.reserve(expected + 1);
@@ -46,6 +49,10 @@ std::optional<QByteArray> readDescriptor(int fd, qint64 expected, qint64 limit, 
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            reason = WouldWait;
+            return std::nullopt;
+        }
         if (got < 0) {
             reason = systemReason();
             return std::nullopt;
@@ -76,8 +83,9 @@ Result<QByteArray> readBoundedFile(const QString& path, qint64 limit) {
         return refuse(NotRegular);
     if (before.st_size > limit)
         return refuse(tooLarge(limit));
-    // Non-blocking, so that a FIFO put in place since the test above cannot hold the open; the
-    // descriptor is tested again before anything is read from it.
+    // Non-blocking to the end, so that a FIFO put in place since the test above cannot hold the open,
+    // and a file that looks plain but streams without end cannot hold a read; the descriptor is
+    // tested again before anything is read from it.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(systemReason());
@@ -91,7 +99,6 @@ Result<QByteArray> readBoundedFile(const QString& path, qint64 limit) {
     } else if (opened.st_size > limit) {
         reason = tooLarge(limit);
     } else {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         bytes = readDescriptor(fd, opened.st_size, limit, reason);
     }
     ::close(fd);

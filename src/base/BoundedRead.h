@@ -12,12 +12,14 @@ constexpr qint64 XmlFile = qint64(1024) * 1024;                // Fabricator.xml
 constexpr qint64 LanguageFile = qint64(4) * 1024 * 1024;       // a .lng file
 constexpr qint64 Picture = qint64(1024) * 1024;                // a flag picture
 constexpr qint64 ConfigurationFile = qint64(16) * 1024 * 1024; // any file of a configuration, as it is copied
-constexpr qint64 Plan = qint64(16) * 1024 * 1024;              // a series commissioning plan (CSV)
+constexpr qint64 Plan = qint64(8) * 1024 * 1024;               // a series commissioning plan (CSV)
 constexpr qint64 BankImage = qint64(64) * 1024;                // bin/bank.bin, read back for a report
 constexpr qint64 GsdFile = qint64(1024) * 1024;                // a GSD file read back after writing
 } // namespace ReadLimit
 
 // Reads a whole file of at most limit bytes. Only a regular file is read (a symbolic link to one
-// counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, so
-// that nothing can block or stream without end. A failure names the file and says why.
+// counts as one): a directory, FIFO, device or socket is refused before it is opened for reading, and
+// the file is read without ever waiting, so that a pseudo-file that looks plain but streams without end
+// is refused at once too. Nothing can block or stream without end. A failure names the file and says
+// why.
 Result<QByteArray> readBoundedFile(const QString& path, qint64 limit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct CsvTable {
         NotUtf8,        // the bytes are not UTF-8
         QuoteNotClosed, // the file ends inside a quoted field
         TextAfterQuote, // something other than a separator or a line end follows a closing quote
+        TooManyFields,  // a record has more fields than the limit
+        RecordTooLong,  // a record takes more bytes than the limit
+        TooManyRecords, // the file has more records than the limit
     };
 
     QChar separator = QLatin1Char(',');
@@ -28,7 +32,43 @@ struct CsvTable {
     int problemRow = 0;
 };
 
-CsvTable parseCsv(const QByteArray& bytes);
+// Bounds of what a reader takes; 0 means no bound.
+struct CsvLimits {
+    qsizetype fields = 0;      // fields a record
+    qsizetype recordBytes = 0; // bytes a record, without its line end
+    int records = 0;           // records in the file, blank lines included
+};
+
+// Reads the records one at a time, in time proportional to the bytes and in memory proportional to
+// one record, and stops at the first problem or bound broken. The bytes must outlive the reader.
+class CsvReader {
+public:
+    explicit CsvReader(QByteArrayView bytes, CsvLimits limits = {});
+
+    QChar separator() const { return m_separator; }
+    // Reads the next record into record (or only over it, when record is null); false at the end of the
+    // bytes or at a problem.
+    bool next(QStringList* record);
+    // The spreadsheet's row of the record read last (the first is 1).
+    int row() const { return m_row; }
+    std::optional<CsvTable::Problem> problem() const { return m_problem; }
+    // Where the problem was found: 0 for text that is not UTF-8, else its row.
+    int problemRow() const { return m_problemRow; }
+
+private:
+    bool fail(CsvTable::Problem problem);
+
+    QByteArrayView m_bytes;
+    CsvLimits m_limits;
+    qsizetype m_position = 0;
+    QChar m_separator = QLatin1Char(',');
+    int m_row = 0;
+    std::optional<CsvTable::Problem> m_problem;
+    int m_problemRow = 0;
+};
+
+// The whole table at once.
+CsvTable parseCsv(const QByteArray& bytes, CsvLimits limits = {});
 
 // Whether a record is a blank line.
 bool isBlankRecord(const QStringList& record);

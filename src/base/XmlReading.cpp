@@ -5,7 +5,100 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <optional>
+
+namespace {
+
+char16_t codeUnit(QChar c) {
+    return c.unicode();
+}
+
+char16_t codeUnit(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// Where the first start tag with more than MaxAttributes attributes begins, if there is one: found in
+// one pass over the code units, before the parser sees the tag (it compares every attribute with every
+// other one). Markup is told from text as XML tells it: a "<" in text always starts markup, and an
+// "=" outside quoted values in a start tag only ever follows an attribute's name.
+template <class Units>
+std::optional<qsizetype> crowdedTag(const Units& units, int maxAttributes) {
+    const qsizetype size = units.size();
+    const auto at = [&units](qsizetype i) { return codeUnit(units[i]); };
+    const auto startsAt = [&](qsizetype i, const char* text) {
+        for (qsizetype k = 0; text[k] != 0; ++k) {
+            if (i + k >= size || at(i + k) != char16_t(text[k]))
+                return false;
+        }
+        return true;
+    };
+    const auto skipPast = [&](qsizetype i, const char* end) {
+        while (i < size && !startsAt(i, end))
+            ++i;
+        return i;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at(i) != u'<')
+            continue;
+        const qsizetype tag = i;
+        if (startsAt(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (startsAt(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (startsAt(i, "<?")) {
+            i = skipPast(i + 2, "?>");
+        } else {
+            // A start or end tag, or a declaration (whose brackets may nest); quoted values may hold any
+            // character but their quote.
+            const bool declaration = startsAt(i, "<!");
+            int depth = 0;
+            int equals = 0;
+            char16_t quote = 0;
+            for (; i < size; ++i) {
+                const char16_t c = at(i);
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'<') {
+                    ++depth;
+                } else if (c == u'>' && --depth == 0) {
+                    break;
+                } else if (c == u'=' && !declaration && ++equals > maxAttributes) {
+                    return tag;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The same for bytes in any encoding the parser reads: UTF-16 is looked at as text, anything else
+// byte by byte (the characters that count are ASCII, and no byte of a longer UTF-8 sequence is).
+std::optional<QString> attributeProblem(const QByteArray& bytes, int maxAttributes) {
+    std::optional<qsizetype> found;
+    QString text;
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+                       (bytes.size() >= 2 && (bytes.at(0) == 0 || bytes.at(1) == 0));
+    if (utf16) {
+        QStringDecoder decoder(QStringDecoder::encodingForData(bytes).value_or(QStringConverter::Utf16));
+        text = decoder.decode(bytes);
+        found = crowdedTag(QStringView(text), maxAttributes);
+    } else {
+        found = crowdedTag(QByteArrayView(bytes), maxAttributes);
+    }
+    if (!found)
+        return std::nullopt;
+    const qsizetype line =
+        1 + (utf16 ? QStringView(text).first(*found).count(u'\n') : QByteArrayView(bytes).first(*found).count('\n'));
+    return QStringLiteral("an element with more than %1 attributes (line %2)").arg(maxAttributes).arg(line);
+}
+
+} // namespace
 
 bool XmlReading::startsWithDeclaration(const QByteArray& bytes) {
     QByteArray head = bytes.left(64);
@@ -48,6 +141,10 @@ int XmlReading::nameIndex(QStringView name) {
 }
 
 bool XmlReading::parse(const QByteArray& bytes, QString& error) {
+    if (const std::optional<QString> crowded = attributeProblem(bytes, MaxAttributes)) {
+        error = *crowded;
+        return false;
+    }
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     QList<int> open; // the elements from the root down to the current one

@@ -16,11 +16,14 @@
 //
 // The document is read in one pass, without recursion, into a compact tree of its elements; an
 // element's text is the text of everything inside it, as a DOM gives it. Nesting deeper than the
-// files of the system ever use is refused, so that a hostile file costs time and memory in proportion
-// to its size only.
+// files of the system ever use is refused, and so is an element with more attributes than they ever
+// have, so that a hostile file costs time and memory in proportion to its size only.
 class XmlReading {
 public:
     static constexpr int MaxDepth = 32;
+    // No file of the system has elements with more attributes than this; a document that has one is
+    // refused before it is parsed, since the parser's time grows with the square of their number.
+    static constexpr int MaxAttributes = 256;
 
     // An element of the document, or null.
     class Node {

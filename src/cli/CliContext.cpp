@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 
+#include "base/FileNames.h"
+#include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
 
 #include <QFileDevice>
@@ -49,9 +51,13 @@ int CliContext::refuse(int textIndex) {
 
 int CliContext::fail(const Failure& failure) {
     if (!configuration.isEmpty())
-        err << configuration << QStringLiteral(": ");
+        err << shownName(configuration) << QStringLiteral(": ");
     err << failure.text << Qt::endl;
     return failure.kind == Failure::Kind::Refused ? Exit::Refused : Exit::IoError;
+}
+
+void CliContext::warn(const QString& text) {
+    err << QStringLiteral("warning: ") << text << Qt::endl;
 }
 
 int CliContext::usageError(const QString& problem) {
@@ -65,4 +71,8 @@ bool CliContext::openConfiguration(const QString& name) {
         return false;
     Configurations::open(ws, name);
     return true;
+}
+
+int CliContext::refuseConfiguration() {
+    return refuse(Configurations::nameRuleRefusal(configuration).value_or(TextIndex::ProjectNotValid));
 }

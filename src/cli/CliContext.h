@@ -12,6 +12,7 @@ class EchoClient;
 class HttpGet;
 class ModbusClient;
 class ProgramLauncher;
+class SerialPortLister;
 class SheetRenderer;
 class QIODevice;
 
@@ -31,6 +32,7 @@ struct CliSeams {
     HttpGet& httpGet;
     SheetRenderer& sheetRenderer;
     ModbusClient& modbus;
+    SerialPortLister& serialPorts;
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output
@@ -64,9 +66,14 @@ public:
 
     // Prints text i of the table on standard error and returns Exit::Refused.
     int refuse(int textIndex);
+    // Refuses the configuration that openConfiguration did not open: with the name rule's own text
+    // when the name breaks a rule of its own (a leading ".", too long), otherwise as not valid (text 18).
+    int refuseConfiguration();
+    // Prints "warning: " and the text on standard error.
+    void warn(const QString& text);
     // Prints the failure's text on standard error, after the configuration's name when a command has
-    // named one ("Plant: Error! Project not Valid"), and returns the status of its kind: 1 for a
-    // refusal, 3 for a file.
+    // named one ("Plant: Error! Project not Valid"; control characters escaped), and returns the status of its kind: 1
+    // for a refusal, 3 for a file.
     int fail(const Failure& failure);
     // Prints the problem and the whole usage (help) on standard error; returns Exit::Usage.
     int usageError(const QString& problem);

@@ -1,6 +1,7 @@
 #include "cli/CommandHelp.h"
 
 #include "base/Product.h"
+#include "base/Roff.h"
 #include "cli/Commands.h"
 
 namespace {
@@ -19,23 +20,8 @@ QString asItIs(const QString& text) {
     return text;
 }
 
-// roff: a backslash is written \e, a dash \- (so that it stays a dash that can be copied).
-QString roffEscaped(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\e")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
-    return escaped;
-}
-
-QString roffBold(const QString& word) {
-    return QStringLiteral("\\fB%1\\fR").arg(roffEscaped(word));
-}
-
-QString roffItalic(const QString& word) {
-    return QStringLiteral("\\fI%1\\fR").arg(roffEscaped(word));
-}
-
 const UsageStyle PlainUsage{asItIs, asItIs, asItIs};
-const UsageStyle RoffUsage{roffBold, roffItalic, roffEscaped};
+const UsageStyle RoffUsage{Roff::bold, Roff::italic, Roff::escaped};
 
 QString argumentUsage(const CliArgument& argument, const UsageStyle& style) {
     if (argument.choices.size() == 1)
@@ -182,14 +168,6 @@ QString markdownCode(const QString& text) {
     return QLatin1Char('`') + code + QLatin1Char('`');
 }
 
-// roff: a line of text that begins with a dot or an apostrophe would be read as a request.
-QString roffText(const QString& text) {
-    QString escaped = roffEscaped(text);
-    if (escaped.startsWith(QLatin1Char('.')) || escaped.startsWith(QLatin1Char('\'')))
-        escaped.prepend(QStringLiteral("\\&"));
-    return escaped;
-}
-
 } // namespace
 
 QString usageLine(const CliCommand& command) {
@@ -253,46 +231,46 @@ QString manualPage() {
     const CliProgram& program = cliProgram();
     QString page = QStringLiteral(".\\\" Made by %1 --help-man from its command table.\n").arg(programName());
     page += QStringLiteral(".TH %1 1 \"\" \"Fabricator %2\" \"User Commands\"\n")
-                .arg(roffEscaped(programName().toUpper()), Product::Version);
+                .arg(Roff::escaped(programName().toUpper()), Product::Version);
     page += QStringLiteral(".SH NAME\n%1 \\- %2\n")
-                .arg(roffEscaped(programName()), roffText(QLatin1String(program.purpose)));
+                .arg(Roff::escaped(programName()), Roff::line(QLatin1String(program.purpose)));
     page += QStringLiteral(".SH SYNOPSIS\n.nf\n") + programUsages(RoffUsage).join(QLatin1Char('\n')) +
             QStringLiteral("\n.fi\n");
     page += QStringLiteral(".SH DESCRIPTION\n");
     for (const QString& paragraph : QString::fromUtf8(program.description).split(QStringLiteral("\n\n")))
-        page += roffText(paragraph) + QStringLiteral("\n.PP\n");
-    page += roffText(QLatin1String(program.conventions)) + QLatin1Char('\n');
+        page += Roff::line(paragraph) + QStringLiteral("\n.PP\n");
+    page += Roff::line(QLatin1String(program.conventions)) + QLatin1Char('\n');
     page += QStringLiteral(".SH OPTIONS\n");
     for (const CliGlobalOption& option : cliGlobalOptions()) {
         if (option.kind != CliGlobalOption::Kind::Hidden)
             page += QStringLiteral(".TP\n%1\n%2\n")
                         .arg(optionWithValue(option.name, option.valueName, RoffUsage),
-                             roffText(QLatin1String(option.description)));
+                             Roff::line(QLatin1String(option.description)));
     }
     page += QStringLiteral(".SH COMMANDS\n");
     for (const CliCommand& command : cliCommands()) {
-        page +=
-            QStringLiteral(".TP\n%1\n%2\n").arg(usageOf(command, RoffUsage), roffText(QLatin1String(command.summary)));
+        page += QStringLiteral(".TP\n%1\n%2\n")
+                    .arg(usageOf(command, RoffUsage), Roff::line(QLatin1String(command.summary)));
         QString parts;
         for (const CliArgument& argument : command.arguments) {
             if (*argument.description)
                 parts +=
                     QStringLiteral(".TP\n%1\n%2\n")
                         .arg(argumentUsage({argument.name, "", CliArgument::Count::One, argument.choices}, RoffUsage),
-                             roffText(QLatin1String(argument.description)));
+                             Roff::line(QLatin1String(argument.description)));
         }
         for (const CliOption& option : command.options)
             parts += QStringLiteral(".TP\n%1\n%2\n")
                          .arg(optionWithValue(option.name, option.valueName, RoffUsage),
-                              roffText(QLatin1String(option.description)));
+                              Roff::line(QLatin1String(option.description)));
         if (*command.notes)
-            parts += QStringLiteral(".PP\n") + roffText(QLatin1String(command.notes)) + QLatin1Char('\n');
+            parts += QStringLiteral(".PP\n") + Roff::line(QLatin1String(command.notes)) + QLatin1Char('\n');
         if (!parts.isEmpty())
             page += QStringLiteral(".RS\n") + parts + QStringLiteral(".RE\n");
     }
     page += QStringLiteral(".SH \"EXIT STATUS\"\n");
     for (const CliExitStatus& status : cliExitStatuses())
-        page += QStringLiteral(".TP\n.B %1\n%2\n").arg(status.status).arg(roffText(QLatin1String(status.meaning)));
+        page += QStringLiteral(".TP\n.B %1\n%2\n").arg(status.status).arg(Roff::line(QLatin1String(status.meaning)));
     page += QStringLiteral(".SH \"SEE ALSO\"\n.BR fabricator (1)\n");
     return page;
 }

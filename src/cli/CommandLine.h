@@ -12,6 +12,16 @@ class CliArguments;
 // text, the usage errors, the README's reference and the manual page are made from that (Commands.cpp
 // holds the table, docs/house-style.md says how to add to it).
 
+// What a value is, so that the shell's completion can offer what fits there (fabricator-cli --complete).
+enum class CliValue {
+    Text,          // nothing to offer
+    Configuration, // an existing configuration of the workspace
+    File,
+    Directory,
+    Language,  // a language file of the workspace, without its .lng
+    SerialPort // a port of this computer
+};
+
 // A positional argument. A keyword (one choice, such as "test") is a word that must stand there.
 struct CliArgument {
     enum class Count {
@@ -24,6 +34,7 @@ struct CliArgument {
     Count count = Count::One;
     QStringList choices = {}; // the words it may be; empty: any text
     bool nonEmpty = false;    // an empty text is wrong usage
+    CliValue value = CliValue::Text;
 };
 
 // An option: a flag (--force) or an option with a value (--gsd DIR, also --gsd=DIR).
@@ -38,6 +49,7 @@ struct CliOption {
     const char* description = "";
     Need need = Need::Optional;
     bool nonEmpty = false; // an empty value is wrong usage
+    CliValue value = CliValue::Text;
 };
 
 // One command: its name, what it does in one or two sentences, what it takes, further notes for its
@@ -59,12 +71,14 @@ struct CliGlobalOption {
     enum class Kind {
         Setting, // takes its value and goes on to the command
         Alone,   // does its work instead of a command (--help, --version)
-        Hidden   // as Alone, but not shown: writes the reference of the README or the manual page
+        Hidden   // as Alone, but not shown: writes the reference of the README or the manual page, or
+                 // answers the shell's completion
     };
     const char* name;
     const char* valueName;
     const char* description;
     Kind kind;
+    CliValue value = CliValue::Text;
 };
 
 // What a command line gave one command: the positional arguments by their declared names, the options

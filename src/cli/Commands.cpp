@@ -8,7 +8,8 @@ using Count = CliArgument::Count;
 using Need = CliOption::Need;
 
 // The argument most commands begin with.
-const CliArgument Configuration{"NAME", "the configuration, as list prints it"};
+const CliArgument Configuration{
+    "NAME", "the configuration, as list prints it", Count::One, {}, false, CliValue::Configuration};
 
 // Where the modbus commands send their requests.
 const QList<CliOption> ModbusOptions = {
@@ -42,15 +43,17 @@ const QList<CliGlobalOption>& cliGlobalOptions() {
         {"--workspace", "DIR",
          "the directory that holds MASTER, PROJECTS, LANGUAGE and Fabricator.xml; default: the one the configurator "
          "uses. A directory that does not exist yet is made, but only its last level.",
-         Kind::Setting},
+         Kind::Setting, CliValue::Directory},
         {"--language", "NAME",
          "the language of the messages, the file NAME.lng in LANGUAGE; default: the language chosen in the "
          "configurator",
-         Kind::Setting},
+         Kind::Setting, CliValue::Language},
         {"--help", "", "print the program's help; after a command, that command's whole usage", Kind::Alone},
         {"--version", "", "print the configurator's version, as its About box shows it", Kind::Alone},
         {"--help-man", "", "write the manual page (roff)", Kind::Hidden},
         {"--help-markdown", "", "write the command reference of the README (Markdown)", Kind::Hidden},
+        {"--complete", "", "print what may stand in the last of the words that follow (the shell's completion)",
+         Kind::Hidden},
     };
     return options;
 }
@@ -89,7 +92,12 @@ const QList<CliCommand>& cliCommands() {
         {"copy",
          "Duplicate a configuration (ParGen.xml and bin) under a new name with the New dialog's rules; prints the new "
          "directory.",
-         {{"SOURCE", "the configuration to copy: its files and directories, never a link"},
+         {{"SOURCE",
+           "the configuration to copy: its files and directories, never a link",
+           Count::One,
+           {},
+           false,
+           CliValue::Configuration},
           {"NEW", "the copy's name; an existing configuration is never replaced"}},
          {},
          "",
@@ -97,14 +105,19 @@ const QList<CliCommand>& cliCommands() {
         {"export",
          "Write the configuration's parameters as one self-describing XML file; prints the path written.",
          {Configuration,
-          {"FILE", "where to write; \".xml\" is added to a name without an ending; an existing file is replaced"}},
+          {"FILE",
+           "where to write; \".xml\" is added to a name without an ending; an existing file is replaced",
+           Count::One,
+           {},
+           false,
+           CliValue::File}},
          {},
          "",
          runExport},
         {"import",
          "Create a configuration from an exported file, checked as Set Communication checks; prints the new "
          "directory.",
-         {{"FILE", "a file that export wrote, here or in another workspace"},
+         {{"FILE", "a file that export wrote, here or in another workspace", Count::One, {}, false, CliValue::File},
           {"NAME",
            "the new configuration's name; default the name stored in FILE; an existing configuration is never "
            "replaced",
@@ -160,7 +173,8 @@ const QList<CliCommand>& cliCommands() {
            "DPV0_1S.bmp that the file names are written beside it.",
            Count::One,
            {},
-           true}},
+           true,
+           CliValue::File}},
          {{"--force", "",
            "replace an existing file or device pictures with other content (without it: status 1 with the overwrite "
            "question's text, which notes when the existing file offers other modules), and write a file for a "
@@ -175,7 +189,7 @@ const QList<CliCommand>& cliCommands() {
          {{"--port", "PORT",
            "a serial port as the port list shows it (COM3, ttyUSB0), or its device file (/dev/ttyUSB0): the "
            "generation with jumpers",
-           Need::OneOf},
+           Need::OneOf, false, CliValue::SerialPort},
           {"--ip", "ADDRESS",
            "the device's address, four decimal octets (192.168.0.5): the generation with DIP switches", Need::OneOf},
           {"--options", "LIST", "a comma-separated subset of FW,FR,PW,PR; default all four, empty for none"},
@@ -207,7 +221,8 @@ const QList<CliCommand>& cliCommands() {
            "link is not written through",
            Count::One,
            {},
-           true}},
+           true,
+           CliValue::File}},
          {},
          "Status 1 when the configuration has no ParGen.xml yet.",
          runReport,
@@ -230,17 +245,19 @@ const QList<CliCommand>& cliCommands() {
            "them.",
            Count::One,
            {},
-           true}},
+           true,
+           CliValue::File}},
          {{"--gsd", "DIR",
            "also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing file of that name, "
            "and the device pictures beside them; DIR is created when missing",
-           Need::Optional, true}},
+           Need::Optional, true, CliValue::Directory}},
          "Every row is checked before anything is written. Rows are counted as a spreadsheet shows them: the header "
          "is row 1, the first configuration row 2; blank lines count but are skipped. Prints one line per row: NAME, "
          "the image's length and, for the full bank, checksum=N. Status 1 when a row fails, each failing row printed "
          "as \"row N: text\" and nothing changed, or when the header is not Name followed by distinct elements. "
          "Status 3 when the plan cannot be read, or a file cannot be written midway: the rows printed until then "
-         "were applied.",
+         "were applied. A plan of more than 8 MiB, 1000 columns, 64 KiB a row or 100000 rows is refused at once "
+         "(status 3).",
          runPlan},
         {"modbus",
          "The gateway test: one Modbus TCP request (read one holding register at address 0) to the configuration's "

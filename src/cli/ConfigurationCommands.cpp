@@ -1,3 +1,4 @@
+#include "base/FileNames.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "seams/Clock.h"
@@ -7,8 +8,11 @@
 #include <QDir>
 
 int runList(CliContext& context, const CliArguments&) {
-    for (const QString& name : Configurations::list(context.ws.Projects_Dir))
-        context.out << name << '\n';
+    const Result<QStringList> names = Configurations::readList(context.ws.Projects_Dir);
+    if (!names)
+        return context.fail(names.failure());
+    for (const QString& name : *names)
+        context.out << shownName(name) << '\n';
     context.out.flush();
     return Exit::Done;
 }

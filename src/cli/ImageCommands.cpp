@@ -10,7 +10,7 @@
 
 int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
 
     if (const Result<void> built = Build_Bank_Image(context.ws); !built)
         return context.fail(built.failure());
@@ -25,7 +25,7 @@ int runImage(CliContext& context, const CliArguments& arguments) {
 
 int runGsd(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
 
     // The same step as in the window: the file named here, replaced, or written without any input and
     // output bytes, only when forced.

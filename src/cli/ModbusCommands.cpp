@@ -55,7 +55,7 @@ TargetReading readTarget(const CliArguments& arguments) {
 // an exit status when that fails.
 std::optional<int> completeTarget(CliContext& context, const CliArguments& arguments, ModbusTarget& target) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
     // Only an address of four decimal octets is ever connected to.
     if (arguments.has("--ip") && !parseIPv4(target.host))
         return context.refuse(TextIndex::CheckIpAddress);

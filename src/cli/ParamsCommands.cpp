@@ -22,7 +22,7 @@ Result<General_Parameters> loadParameters(const CliContext& context) {
 
 int runShow(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
     const Result<General_Parameters> parameters = loadParameters(context);
     if (!parameters)
         return context.fail(parameters.failure());
@@ -48,7 +48,7 @@ int runSet(CliContext& context, const CliArguments& arguments) {
     }
 
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
     const Result<General_Parameters> loaded = loadParameters(context);
     if (!loaded)
         return context.fail(loaded.failure());
@@ -66,7 +66,7 @@ int runSet(CliContext& context, const CliArguments& arguments) {
 
 int runCheck(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
     if (!QFileInfo::exists(context.ws.File_ParGen))
         return context.refuse(TextIndex::NoParameters);
     const Result<General_Parameters> parameters = loadParameters(context);

@@ -9,7 +9,7 @@
 
 int runReport(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
 
     const Result<CommissioningSheet> sheet = commissioningSheet(context.ws, context.seams.clock.currentDateTime());
     if (!sheet)

@@ -4,6 +4,8 @@
 #include "cli/CliContext.h"
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
+#include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 #include "shell/StartUp.h"
 #include "workspace/WorkspaceLocation.h"
@@ -63,6 +65,7 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
         }
         if (option->kind != CliGlobalOption::Kind::Setting) {
             line.alone = option;
+            line.arguments = arguments;
             return line;
         }
         QString value;
@@ -72,6 +75,11 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
             value = arguments.takeFirst();
         } else {
             line.problem = QStringLiteral("%1 needs a value").arg(name);
+            return line;
+        }
+        // An empty directory would silently stand for the program's own one.
+        if (name == QLatin1String("--workspace") && value.isEmpty()) {
+            line.problem = QStringLiteral("--workspace needs a directory, not an empty value");
             return line;
         }
         (name == QLatin1String("--workspace") ? line.workspaceDir : line.language) = value;
@@ -85,8 +93,8 @@ ProgramLine readProgramLine(const QStringList& commandLine) {
     return line;
 }
 
-// Does the work of an option given instead of a command.
-int runAlone(CliContext& context, const CliGlobalOption& option) {
+// Does the work of an option given instead of a command, with the arguments that follow it.
+int runAlone(CliContext& context, const CliGlobalOption& option, const QStringList& arguments) {
     const QLatin1String name(option.name);
     if (name == QLatin1String("--version"))
         context.out << Product::Version << Qt::endl;
@@ -94,6 +102,9 @@ int runAlone(CliContext& context, const CliGlobalOption& option) {
         context.out << manualPage() << Qt::flush;
     else if (name == QLatin1String("--help-markdown"))
         context.out << markdownReference() << Qt::flush;
+    else if (name == QLatin1String("--complete"))
+        context.out << completionText(completeCommandLine(arguments, context.programDir, context.seams.serialPorts))
+                    << Qt::flush;
     else
         context.out << programHelp() << Qt::endl;
     return Exit::Done;
@@ -116,7 +127,7 @@ int runCli(CliContext& context, const QStringList& commandLine) {
     context.help = programHelp();
     const ProgramLine line = readProgramLine(commandLine);
     if (line.alone)
-        return runAlone(context, *line.alone);
+        return runAlone(context, *line.alone, line.arguments);
     if (!line.problem.isEmpty())
         return context.usageError(line.problem);
 
@@ -145,10 +156,12 @@ int runCli(CliContext& context, const QStringList& commandLine) {
         return context.fail(prepared.failure());
     }
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
-        context.err << QStringLiteral("warning: %1; the default settings are used").arg(started.error()) << Qt::endl;
+        context.warn(QStringLiteral("%1; the default settings are used").arg(started.error()));
     if (!line.language.isEmpty()) {
         context.ws.Language_Name = line.language;
         Init_Language(context.ws);
     }
+    if (!context.ws.Language_Problem.isEmpty())
+        context.warn(context.ws.text(TextIndex::LanguageFileNotUsed).arg(context.ws.Language_Problem));
     return reading.command->run(context, reading.arguments);
 }

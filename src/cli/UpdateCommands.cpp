@@ -1,3 +1,4 @@
+#include "base/FileNames.h"
 #include "base/IpAddress.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
@@ -54,7 +55,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     const QString name = arguments.value("NAME");
     Workspace& ws = context.ws;
     if (!context.openConfiguration(name))
-        return context.refuse(TextIndex::ProjectNotValid);
+        return context.refuseConfiguration();
 
     // The generation decides which updater and which option apply; ParGen.xml is read once, for the
     // image and the updater. Both are checked before the image is written, so that a refused call
@@ -106,11 +107,14 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         return status;
 
     // The device this configuration was updated through is offered again next time. Only a convenience:
-    // a failure to keep it is told, and the update goes on.
+    // a failure to keep it is told, and the update goes on; a damaged file is replaced, and that is told.
+    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws.Project_Dir);
     const Result<void> remembered = ethernet ? DeviceMemoryFile::rememberIpAddress(ws.Project_Dir, address)
                                              : DeviceMemoryFile::rememberSerialPort(ws.Project_Dir, port);
     if (!remembered)
-        context.err << context.configuration << QStringLiteral(": ") << remembered.error() << Qt::endl;
+        context.err << shownName(context.configuration) << QStringLiteral(": ") << remembered.error() << Qt::endl;
+    else if (!earlier)
+        context.warn(ws.text(TextIndex::DeviceFileReplaced).arg(earlier.error()));
 
     UpdateRun run(ws, context.seams.launcher, context.seams.clock);
     const Result<UpdateOutcome> outcome = run.runAndWait(command);

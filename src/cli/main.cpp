@@ -46,7 +46,8 @@ int main(int argc, char* argv[]) {
     RealCoreServices real;
     ModuleSheetRenderer sheetRenderer;
     CliContext context(&standardOutput, &standardError,
-                       CliSeams{real.launcher, real.echoClient, real.clock, real.httpGet, sheetRenderer, real.modbus},
+                       CliSeams{real.launcher, real.echoClient, real.clock, real.httpGet, sheetRenderer, real.modbus,
+                                real.serialPorts},
                        QCoreApplication::applicationDirPath());
     return runCli(context, QCoreApplication::arguments().mid(1));
 }

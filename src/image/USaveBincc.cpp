@@ -1,4 +1,5 @@
 #include "image/USaveBincc.h"
+#include "base/ShownValue.h"
 
 #include "base/IntText.h"
 #include "base/SaveFile.h"
@@ -33,7 +34,7 @@ Result<int> requiredValue(const StoredParGen& stored, ParGenElement element, con
     const std::optional<int> value = parseIntText(*text);
     if (!value)
         return refusal(QStringLiteral("\"%1\" in the element \"%2\" of \"%3\" is not an integer.")
-                           .arg(*text, name, QDir::toNativeSeparators(path)));
+                           .arg(shownValue(*text), name, QDir::toNativeSeparators(path)));
     return *value;
 }
 

@@ -582,4 +582,11 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1203 */ u"Gateway check at %1 stopped",
     /* 1204 */ u"Stop Check",
     /* 1205 */ u"Stop waiting for the gateway; the update's result stays as it is",
+    /* 1206 */ u"%1; the texts are shown in English",
+    /* 1207 */ u"%1; it is replaced by a file that remembers this update's device",
+    /* 1208 */ u"Error! The name of a configuration cannot begin with \".\"",
+    /* 1209 */ u"Error! The name of a configuration can be at most 255 bytes long in UTF-8",
+    /* 1210 */ u"The row has more than %1 columns",
+    /* 1211 */ u"The row is longer than %1 KiB",
+    /* 1212 */ u"The plan has more than %1 rows",
 };

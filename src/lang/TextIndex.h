@@ -255,6 +255,14 @@ constexpr int GatewayNoPingSent = 1202;   // %1 the address
 constexpr int GatewayCheckStopped = 1203; // %1 the address
 constexpr int StopCheck = 1204;
 constexpr int StopCheckHint = 1205;
+// Warnings of the command line about files it does not use, and the name rules with texts of their own.
+constexpr int LanguageFileNotUsed = 1206; // %1 why the language file cannot be used, naming it
+constexpr int DeviceFileReplaced = 1207;  // %1 why the remembered device could not be read, naming the file
+constexpr int NameHidden = 1208;
+constexpr int NameTooLong = 1209;
+constexpr int PlanTooManyColumns = 1210; // %1 the most columns a plan may have
+constexpr int PlanRowTooLong = 1211;     // %1 the most KiB a row of a plan may take
+constexpr int PlanTooManyRows = 1212;    // %1 the most rows a plan may have below its header
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -8,7 +8,8 @@
 #include "lang/QtTranslations.h"
 #include "workspace/Workspace.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -78,12 +79,17 @@ void Load_Default_Texts(Workspace& ws) {
 }
 
 void Load_Language_File(Workspace& ws, const QString& path) {
+    (void)readLanguageFile(ws, path);
+}
+
+Result<void> readLanguageFile(Workspace& ws, const QString& path) {
     const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::LanguageFile);
     if (!bytes)
-        return;
+        return bytes.failure();
     const std::optional<QString> content = decodeLanguageBytes(*bytes);
     if (!content)
-        return;
+        return ioFailure(QStringLiteral("Cannot read \"%1\": it is not text in the encoding its byte-order mark names")
+                             .arg(QDir::toNativeSeparators(path)));
 
     // Lines end with CR LF, LF or CR.
     qsizetype start = 0;
@@ -97,6 +103,7 @@ void Load_Language_File(Workspace& ws, const QString& path) {
             ++end;
         start = end + 1;
     }
+    return succeeded();
 }
 
 bool isLanguageName(const QString& name) {
@@ -106,14 +113,27 @@ bool isLanguageName(const QString& name) {
 void Init_Language(Workspace& ws) {
     Load_Default_Texts(ws);
     // A name from the settings file or the command line never leads out of LANGUAGE.
+    ws.Language_Problem.clear();
     const QString chosen = ws.Language_Dir + QLatin1Char('/') + ws.Language_Name + QStringLiteral(".lng");
-    if (isLanguageName(ws.Language_Name) && QFile::exists(chosen)) {
-        Load_Language_File(ws, chosen);
+    // A link or anything else in the file's place counts as there, so that the reader says what it is.
+    const auto present = [](const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); };
+    const bool named = isLanguageName(ws.Language_Name);
+    if (named && present(chosen)) {
+        if (const Result<void> loaded = readLanguageFile(ws, chosen); !loaded)
+            ws.Language_Problem = loaded.error();
     } else {
+        if (ws.Language_Name != QLatin1String("English"))
+            ws.Language_Problem = named ? QStringLiteral("Cannot read \"%1\": the file does not exist")
+                                              .arg(QDir::toNativeSeparators(chosen))
+                                        : QStringLiteral("\"%1\" is not the name of a language file in \"%2\"")
+                                              .arg(ws.Language_Name, QDir::toNativeSeparators(ws.Language_Dir));
         ws.Language_Name = QStringLiteral("English");
         const QString english = ws.Language_Dir + QStringLiteral("/English.lng");
-        if (QFile::exists(english))
-            Load_Language_File(ws, english);
+        if (present(english)) {
+            const Result<void> loaded = readLanguageFile(ws, english);
+            if (!loaded && ws.Language_Problem.isEmpty())
+                ws.Language_Problem = loaded.error();
+        }
     }
     // Qt's own texts (the buttons of message boxes, the file dialog) follow the chosen language; the
     // table fills in what Qt's translation leaves in English, and speaks for the lower layers.

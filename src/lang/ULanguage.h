@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "base/Result.h"
+
 struct Workspace;
 
 // Fills Lang_Texts with the built-in English texts and sets Lang_Count.
@@ -14,12 +16,16 @@ void Load_Default_Texts(Workspace& ws);
 // Applies the lines of a language file to Lang_Texts; changes only the texts the file names. A file
 // that cannot be read (not a regular file, larger than the limit) or decoded changes nothing.
 void Load_Language_File(Workspace& ws, const QString& path);
+// The same, saying why (naming the file) when the file cannot be read or decoded.
+Result<void> readLanguageFile(Workspace& ws, const QString& path);
 
 // Whether name can be a language: the plain name of a file in LANGUAGE, without its ".lng".
 bool isLanguageName(const QString& name);
 
 // The built-in texts overlaid with the file of Language_Name, or with English.lng when that
 // language has no file or its name is not a language name (Language_Name then becomes "English").
+// When the file of another language than English is missing or cannot be used, Language_Problem says
+// so, naming it; it is empty otherwise.
 void Init_Language(Workspace& ws);
 
 namespace LanguageFile {

@@ -1,4 +1,5 @@
 #include "params/GeneralParameters.h"
+#include "base/ShownValue.h"
 
 #include "base/IntText.h"
 #include "base/Product.h"
@@ -69,7 +70,7 @@ QList<QPair<QString, QString>> parGenElements(const General_Parameters& p) {
 QString setParGenElement(General_Parameters& p, const QString& name, const QString& value) {
     const std::optional<ParGenElement> element = parGenElementNamed(name);
     if (!element)
-        return QStringLiteral("unknown element %1").arg(name);
+        return QStringLiteral("unknown element %1").arg(shownValue(name));
     switch (*element) {
     case E::Device_Type:
     case E::Eth_PROTO:

@@ -4,6 +4,7 @@
 #include "base/IntText.h"
 #include "base/XmlReading.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -35,7 +36,13 @@ int StoredParGen::intOr(ParGenElement element, int fallback) const {
 
 Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing) {
     StoredParGen stored;
-    if (ifMissing == IfMissing::NoElements && !QFileInfo::exists(path))
+    // The parameters are a plain file of their configuration. A link, even one that leads nowhere, is
+    // refused as every file of a workspace is: were it missing, an image would be built from nothing.
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return ioFailure(
+            QStringLiteral("Cannot read \"%1\": it is a symbolic link").arg(QDir::toNativeSeparators(path)));
+    if (ifMissing == IfMissing::NoElements && !info.exists())
         return stored;
     const Result<XmlReading> xml = XmlReading::loadFile(path, ReadLimit::XmlFile);
     if (!xml)

@@ -53,8 +53,8 @@ public:
     enum class IfMissing { NoElements, Error };
 
     // Reads the file (bounded, XML reading convention). A missing file gives a record without any
-    // element, or is a failure when asked. A file that cannot be read or parsed is a failure that
-    // names it and says why.
+    // element, or is a failure when asked. A symbolic link (dangling or not), and a file that cannot be
+    // read or parsed, is a failure that names it and says why.
     static Result<StoredParGen> read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/BoundedRead.h"
 #include "base/Csv.h"
+#include "base/ShownValue.h"
 #include "image/GsdStep.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -20,39 +22,72 @@ QString fileNamed(const QString& path) {
     return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
 }
 
-int csvProblemText(CsvTable::Problem problem) {
+// The text that refuses a plan for a problem of its CSV.
+QString csvProblemText(const Workspace& ws, CsvTable::Problem problem) {
     switch (problem) {
     case CsvTable::Problem::NotUtf8:
-        return TextIndex::PlanNotUtf8;
+        return ws.text(TextIndex::PlanNotUtf8);
     case CsvTable::Problem::QuoteNotClosed:
-        return TextIndex::PlanQuoteNotClosed;
+        return ws.text(TextIndex::PlanQuoteNotClosed);
+    case CsvTable::Problem::TooManyFields:
+        return ws.text(TextIndex::PlanTooManyColumns).arg(PlanLimits::Columns);
+    case CsvTable::Problem::RecordTooLong:
+        return ws.text(TextIndex::PlanRowTooLong).arg(PlanLimits::RowBytes / 1024);
+    case CsvTable::Problem::TooManyRecords:
+        return ws.text(TextIndex::PlanTooManyRows).arg(PlanLimits::Rows);
     case CsvTable::Problem::TextAfterQuote:
         break;
     }
-    return TextIndex::PlanTextAfterQuote;
+    return ws.text(TextIndex::PlanTextAfterQuote);
 }
 
-// The header's element columns, or the refusal of the whole plan.
-Result<QStringList> planColumns(const Workspace& ws, const QString& path, const QList<QStringList>& records) {
+// The bounds of a plan's CSV: the header is one record more than the rows.
+CsvLimits csvLimits() {
+    return {PlanLimits::Columns, PlanLimits::RowBytes, PlanLimits::Rows + 1};
+}
+
+// The header's element columns, or the refusal of the whole plan; header is null for an empty file.
+Result<QStringList> planColumns(const Workspace& ws, const QString& path, const QStringList* header) {
     const auto refused = [&](int text, const QString& column = QString()) {
-        return refusal(QStringLiteral("%1: %2%3").arg(fileNamed(path), ws.text(text), column));
+        return refusal(QStringLiteral("%1: %2%3").arg(fileNamed(path), ws.text(text), shownValue(column)));
     };
-    if (records.isEmpty() || records.first().first() != QLatin1String("Name"))
+    if (!header || header->first() != QLatin1String("Name"))
         return refused(TextIndex::PlanFirstColumnNotName);
-    const QStringList columns = records.first().mid(1);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (!parGenElementNamed(columns.at(i)))
-            return refused(TextIndex::PlanUnknownColumn, columns.at(i));
-        if (columns.indexOf(columns.at(i)) < i)
-            return refused(TextIndex::PlanColumnTwice, columns.at(i));
+    const QStringList columns = header->mid(1);
+    QSet<QString> seen;
+    for (const QString& column : columns) {
+        if (!parGenElementNamed(column))
+            return refused(TextIndex::PlanUnknownColumn, column);
+        if (seen.contains(column))
+            return refused(TextIndex::PlanColumnTwice, column);
+        seen.insert(column);
     }
     return columns;
 }
 
+// Names that differ only in the case of A to Z would be one directory where case does not count: they
+// have one key.
+QString caseKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return key;
+}
+
 // Checks one row as the New dialog checks a name and as OK in the Set Communication dialog checks the
 // values; fills in its failure, or what it will save.
-void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, QStringList& namesSoFar,
-              PlanRow& row) {
+// What the rows found so far: the keys of their names, and each distinct cell once, so that the many
+// equal values of a long plan share one copy.
+struct Seen {
+    QSet<QString> names;
+    QSet<QString> cells;
+
+    const QString& cell(const QString& text) { return *cells.insert(text); }
+};
+
+void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, Seen& seen, PlanRow& row) {
     if (record.size() != columns.size() + 1) {
         row.failure = ws.text(TextIndex::PlanFieldCount);
         return;
@@ -63,15 +98,15 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         return;
     }
     if (!Configurations::isSafeName(row.name)) {
-        row.failure = ws.text(TextIndex::NameNotValid);
+        row.failure = ws.text(Configurations::nameRuleRefusal(row.name).value_or(TextIndex::NameNotValid));
         return;
     }
-    // Names that differ only in the case of A to Z would be one directory where case does not count.
-    if (Configurations::search(namesSoFar, row.name) >= 0) {
+    const qsizetype known = seen.names.size();
+    seen.names.insert(caseKey(row.name));
+    if (seen.names.size() == known) {
         row.failure = ws.text(TextIndex::PlanNameTwice);
         return;
     }
-    namesSoFar.append(row.name);
 
     Workspace rowWs = ws;
     Configurations::open(rowWs, row.name);
@@ -90,7 +125,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         row.parameters = asShownByDialog(*current);
     }
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString& cell = record.at(i + 1);
+        const QString& cell = seen.cell(record.at(i + 1));
         if (cell.isEmpty())
             continue;
         if (const QString problem = setParGenElement(row.parameters, columns.at(i), cell); !problem.isEmpty()) {
@@ -136,27 +171,34 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
     const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::Plan);
     if (!bytes)
         return bytes.failure();
-    const CsvTable table = parseCsv(*bytes);
-    if (table.problem) {
-        const QString where = table.problemRow > 0 ? QStringLiteral("row %1: ").arg(table.problemRow) : QString();
-        return ioFailure(
-            QStringLiteral("%1: %2%3").arg(fileNamed(path), where, ws.text(csvProblemText(*table.problem))));
+    // The whole file is read over once first, so that one beyond a bound of a plan is refused before
+    // any row is checked; then the rows are checked one record at a time.
+    CsvReader scan(*bytes, csvLimits());
+    qsizetype records = 0;
+    while (scan.next(nullptr))
+        ++records;
+    if (scan.problem()) {
+        const QString where = scan.problemRow() > 0 ? QStringLiteral("row %1: ").arg(scan.problemRow()) : QString();
+        return ioFailure(QStringLiteral("%1: %2%3").arg(fileNamed(path), where, csvProblemText(ws, *scan.problem())));
     }
-    const Result<QStringList> columns = planColumns(ws, path, table.records);
+    CsvReader reader(*bytes, csvLimits());
+    QStringList record;
+    const bool hasHeader = reader.next(&record);
+    const Result<QStringList> columns = planColumns(ws, path, hasHeader ? &record : nullptr);
     if (!columns)
         return columns.failure();
 
     Plan plan;
     plan.path = path;
-    QStringList namesSoFar;
-    for (qsizetype i = 1; i < table.records.size(); ++i) {
-        const QStringList& record = table.records.at(i);
+    plan.rows.reserve(std::max<qsizetype>(records - 1, 0));
+    Seen seen;
+    while (reader.next(&record)) {
         if (isBlankRecord(record))
             continue;
         PlanRow row;
-        row.number = int(i) + 1;
-        checkRow(ws, *columns, record, namesSoFar, row);
-        plan.rows.append(row);
+        row.number = reader.row();
+        checkRow(ws, *columns, record, seen, row);
+        plan.rows.append(std::move(row));
     }
     return plan;
 }

@@ -37,9 +37,18 @@ struct Plan {
     bool passes() const;
 };
 
+// The bounds of a plan, far above any real one: a file beyond them is refused at once, before any row
+// is checked. The file itself is bounded by ReadLimit::Plan.
+namespace PlanLimits {
+constexpr int Columns = 1000;                        // the name's column included
+constexpr qsizetype RowBytes = qsizetype(64) * 1024; // a row, without its line end
+constexpr int Rows = 100000;                         // below the header, blank lines included
+} // namespace PlanLimits
+
 // Reads the plan and checks every row against the workspace without changing anything. A file that
 // cannot be read or is no CSV is an Io failure; a header that is not Name followed by distinct
-// element names is refused. Rows that fail are kept with their failure.
+// element names is refused. Rows that fail are kept with their failure. Time and memory grow in
+// proportion to the rows.
 Result<Plan> readPlan(const Workspace& ws, const QString& path);
 
 // What was done for one row.

@@ -1,4 +1,5 @@
 #include "report/CommissioningSheet.h"
+#include "base/ShownValue.h"
 
 #include "base/BoundedRead.h"
 #include "base/Product.h"
@@ -19,7 +20,7 @@ namespace {
 const QString NoneChosen = QStringLiteral("-");
 
 QString address(const QString& a, const QString& b, const QString& c, const QString& d) {
-    return QStringList{a, b, c, d}.join(QLatin1Char('.'));
+    return QStringList{shownValue(a), shownValue(b), shownValue(c), shownValue(d)}.join(QLatin1Char('.'));
 }
 
 QString generationText(const Workspace& ws, int deviceType) {
@@ -58,7 +59,7 @@ SheetRow parameterRow(const Workspace& ws, const QList<int>& warnings, int label
         if (rowsOfWarning(warning).contains(label))
             concerning.append(ws.text(warning));
     }
-    return {ws.text(label), value, joinedWarnings(concerning)};
+    return {ws.text(label), shownValue(value), joinedWarnings(concerning)};
 }
 
 QString protocolText(int protocol) {

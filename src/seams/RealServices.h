@@ -2,7 +2,6 @@
 
 #include "seams/DesktopUrlOpener.h"
 #include "seams/Prompts.h"
-#include "seams/QtSerialPortLister.h"
 #include "seams/RealCoreServices.h"
 #include "seams/Services.h"
 
@@ -17,7 +16,7 @@ public:
         result.launcher = &m_core.launcher;
         result.echoClient = &m_core.echoClient;
         result.clock = &m_core.clock;
-        result.serialPorts = &m_serialPorts;
+        result.serialPorts = &m_core.serialPorts;
         result.modbus = &m_core.modbus;
         return result;
     }
@@ -26,5 +25,4 @@ private:
     MessageBoxPrompts m_prompts;
     DesktopUrlOpener m_urlOpener;
     RealCoreServices m_core;
-    QtSerialPortLister m_serialPorts;
 };

@@ -1,4 +1,5 @@
 #include "shell/ConfigurationTransfer.h"
+#include "base/ShownValue.h"
 
 #include "base/BoundedRead.h"
 #include "base/IntText.h"
@@ -118,7 +119,7 @@ Result<QString> onlyChildText(const Workspace& ws, const QString& file, const Xm
 }
 
 Failure valueNotValid(const Workspace& ws, const QString& file, const QString& element, const QString& value) {
-    return ioFailure(ws.text(TextIndex::ExportValueNotValid).arg(shown(file), element, value));
+    return ioFailure(ws.text(TextIndex::ExportValueNotValid).arg(shown(file), element, shownValue(value)));
 }
 
 } // namespace
@@ -208,13 +209,13 @@ Result<Exported> readExport(const Workspace& ws, const QString& file) {
     if (!format || *format < 1)
         return valueNotValid(ws, file, FormatName, *formatText);
     if (*format > ExportFormat)
-        return ioFailure(ws.text(TextIndex::ExportFormatTooNew).arg(shown(file), *formatText));
+        return ioFailure(ws.text(TextIndex::ExportFormatTooNew).arg(shown(file), shownValue(*formatText)));
 
     const Result<QString> gateway = onlyChildText(ws, file, root, GatewayName);
     if (!gateway)
         return gateway.failure();
     if (*gateway != Product::SoftwareCode)
-        return ioFailure(ws.text(TextIndex::ExportOfOtherGateway).arg(shown(file), *gateway));
+        return ioFailure(ws.text(TextIndex::ExportOfOtherGateway).arg(shown(file), shownValue(*gateway)));
     for (const QString& described : {VersionName, ExportedName}) {
         if (const Result<QString> text = onlyChildText(ws, file, root, described); !text)
             return text.failure();

@@ -5,7 +5,14 @@
 #include "workspace/Workspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#endif
 
 namespace Configurations {
 
@@ -14,6 +21,8 @@ namespace {
 constexpr int NameNotValid = 30;
 constexpr int NameExists = 31;
 constexpr int NameEmpty = 32;
+constexpr int NameHidden = 1208;
+constexpr int NameTooLong = 1209;
 
 QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
@@ -21,8 +30,18 @@ QChar foldAsciiLetter(QChar c) {
 
 } // namespace
 
+std::optional<int> nameRuleRefusal(const QString& name) {
+    if (!isPlainFileName(name))
+        return std::nullopt;
+    if (name.startsWith(QLatin1Char('.')))
+        return NameHidden;
+    if (name.toUtf8().size() > MaxNameBytes)
+        return NameTooLong;
+    return std::nullopt;
+}
+
 bool isSafeName(const QString& name) {
-    return isPlainFileName(name);
+    return isPlainFileName(name) && !nameRuleRefusal(name);
 }
 
 std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name) {
@@ -30,6 +49,8 @@ std::optional<int> newNameRefusal(const QString& projectsDir, const QString& nam
         return NameEmpty;
     // Unsafe names are refused before the file system sees them, so nothing can be created (or found)
     // outside projectsDir.
+    if (const std::optional<int> refused = nameRuleRefusal(name))
+        return refused;
     if (!isSafeName(name))
         return NameNotValid;
     if (QFileInfo(projectsDir + QLatin1Char('/') + name).isDir())
@@ -62,6 +83,26 @@ bool isConfiguration(const QString& projectsDir, const QString& name) {
 
 bool isOpenConfigurationValid(const Workspace& ws) {
     return ws.isProjectOpen() && isConfiguration(ws.Projects_Dir, openName(ws));
+}
+
+Result<QStringList> readList(const QString& projectsDir) {
+    const auto unreadable = [&projectsDir](const QString& reason) {
+        return ioFailure(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(projectsDir), reason));
+    };
+#ifdef Q_OS_UNIX
+    // The directory's entries are what is asked for: only opening it tells whether they can be read.
+    DIR* dir = ::opendir(QFile::encodeName(projectsDir).constData());
+    if (!dir)
+        return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    ::closedir(dir);
+#else
+    const QFileInfo info(projectsDir);
+    if (!info.isDir())
+        return unreadable(QStringLiteral("it is not a directory"));
+    if (!info.isReadable())
+        return unreadable(QStringLiteral("it cannot be read"));
+#endif
+    return list(projectsDir);
 }
 
 QStringList list(const QString& projectsDir) {

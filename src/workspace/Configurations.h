@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/Result.h"
+
 #include <optional>
 
 struct Workspace;
@@ -10,18 +12,28 @@ struct Workspace;
 // Configurations: named directories directly inside PROJECTS, each with its bin subdirectory.
 namespace Configurations {
 
+// The most bytes a name takes in UTF-8: what the file systems of the workspace allow for one entry.
+constexpr int MaxNameBytes = 255;
+
 // A name denotes one directory directly inside PROJECTS: no separator ("/" or "\"), not "." or "..",
-// no control character. Anything else is kept exactly as typed and left to the file system.
+// no control character, and none of the rules of nameRuleRefusal broken. Anything else is kept exactly
+// as typed and left to the file system.
 bool isSafeName(const QString& name);
 
+// The text of the table for the rules that a plain file name (base/FileNames.h) breaks with a text of
+// its own: 1208 when it begins with "." (such entries are hidden, and the system keeps its own there),
+// 1209 when it is longer than MaxNameBytes in UTF-8; nothing otherwise.
+std::optional<int> nameRuleRefusal(const QString& name);
+
 // The text of the table that refuses name for a new configuration in projectsDir: 32 when it is empty,
-// 30 when it is not safe, 31 when the directory exists; nothing when the name may be used.
+// the text of nameRuleRefusal, 30 when it is not safe otherwise, 31 when the directory exists; nothing
+// when the name may be used.
 std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name);
 
 // Creates the configuration directory and its bin subdirectory. Returns the text of the table that
-// refuses the name: 32 when it is empty, 31 when the directory exists, 30 when the name is not safe or
-// the directory cannot be created; nothing when the configuration was created. A bin that cannot be
-// created is not a refusal.
+// refuses the name: 32 when it is empty, the text of nameRuleRefusal, 31 when the directory exists, 30
+// when the name is not safe otherwise or the directory cannot be created; nothing when the
+// configuration was created. A bin that cannot be created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
 
 // Whether name is a configuration in projectsDir: a safe name of a directory directly inside it that
@@ -37,6 +49,8 @@ bool isOpenConfigurationValid(const Workspace& ws);
 // level deep that are configurations, without "." and "..", hidden and system entries; files are not
 // listed. An unreadable or missing directory gives an empty list.
 QStringList list(const QString& projectsDir);
+// The same list, or why projectsDir cannot be read (missing, not a directory, no permission), naming it.
+Result<QStringList> readList(const QString& projectsDir);
 
 // Position of the first name equal to wanted when the letters A to Z are compared without regard to
 // case (other characters must match exactly), or -1.

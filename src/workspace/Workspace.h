@@ -38,6 +38,9 @@ struct Workspace {
     QStringList Added_Texts;
     // The locale the language file names in its LOCALE line ("de"); empty when it names none.
     QString Language_Locale;
+    // Why the language file of Language_Name could not be used (naming it), when the texts fell back
+    // to English for that reason; empty otherwise.
+    QString Language_Problem;
 
     // Text i of the table.
     const QString& text(int i) const {

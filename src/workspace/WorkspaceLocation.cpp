@@ -1,7 +1,10 @@
 #include "workspace/WorkspaceLocation.h"
 
+#include "base/BoundedRead.h"
+#include "base/SaveFile.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -48,6 +51,11 @@ void prepareWorkspace(const WorkspaceLocation& location) {
         return;
     const QDir shipped(location.shippedLanguages);
     const QStringList files = shipped.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files);
-    for (const QString& name : files)
-        QFile::copy(shipped.filePath(name), languageDir + QLatin1Char('/') + name);
+    // Read as every other file is, so that nothing shipped in their place can hold the start.
+    for (const QString& name : files) {
+        const qint64 limit = name.endsWith(QLatin1String(".bmp")) ? ReadLimit::Picture : ReadLimit::LanguageFile;
+        const Result<QByteArray> bytes = readBoundedFile(shipped.filePath(name), limit);
+        if (bytes)
+            (void)saveFileWhole(languageDir + QLatin1Char('/') + name, *bytes);
+    }
 }

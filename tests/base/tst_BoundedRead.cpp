@@ -7,18 +7,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 class TestBoundedRead : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void reads_data();
     void reads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_writer = -1; // a writer that holds a FIFO open
 };
 
 namespace {
@@ -26,9 +30,30 @@ namespace {
 constexpr qint64 Limit = 1000;
 
 // What the entry at path is made as.
-enum class Kind { Regular, Directory, Fifo, LinkToZero, LinkToRegular, DanglingLink, Missing };
+enum class Kind {
+    Regular,
+    Directory,
+    Fifo,
+    FifoWithWriter,
+    LinkToZero,
+    LinkToKernelLog,
+    LinkToRegular,
+    DanglingLink,
+    Missing
+};
 
-bool make(Kind kind, const QString& path, qint64 size) {
+const char* const KernelLog = "/proc/kmsg";
+
+// Whether this system lets the test open the kernel log, a file that looks plain but never ends.
+bool kernelLogReadable() {
+    const int fd = ::open(KernelLog, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool make(Kind kind, const QString& path, qint64 size, int& writer) {
     switch (kind) {
     case Kind::Regular:
         return TestFiles::write(path, QByteArray(size, 'x'));
@@ -36,8 +61,17 @@ bool make(Kind kind, const QString& path, qint64 size) {
         return QDir().mkdir(path);
     case Kind::Fifo:
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Kind::FifoWithWriter:
+        // Opened for reading and writing, so that the open does not wait for a reader; the writer
+        // never closes while the file is read.
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return false;
+        writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        return writer >= 0 && ::write(writer, "<a/>", 4) == 4;
     case Kind::LinkToZero:
         return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Kind::LinkToKernelLog:
+        return QFile::link(QString::fromLatin1(KernelLog), path);
     case Kind::LinkToRegular:
         return TestFiles::write(path + QStringLiteral(".target"), QByteArray(size, 'x')) &&
                QFile::link(path + QStringLiteral(".target"), path);
@@ -58,6 +92,12 @@ void TestBoundedRead::init() {
     QVERIFY(m_dir->isValid());
 }
 
+void TestBoundedRead::cleanup() {
+    if (m_writer >= 0)
+        ::close(m_writer);
+    m_writer = -1;
+}
+
 void TestBoundedRead::reads_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<qint64>("size");
@@ -69,7 +109,10 @@ void TestBoundedRead::reads_data() {
     QTest::addRow("link to a file") << Kind::LinkToRegular << qint64(10) << "";
     QTest::addRow("directory") << Kind::Directory << qint64(0) << "it is not a regular file";
     QTest::addRow("FIFO") << Kind::Fifo << qint64(0) << "it is not a regular file";
+    QTest::addRow("FIFO with a writer") << Kind::FifoWithWriter << qint64(0) << "it is not a regular file";
     QTest::addRow("link to /dev/zero") << Kind::LinkToZero << qint64(0) << "it is not a regular file";
+    QTest::addRow("link to the kernel log")
+        << Kind::LinkToKernelLog << qint64(0) << "it has no more data to give without waiting (it is not a plain file)";
     QTest::addRow("dangling link") << Kind::DanglingLink << qint64(0) << "No such file or directory";
     QTest::addRow("missing") << Kind::Missing << qint64(0) << "No such file or directory";
 }
@@ -79,8 +122,10 @@ void TestBoundedRead::reads() {
     QFETCH(qint64, size);
     QFETCH(QString, refusal);
 
+    if (kind == Kind::LinkToKernelLog && !kernelLogReadable())
+        QSKIP("the kernel log cannot be opened here");
     const QString path = m_dir->filePath(QStringLiteral("Fabricator.xml"));
-    QVERIFY(make(kind, path, size));
+    QVERIFY(make(kind, path, size, m_writer));
 
     QElapsedTimer timer;
     timer.start();
@@ -89,6 +134,8 @@ void TestBoundedRead::reads() {
     if (refusal.isEmpty()) {
         QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error()));
         QCOMPARE(bytes->size(), size);
+    } else if (kind == Kind::LinkToKernelLog && bytes.error().endsWith(QStringLiteral("larger than 1000 bytes"))) {
+        // Messages not yet taken from the log are read first, and may reach the limit before the end.
     } else {
         QVERIFY(!bytes);
         QCOMPARE(bytes.error(), QStringLiteral("Cannot read \"%1\": %2").arg(path, refusal));

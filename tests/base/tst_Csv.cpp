@@ -9,6 +9,9 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void bounds_data();
+    void bounds();
+    void readsOneRecordAtATime();
 };
 
 Q_DECLARE_METATYPE(CsvTable::Problem)
@@ -94,6 +97,57 @@ void TestCsv::refuses() {
     QVERIFY(table.problem);
     QCOMPARE(int(*table.problem), int(problem));
     QCOMPARE(table.problemRow, row);
+}
+
+void TestCsv::bounds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("problem"); // -1: none
+    QTest::addColumn<int>("row");
+
+    const int none = -1;
+    // Bounds of 3 fields, 10 bytes and 3 records.
+    QTest::addRow("at every bound") << QByteArray("a,b,c\n1234567890\n\"x,y\",z\n") << none << 0;
+    QTest::addRow("a field too many") << QByteArray("a,b\n1,2,3,4\n") << int(CsvTable::Problem::TooManyFields) << 2;
+    QTest::addRow("separators in quotes do not count") << QByteArray("a\n\",,,,\",b\n") << none << 0;
+    QTest::addRow("a byte too many") << QByteArray("a\n12345678901\n") << int(CsvTable::Problem::RecordTooLong) << 2;
+    QTest::addRow("a quoted line end counts")
+        << QByteArray("a\n\"12345\n7890\"\n") << int(CsvTable::Problem::RecordTooLong) << 2;
+    QTest::addRow("the line end does not count") << QByteArray("1234567890\r\n") << none << 0;
+    QTest::addRow("a record too many") << QByteArray("a\n\n\nb\n") << int(CsvTable::Problem::TooManyRecords) << 4;
+    QTest::addRow("no record after the last line end") << QByteArray("a\n\n\n") << none << 0;
+}
+
+void TestCsv::bounds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, problem);
+    QFETCH(int, row);
+    const CsvTable table = parseCsv(bytes, CsvLimits{3, 10, 3});
+    QCOMPARE(table.problem ? int(*table.problem) : -1, problem);
+    QCOMPARE(table.problemRow, row);
+}
+
+// A reader that only steps over the records finds what one that keeps them finds, and numbers them as
+// a spreadsheet does.
+void TestCsv::readsOneRecordAtATime() {
+    const QByteArray bytes("a;b\r\n\"1\r\n2\";3\r\n\r\nx\"y;z");
+    CsvReader skipping(bytes);
+    int count = 0;
+    while (skipping.next(nullptr))
+        ++count;
+    QCOMPARE(count, 4);
+    QVERIFY(!skipping.problem());
+
+    CsvReader reader(bytes);
+    QCOMPARE(reader.separator(), QChar(u';'));
+    QStringList record;
+    QList<QStringList> records;
+    QList<int> numbers;
+    while (reader.next(&record)) {
+        records.append(record);
+        numbers.append(reader.row());
+    }
+    QCOMPARE(records, rows({{"a", "b"}, {"1\r\n2", "3"}, {""}, {"x\"y", "z"}}));
+    QCOMPARE(numbers, (QList<int>{1, 2, 3, 4}));
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

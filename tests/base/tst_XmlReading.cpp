@@ -29,6 +29,8 @@ private slots:
     void agreesWithTheDom();
     void hostileDocumentsEndQuickly_data();
     void hostileDocumentsEndQuickly();
+    void attributesBounded_data();
+    void attributesBounded();
 };
 
 void TestXmlReading::readsByPosition_data() {
@@ -157,26 +159,35 @@ void TestXmlReading::agreesWithTheDom() {
 void TestXmlReading::hostileDocumentsEndQuickly_data() {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("refusal"); // part of the refusal's text
 
+    const QString nesting = QStringLiteral("nested deeper than 32 levels");
     const int count = 1024 * 1024 / 7;
-    QTest::addRow("deep nesting") << QByteArray("<a>").repeated(count) << false;
+    QTest::addRow("deep nesting") << QByteArray("<a>").repeated(count) << false << nesting;
     QTest::addRow("deep nesting closed") << QByteArray("<a>").repeated(count / 2) +
                                                 QByteArray("</a>").repeated(count / 2)
-                                         << false;
-    QTest::addRow("33 levels") << QByteArray("<a>").repeated(33) + QByteArray("</a>").repeated(33) << false;
-    QTest::addRow("many siblings") << "<r>" + QByteArray("<v>1</v>").repeated(count) + "</r>" << true;
+                                         << false << nesting;
+    QTest::addRow("33 levels") << QByteArray("<a>").repeated(33) + QByteArray("</a>").repeated(33) << false << nesting;
+    QTest::addRow("many siblings") << "<r>" + QByteArray("<v>1</v>").repeated(count) + "</r>" << true << QString();
     QTest::addRow("many names") << [count] {
         QByteArray bytes = "<r>";
         for (int i = 0; i < count / 3; ++i)
             bytes += "<v" + QByteArray::number(i) + "/>";
         return bytes + "</r>";
-    }() << true;
-    QTest::addRow("long text") << "<r><v>" + QByteArray(1024 * 1024, 'x') + "</v></r>" << true;
+    }() << true << QString();
+    QTest::addRow("long text") << "<r><v>" + QByteArray(1024 * 1024, 'x') + "</v></r>" << true << QString();
+    QTest::addRow("50,000 attributes") << [] {
+        QByteArray bytes = "<r><v";
+        for (int i = 0; i < 50000; ++i)
+            bytes += " a" + QByteArray::number(i) + "=\"1\"";
+        return bytes + "/></r>";
+    }() << false << QStringLiteral("an element with more than 256 attributes (line 1)");
 }
 
 void TestXmlReading::hostileDocumentsEndQuickly() {
     QFETCH(QByteArray, document);
     QFETCH(bool, accepted);
+    QFETCH(QString, refusal);
 
     QElapsedTimer timer;
     timer.start();
@@ -185,8 +196,55 @@ void TestXmlReading::hostileDocumentsEndQuickly() {
     if (xml)
         QVERIFY(!XmlReading::childText(xml->root(), QStringLiteral("missing")));
     else
-        QVERIFY(xml.error().contains(QLatin1String("nested deeper than 32 levels")));
+        QVERIFY2(xml.error().contains(refusal), qPrintable(xml.error()));
     QVERIFY2(timer.elapsed() < TimeLimitMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+namespace {
+
+QByteArray attributes(int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    return bytes;
+}
+
+QByteArray utf16(const QByteArray& latin1) {
+    QByteArray bytes("\xFF\xFE");
+    for (const char c : latin1)
+        bytes += QByteArray(1, c) + QByteArray(1, '\0');
+    return bytes;
+}
+
+} // namespace
+
+// Only the attributes of one element count, wherever an equals sign stands otherwise.
+void TestXmlReading::attributesBounded_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("line"); // of the element refused; 0 when the document is read
+
+    const QByteArray equals = QByteArray("=").repeated(300);
+    QTest::addRow("256 attributes") << "<r" + attributes(256) + "><v" + attributes(256) + "/></r>" << 0;
+    QTest::addRow("257 attributes") << "<r" + attributes(257) + "/>" << 1;
+    QTest::addRow("257 on the third line") << "<r>\n<v/>\n<v" + attributes(257) + "/></r>" << 3;
+    QTest::addRow("equals signs elsewhere")
+        << "<!DOCTYPE r [<!ENTITY e \"" + equals + "\">]><?p " + equals + "?><r a=\"" + equals + "\"><!--" + equals +
+               "--><![CDATA[" + equals + "]]>" + equals + "<v b='" + equals + "'/></r>"
+        << 0;
+    QTest::addRow("UTF-16, 257 attributes") << utf16("<r" + attributes(257) + "/>") << 1;
+    QTest::addRow("UTF-16, 256 attributes") << utf16("<r" + attributes(256) + "/>") << 0;
+}
+
+void TestXmlReading::attributesBounded() {
+    QFETCH(QByteArray, document);
+    QFETCH(int, line);
+    const Result<XmlReading> xml = XmlReading::fromBytes(document);
+    if (line == 0) {
+        QVERIFY2(xml, qPrintable(xml.error()));
+    } else {
+        QVERIFY(!xml);
+        QCOMPARE(xml.error(), QStringLiteral("an element with more than 256 attributes (line %1)").arg(line));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestXmlReading)

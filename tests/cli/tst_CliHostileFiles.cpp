@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -62,6 +64,12 @@ private slots:
     void linkedConfigurationIsNoConfiguration_data();
     void linkedConfigurationIsNoConfiguration();
     void languageNameStaysInLanguage();
+    void unboundedInputEndsAtOnce_data();
+    void unboundedInputEndsAtOnce();
+    void linkedParametersNeverMakeTheStub_data();
+    void linkedParametersNeverMakeTheStub();
+    void endlessFileIsRefusedAtOnce_data();
+    void endlessFileIsRefusedAtOnce();
 
 private:
     ProgramRun runProgram(const QStringList& arguments);
@@ -119,13 +127,23 @@ ProgramRun TestCliHostileFiles::runProgram(const QStringList& arguments) {
     return result;
 }
 
-void TestCliHostileFiles::hostileParametersFile_data() {
+namespace {
+
+// The hostile files and what the reader says of each; linkReason of a link to /dev/zero.
+void addHostileRows(const char* linkReason) {
     QTest::addColumn<Hostile>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addRow("1 MiB of nesting") << Hostile::DeepNesting << "elements nested deeper than 32 levels";
     QTest::addRow("50 MB") << Hostile::Huge << "the file is larger than 1 MiB";
-    QTest::addRow("link to /dev/zero") << Hostile::LinkToZero << "it is not a regular file";
+    QTest::addRow("link to /dev/zero") << Hostile::LinkToZero << linkReason;
     QTest::addRow("FIFO") << Hostile::Fifo << "it is not a regular file";
+}
+
+} // namespace
+
+// The parameters are never read through a link.
+void TestCliHostileFiles::hostileParametersFile_data() {
+    addHostileRows("it is a symbolic link");
 }
 
 void TestCliHostileFiles::hostileParametersFile() {
@@ -146,7 +164,7 @@ void TestCliHostileFiles::hostileParametersFile() {
 }
 
 void TestCliHostileFiles::hostileSettingsFile_data() {
-    hostileParametersFile_data();
+    addHostileRows("it is not a regular file");
 }
 
 // The settings then have their defaults, as for any unreadable settings file; the command says so and
@@ -172,28 +190,33 @@ void TestCliHostileFiles::noWriteThroughLinks_data() {
     QTest::addColumn<QString>("file"); // below the configuration
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("refusal"); // %1: the link
+    const QString cannotRead = QStringLiteral("Plant: Cannot read \"%1\": it is a symbolic link\n");
+    const QString cannotWrite = QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n");
     const QStringList set{QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Eth_IP1=10")};
     const QStringList image{QStringLiteral("image"), QStringLiteral("Plant")};
+    // The parameters are refused as a link already when they are read.
     QTest::addRow("ParGen.xml to a file") << "ParGen.xml"
-                                          << "outside/file" << set;
+                                          << "outside/file" << set << cannotRead;
     QTest::addRow("ParGen.xml dangling") << "ParGen.xml"
-                                         << "outside/new" << set;
+                                         << "outside/new" << set << cannotRead;
     QTest::addRow("bank.bin to a file") << "bin/bank.bin"
-                                        << "outside/file" << image;
+                                        << "outside/file" << image << cannotWrite;
     QTest::addRow("bank.bin dangling") << "bin/bank.bin"
-                                       << "outside/new" << image;
+                                       << "outside/new" << image << cannotWrite;
 }
 
 void TestCliHostileFiles::noWriteThroughLinks() {
     QFETCH(QString, file);
     QFETCH(QString, target);
     QFETCH(QStringList, command);
+    QFETCH(QString, refusal);
     const QString link = workspace(QStringLiteral("PROJECTS/Plant/") + file);
     QVERIFY(QFile::link(m_dir->filePath(target), link));
 
     const CliRun result = run(command);
     QCOMPARE(result.status, 3);
-    QCOMPARE(result.err, QStringLiteral("Plant: Cannot write \"%1\": it is a symbolic link\n").arg(link));
+    QCOMPARE(result.err, refusal.arg(link));
     QCOMPARE(QFileInfo(link).symLinkTarget(), m_dir->filePath(target));
     QCOMPARE(TestFiles::read(m_dir->filePath(QStringLiteral("outside/file"))), QByteArray("<outside/>\n"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("outside/new"))));
@@ -240,6 +263,142 @@ void TestCliHostileFiles::languageNameStaysInLanguage() {
     const CliRun stored = run({QStringLiteral("texts")});
     QCOMPARE(stored.status, 0);
     QVERIFY2(stored.out.contains(QStringLiteral("STR0 = Begin\r\n")), qPrintable(stored.out.left(40)));
+}
+
+namespace {
+
+// The inputs that once took seconds and gigabytes. They are made only when a row runs: the program's
+// peak memory, as the system reports it, starts from the test's own.
+enum class Unbounded { Commas16MiB, Commas8MiB, ShortRows, BlankLines, LongRow, Attributes };
+
+QByteArray unboundedBytes(Unbounded kind) {
+    constexpr int MiB = 1024 * 1024;
+    switch (kind) {
+    case Unbounded::Commas16MiB:
+        return QByteArray(16 * MiB, ',');
+    case Unbounded::Commas8MiB:
+        return "Name" + QByteArray(8 * MiB - 4, ',');
+    case Unbounded::ShortRows:
+        return "Name\n" + QByteArray("a\n").repeated(4 * MiB - 3);
+    case Unbounded::BlankLines:
+        return "Name\n" + QByteArray(8 * MiB - 5, '\n');
+    case Unbounded::LongRow:
+        return "Name,Profi_ID\nPlant," + QByteArray(MiB, '1');
+    case Unbounded::Attributes: {
+        QByteArray bytes = "<GeneralParameter><Profi_ID";
+        for (int i = 0; i < 50000; ++i)
+            bytes += " a" + QByteArray::number(i) + "=\"1\"";
+        return bytes + ">3</Profi_ID></GeneralParameter>";
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Unbounded)
+
+void TestCliHostileFiles::unboundedInputEndsAtOnce_data() {
+    QTest::addColumn<QString>("file"); // in the workspace
+    QTest::addColumn<Unbounded>("kind");
+    QTest::addColumn<QStringList>("command"); // %1: the file
+    QTest::addColumn<QString>("reason");
+    const QStringList plan{QStringLiteral("plan"), QStringLiteral("%1")};
+    QTest::addRow("16 MiB of commas") << "plan.csv" << Unbounded::Commas16MiB << plan
+                                      << "the file is larger than 8 MiB";
+    QTest::addRow("8 MiB of commas") << "plan.csv" << Unbounded::Commas8MiB << plan
+                                     << "row 1: The row has more than 1000 columns";
+    QTest::addRow("8 MiB of short rows") << "plan.csv" << Unbounded::ShortRows << plan
+                                         << "row 100002: The plan has more than 100000 rows";
+    QTest::addRow("8 MiB of blank lines")
+        << "plan.csv" << Unbounded::BlankLines << plan << "row 100002: The plan has more than 100000 rows";
+    QTest::addRow("a row of 1 MiB") << "plan.csv" << Unbounded::LongRow << plan
+                                    << "row 2: The row is longer than 64 KiB";
+    QTest::addRow("50,000 attributes") << "PROJECTS/Plant/ParGen.xml" << Unbounded::Attributes
+                                       << QStringList{QStringLiteral("show"), QStringLiteral("Plant")}
+                                       << "an element with more than 256 attributes (line 1)";
+}
+
+// Each ends in under a second, in little memory, with a refusal that says which bound it breaks.
+void TestCliHostileFiles::unboundedInputEndsAtOnce() {
+    QFETCH(QString, file);
+    QFETCH(Unbounded, kind);
+    QFETCH(QStringList, command);
+    QFETCH(QString, reason);
+    const QString path = workspace(file);
+    QVERIFY(TestFiles::write(path, unboundedBytes(kind)));
+    command.replaceInStrings(QStringLiteral("%1"), path);
+
+    const ProgramRun result = runProgram(command);
+    QCOMPARE(result.status, 3);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err.left(300)));
+    QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
+    QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+}
+
+void TestCliHostileFiles::linkedParametersNeverMakeTheStub_data() {
+    QTest::addColumn<QString>("target"); // of the link ParGen.xml
+    QTest::addRow("dangling") << "outside/nothing";
+    QTest::addRow("to a file") << "outside/ParGen.xml";
+}
+
+// A missing ParGen.xml builds the short image; a link in its place is refused and the image stays.
+void TestCliHostileFiles::linkedParametersNeverMakeTheStub() {
+    QFETCH(QString, target);
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("outside/ParGen.xml")),
+                             "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>"));
+    const QString bank = workspace(QStringLiteral("PROJECTS/Plant/bin/bank.bin"));
+    const QByteArray image(2048, '\x5A');
+    QVERIFY(TestFiles::write(bank, image));
+    const QString parGen = workspace(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
+    QVERIFY(QFile::link(m_dir->filePath(target), parGen));
+
+    const CliRun result = run({QStringLiteral("image"), QStringLiteral("Plant")});
+    QCOMPARE(result.status, 3);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("Plant: Cannot read \"%1\": it is a symbolic link\n").arg(parGen));
+    QCOMPARE(TestFiles::read(bank), image);
+}
+
+void TestCliHostileFiles::endlessFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("file");        // in the workspace, made a link to the kernel log
+    QTest::addColumn<QStringList>("command"); // %1: the file
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    const QString endless = QStringLiteral("it has no more data to give without waiting");
+    // The parameters are refused as a link before they are opened.
+    QTest::addRow("ParGen.xml") << "PROJECTS/Plant/ParGen.xml"
+                                << QStringList{QStringLiteral("show"), QStringLiteral("Plant")} << 3
+                                << "it is a symbolic link";
+    QTest::addRow("Fabricator.xml") << "Fabricator.xml" << QStringList{QStringLiteral("list")} << 0 << endless;
+    QTest::addRow("language file") << "LANGUAGE/English.lng" << QStringList{QStringLiteral("list")} << 0 << endless;
+    QTest::addRow("plan") << "plan.csv" << QStringList{QStringLiteral("plan"), QStringLiteral("%1")} << 3 << endless;
+    QTest::addRow("import") << "Plant.xml"
+                            << QStringList{QStringLiteral("import"), QStringLiteral("%1"), QStringLiteral("Other")} << 3
+                            << endless;
+}
+
+// The kernel log looks like a plain file but never ends: every reader is refused at once, and the
+// command says which file it could not read.
+void TestCliHostileFiles::endlessFileIsRefusedAtOnce() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, command);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const int log = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (log < 0)
+        QSKIP("the kernel log cannot be opened here");
+    ::close(log);
+    const QString path = workspace(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::link(QStringLiteral("/proc/kmsg"), path));
+    command.replaceInStrings(QStringLiteral("%1"), path);
+
+    const ProgramRun result = runProgram(command);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err));
+    QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFiles)

@@ -5,7 +5,9 @@
 #include "SaveFailure.h"
 #include "TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 // fabricator-cli report: the commissioning sheet as a PDF, read back with pdftotext.
@@ -30,6 +32,7 @@ private slots:
     void configurationMustExist();
     void linkNotFollowed();
     void failedWriteKeepsEarlierFile();
+    void longValueIsShownCut();
     void usage_data();
     void usage();
     void help();
@@ -224,6 +227,23 @@ void TestCliReport::programWithoutDisplay() {
     QCOMPARE(run.out, QDir::toNativeSeparators(out("p.pdf")) + QLatin1Char('\n'));
     QVERIFY2(textOf(out("p.pdf")).contains(QLatin1String("Firmware file sim41830K.sim")),
              qPrintable(textOf(out("p.pdf"))));
+}
+
+// A value of a megabyte, which fails its rule, is shown cut on the sheet with a mark, and the sheet is
+// made at once.
+void TestCliReport::longValueIsShownCut() {
+    const QByteArray digits(1024 * 1024 - 200, '7');
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, "<GeneralParameter><Device_Type>1</Device_Type><Profi_ID>" +
+                                                            digits + "</Profi_ID></GeneralParameter>"));
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun run = report({QStringLiteral("Cfg"), out("Cfg.pdf")});
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(run.status, 0);
+    // The sheet breaks the long word where its column ends.
+    const QString text = textOf(out("Cfg.pdf")).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.contains(QStringLiteral("IDDevice") + QString(64, QLatin1Char('7')) + QChar(0x2026)),
+             qPrintable(text.left(600)));
 }
 
 QTEST_MAIN(TestCliReport)

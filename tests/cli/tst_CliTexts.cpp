@@ -13,6 +13,8 @@ private slots:
     void englishTableLoadsBackExactly();
     void languageOptionChoosesTable();
     void storedLanguageIsTheDefault();
+    void unusableLanguageIsNamed_data();
+    void unusableLanguageIsNamed();
     void neverWritesSettings();
     void createsMissingWorkspace();
     void refusesUnusableWorkspace_data();
@@ -90,6 +92,84 @@ void TestCliTexts::storedLanguageIsTheDefault() {
     QCOMPARE(loadBack(run.outBytes).at(0), QStringLiteral("Anfang"));
 }
 
+void TestCliTexts::unusableLanguageIsNamed_data() {
+    QTest::addColumn<QString>("stored");   // the language of the settings
+    QTest::addColumn<QString>("option");   // the language of --language; none when empty
+    QTest::addColumn<QString>("file");     // what is put in LANGUAGE: a file, or a directory when it ends in /
+    QTest::addColumn<QByteArray>("bytes"); // the file's bytes
+    QTest::addColumn<QString>("warning");  // %1: the workspace; empty when none is printed
+    const QByteArray german("STR0 = Anfang\r\n");
+    QTest::addRow("stored, damaged") << "Deutsch"
+                                     << ""
+                                     << "Deutsch.lng" << QByteArray("\xEF\xBB\xBFSTR0 = \xFF\r\n")
+                                     << "warning: Cannot read \"%1/LANGUAGE/Deutsch.lng\": it is not text in the "
+                                        "encoding its byte-order mark names; the texts are shown in English\n";
+    QTest::addRow("stored, a directory") << "Deutsch"
+                                         << ""
+                                         << "Deutsch.lng/" << QByteArray()
+                                         << "warning: Cannot read \"%1/LANGUAGE/Deutsch.lng\": it is not a regular "
+                                            "file; the texts are shown in English\n";
+    QTest::addRow("stored, missing") << "Deutsch"
+                                     << ""
+                                     << "" << QByteArray()
+                                     << "warning: Cannot read \"%1/LANGUAGE/Deutsch.lng\": the file does not exist; "
+                                        "the texts are shown in English\n";
+    QTest::addRow("option, missing") << ""
+                                     << "Nowhere"
+                                     << "" << QByteArray()
+                                     << "warning: Cannot read \"%1/LANGUAGE/Nowhere.lng\": the file does not exist; "
+                                        "the texts are shown in English\n";
+    QTest::addRow("English, damaged") << ""
+                                      << ""
+                                      << "English.lng" << QByteArray("\xFF\xFEx")
+                                      << "warning: Cannot read \"%1/LANGUAGE/English.lng\": it is not text in the "
+                                         "encoding its byte-order mark names; the texts are shown in English\n";
+    // Only the language used is read: a damaged file of the stored language does not matter.
+    QTest::addRow("option over a damaged stored one") << "Deutsch"
+                                                      << "Italiano"
+                                                      << "Deutsch.lng/" << QByteArray() << "";
+    QTest::addRow("English, missing") << ""
+                                      << ""
+                                      << "" << QByteArray() << "";
+    QTest::addRow("usable") << "Deutsch"
+                            << ""
+                            << "Deutsch.lng" << german << "";
+}
+
+// The texts then fall back to English; one warning line names the file that could not be used.
+void TestCliTexts::unusableLanguageIsNamed() {
+    QFETCH(QString, stored);
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
+    const QString languages = m_dir->filePath(QStringLiteral("LANGUAGE"));
+    QVERIFY(QDir().mkpath(languages));
+    QVERIFY(TestFiles::write(languages + QStringLiteral("/Italiano.lng"), "STR0 = Inizio\r\n"));
+    if (file.endsWith(QLatin1Char('/')))
+        QVERIFY(QDir().mkpath(languages + QLatin1Char('/') + file));
+    else if (!file.isEmpty())
+        QVERIFY(TestFiles::write(languages + QLatin1Char('/') + file, bytes));
+    if (!stored.isEmpty())
+        QVERIFY(TestFiles::write(
+            m_dir->filePath(QStringLiteral("Fabricator.xml")),
+            QStringLiteral("<Conf_Settings><lastlang><language>%1</language></lastlang></Conf_Settings>")
+                .arg(stored)
+                .toUtf8()));
+    QStringList arguments{QStringLiteral("--workspace"), m_dir->path()};
+    if (!option.isEmpty())
+        arguments << QStringLiteral("--language") << option;
+
+    const CliRun run = m_cli->run(arguments + QStringList{QStringLiteral("list")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, warning.isEmpty() ? QString() : warning.arg(m_dir->path()));
+    const CliRun texts = m_cli->run(arguments + QStringList{QStringLiteral("texts")});
+    const QString first = loadBack(texts.outBytes).at(0);
+    QCOMPARE(first, option == QLatin1String("Italiano")    ? QStringLiteral("Inizio")
+                    : warning.isEmpty() && !file.isEmpty() ? QStringLiteral("Anfang")
+                                                           : QStringLiteral("Begin"));
+}
+
 void TestCliTexts::neverWritesSettings() {
     const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
@@ -138,6 +218,10 @@ void TestCliTexts::usage_data() {
     QTest::addRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
     QTest::addRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("texts")} << 2;
     QTest::addRow("option without value") << QStringList{QStringLiteral("--workspace")} << 2;
+    QTest::addRow("empty workspace") << QStringList{QStringLiteral("--workspace"), QString(), QStringLiteral("list")}
+                                     << 2;
+    QTest::addRow("empty workspace after =")
+        << QStringList{QStringLiteral("--workspace="), QStringLiteral("list")} << 2;
     QTest::addRow("extra argument") << QStringList{QStringLiteral("texts"), QStringLiteral("x")} << 2;
 }
 

@@ -115,6 +115,7 @@ private slots:
     void remembersTheDevice_data();
     void remembersTheDevice();
     void deviceThatCannotBeRememberedStillUpdates();
+    void damagedDeviceFileIsReplacedWithAWarning();
 
 private:
     CliRun cli(const QStringList& arguments) { return m_fixture->cli.run(arguments); }
@@ -480,6 +481,22 @@ void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
     QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(memory), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
+}
+
+// A damaged file of the remembered device is not used: the update goes on, the file is written anew,
+// and one warning line names it.
+void tst_CliUpdate::damagedDeviceFileIsReplacedWithAWarning() {
+    writeParGen("0");
+    const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
+    QVERIFY(TestFiles::write(memory, "<device><serialport>ttyS0"));
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
+                                       QStringLiteral("ttyS1"), QStringLiteral("--no-verify")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("warning: \"%1\" is not a valid XML file: ").arg(memory)) &&
+                 run.err.endsWith(QStringLiteral("; it is replaced by a file that remembers this update's device\n")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(TestFiles::read(memory), QByteArray("<device><serialport>ttyS1</serialport></device>"));
 }
 
 void tst_CliUpdate::printsTheSummaryFirst_data() {

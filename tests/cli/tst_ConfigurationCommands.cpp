@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 class TestConfigurationCommands : public QObject {
@@ -19,6 +21,11 @@ private slots:
     void usageErrors();
     void listShowsWhatTheOpenDialogShows();
     void listOfNoConfigurationsIsEmpty();
+    void newTakesLongestName();
+    void nameRuleRefusesExistingName_data();
+    void nameRuleRefusesExistingName();
+    void unreadableProjectsIsAnError_data();
+    void unreadableProjectsIsAnError();
 
 private:
     CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
@@ -52,20 +59,30 @@ void TestConfigurationCommands::newCreatesAndPrintsDirectory() {
 void TestConfigurationCommands::newRefuses_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown"); // how the refusal names it; the name itself when empty
     const QString notValid = u"Error! Name project is not valid\n"_s;
-    QTest::addRow("empty") << "" << u"Error! Name Project is not valid\n"_s;
-    QTest::addRow("existing") << "Existing" << u"Error! Name project is not valid because directory already exists\n"_s;
-    QTest::addRow("parent then name") << "../outside" << notValid;
-    QTest::addRow("subdirectory") << "a/b" << notValid;
-    QTest::addRow("parent") << ".." << notValid;
-    QTest::addRow("current") << "." << notValid;
-    QTest::addRow("backslash") << "a\\b" << notValid;
-    QTest::addRow("line feed") << "a\nb" << notValid;
+    const QString hidden = u"Error! The name of a configuration cannot begin with \".\"\n"_s;
+    const QString tooLong = u"Error! The name of a configuration can be at most 255 bytes long in UTF-8\n"_s;
+    QTest::addRow("empty") << "" << u"Error! Name Project is not valid\n"_s << QString();
+    QTest::addRow("existing") << "Existing" << u"Error! Name project is not valid because directory already exists\n"_s
+                              << QString();
+    QTest::addRow("parent then name") << "../outside" << notValid << QString();
+    QTest::addRow("subdirectory") << "a/b" << notValid << QString();
+    QTest::addRow("parent") << ".." << notValid << QString();
+    QTest::addRow("current") << "." << notValid << QString();
+    QTest::addRow("backslash") << "a\\b" << notValid << QString();
+    QTest::addRow("line feed") << "a\nb" << notValid << u"a\\x0ab"_s;
+    QTest::addRow("escape sequence") << "a\x1b[2Jb" << notValid << u"a\\x1b[2Jb"_s;
+    QTest::addRow("hidden") << ".Plant" << hidden << QString();
+    QTest::addRow("hidden, two dots") << "..Plant" << hidden << QString();
+    QTest::addRow("256 bytes") << QString(256, u'a') << tooLong << QString();
+    QTest::addRow("256 bytes in 128 letters") << QString(128, u'é') << tooLong << QString();
 }
 
 void TestConfigurationCommands::newRefuses() {
     QFETCH(QString, name);
     QFETCH(QString, message);
+    QFETCH(QString, shown);
     QVERIFY(QDir().mkdir(m_projects + u"/Existing"_s));
     run({u"list"_s}); // lets the workspace create its directories first
     const QStringList before = everything();
@@ -74,7 +91,7 @@ void TestConfigurationCommands::newRefuses() {
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     // The refusal names the configuration.
-    QCOMPARE(result.err, name.isEmpty() ? message : name + u": "_s + message);
+    QCOMPARE(result.err, name.isEmpty() ? message : (shown.isEmpty() ? name : shown) + u": "_s + message);
     QCOMPARE(everything(), before);
 }
 
@@ -112,6 +129,66 @@ void TestConfigurationCommands::listOfNoConfigurationsIsEmpty() {
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QString());
+}
+
+// The file systems of a workspace allow 255 bytes a name: a name of exactly that length is taken.
+void TestConfigurationCommands::newTakesLongestName() {
+    const QString name = QString(127, u'é') + u"a"_s;
+    const CliRun result = run({u"new"_s, name});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(run({u"list"_s}).out, name + u"\n"_s);
+}
+
+// A command that names a configuration refuses a name that breaks a rule of its own with that rule's
+// text, and names it with its control characters escaped.
+void TestConfigurationCommands::nameRuleRefusesExistingName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("err");
+    QTest::addRow("hidden") << ".Plant" << u".Plant: Error! The name of a configuration cannot begin with \".\"\n"_s;
+    QTest::addRow("300 bytes")
+        << QString(300, u'a')
+        << QString(300, u'a') + u": Error! The name of a configuration can be at most 255 bytes long in UTF-8\n"_s;
+    QTest::addRow("control characters") << "\x1b]0;title\x07Plant"
+                                        << u"\\x1b]0;title\\x07Plant: Error! Project not Valid\n"_s;
+}
+
+void TestConfigurationCommands::nameRuleRefusesExistingName() {
+    QFETCH(QString, name);
+    QFETCH(QString, err);
+    QVERIFY(QDir().mkdir(m_projects + u"/.Plant"_s));
+    for (const char* command : {"show", "image", "check"}) {
+        const CliRun result = run({QLatin1String(command), name});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, err);
+    }
+}
+
+void TestConfigurationCommands::unreadableProjectsIsAnError_data() {
+    QTest::addColumn<bool>("aFile"); // a file in its place, or a directory without permissions
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("a file") << true << "Not a directory";
+    QTest::addRow("no permission") << false << "Permission denied";
+}
+
+// Listing nothing would say that there are no configurations.
+void TestConfigurationCommands::unreadableProjectsIsAnError() {
+    QFETCH(bool, aFile);
+    QFETCH(QString, reason);
+    if (aFile) {
+        QVERIFY(QDir(m_projects).removeRecursively());
+        QVERIFY(TestFiles::write(m_projects, "x"));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        QVERIFY(QFile::setPermissions(m_projects, QFileDevice::Permissions()));
+    }
+    const CliRun result = run({u"list"_s});
+    QFile::setPermissions(m_projects, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(result.status, 3);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, u"Cannot read \"%1\": %2\n"_s.arg(m_projects, reason));
 }
 
 QTEST_GUILESS_MAIN(TestConfigurationCommands)

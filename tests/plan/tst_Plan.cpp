@@ -7,6 +7,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@ private slots:
     void cannotReadTheFile_data();
     void cannotReadTheFile();
     void applyLeavesTheOpenConfiguration();
+    void checkGrowsLinearly();
 
 private:
     Result<Plan> read(const QByteArray& csv);
@@ -224,6 +226,25 @@ void TestPlan::applyLeavesTheOpenConfiguration() {
                           QStringLiteral("Old.gsd")}));
     QCOMPARE(m_ws.Project_Dir, before.Project_Dir);
     QCOMPARE(m_ws.File_ParGen, before.File_ParGen);
+}
+
+// Names once were compared with every name before them: 20,000 rows are checked in well under a
+// second, and a name that differs from an earlier one only in the case of its letters is still found.
+void TestPlan::checkGrowsLinearly() {
+    QByteArray csv = "Name,Eth_IP4,Profi_ID\n";
+    for (int i = 0; i < 20000; ++i)
+        csv += "Line " + QByteArray::number(i) + "," + QByteArray::number(1 + i % 250) + ",3\n";
+    csv += "LINE 17,9,3\n";
+    QElapsedTimer timer;
+    timer.start();
+    const Result<Plan> plan = read(csv);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(plan);
+    QCOMPARE(plan->rows.size(), 20001);
+    QCOMPARE(plan->rows.last().failure, m_ws.text(TextIndex::PlanNameTwice));
+    QCOMPARE(plan->rows.last().number, 20002);
+    QVERIFY(std::all_of(plan->rows.cbegin(), plan->rows.cend() - 1,
+                        [](const PlanRow& row) { return row.failure.isEmpty() && row.isNew; }));
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -4,6 +4,7 @@
 #include "FakeHttpGet.h"
 #include "FakeLauncher.h"
 #include "FakeModbus.h"
+#include "FakeSerialPorts.h"
 #include "cli/CliContext.h"
 #include "cli/RunCli.h"
 #include "report/SheetPdf.h"
@@ -38,8 +39,9 @@ public:
         err.open(QIODevice::WriteOnly);
         CliRun result;
         {
-            CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus},
-                               QCoreApplication::applicationDirPath());
+            CliContext context(
+                &out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus, *serialPorts},
+                QCoreApplication::applicationDirPath());
             context.gatewayCheckLimitMs = gatewayCheckLimitMs;
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
@@ -60,6 +62,7 @@ public:
     FakeEchoClient fakeEcho{fakeClock};
     FakeHttpGet fakeHttp;
     FakeModbusClient fakeModbus;
+    FakeSerialPorts fakePorts;
     // The sheet laid out in this process, which the tests make a GUI application.
     PdfSheetRenderer pdfRenderer;
 
@@ -70,4 +73,5 @@ public:
     HttpGet* httpGet = &fakeHttp;
     SheetRenderer* sheetRenderer = &pdfRenderer;
     ModbusClient* modbus = &fakeModbus;
+    SerialPortLister* serialPorts = &fakePorts;
 };

@@ -92,6 +92,11 @@ void TestConfigurations::refusesEmptyAndExisting_data() {
     QTest::addRow("existing directory") << "Plant" << 31;
     QTest::addRow("existing file") << "notes.txt" << 30;
     QTest::addRow("blank name of an existing directory") << " " << 31;
+    // Hidden entries are never listed, and the system keeps its own there.
+    QTest::addRow("hidden") << ".Plant" << 1208;
+    QTest::addRow("three dots") << "..." << 1208;
+    QTest::addRow("longer than a file system allows") << QString(256, QLatin1Char('a')) << 1209;
+    QTest::addRow("longer in UTF-8") << QString(128, QChar(0x00E9)) << 1209;
 }
 
 void TestConfigurations::refusesEmptyAndExisting() {
@@ -117,9 +122,9 @@ void TestConfigurations::createsDirectoryWithBin_data() {
     QTest::addRow("plain") << "Plant";
     QTest::addRow("blanks kept as typed") << " Line 2 ";
     QTest::addRow("dots inside") << "v1..2";
-    QTest::addRow("three dots") << "...";
     QTest::addRow("non-ASCII letters") << QStringLiteral("Anlage Süd Ωmega");
     QTest::addRow("leading dash") << "-x";
+    QTest::addRow("255 bytes in UTF-8") << QString(127, QChar(0x00E9)) + QStringLiteral("a");
 }
 
 void TestConfigurations::createsDirectoryWithBin() {

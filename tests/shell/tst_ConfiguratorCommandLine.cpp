@@ -1,0 +1,88 @@
+#include "base/Product.h"
+#include "shell/ConfiguratorCommandLine.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_ConfiguratorCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void helpAndPageShowEveryOptionButTheHiddenOnes();
+    void manualPageHasOnlyTheRequestsItMeans();
+};
+
+void tst_ConfiguratorCommandLine::answers_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("answer"); // "version", "help", "page" or empty: the window opens
+    QTest::addRow("nothing") << QStringList{} << QString();
+    QTest::addRow("Qt's options") << words("-style fusion -reverse") << QString();
+    QTest::addRow("version") << words("--version") << "version";
+    QTest::addRow("version after Qt's option") << words("-platform offscreen --version") << "version";
+    QTest::addRow("help") << words("--help") << "help";
+    QTest::addRow("the first one counts") << words("--help --version") << "help";
+    QTest::addRow("manual page") << words("--help-man") << "page";
+    QTest::addRow("no prefix of an option") << words("--vers") << QString();
+    QTest::addRow("no option with a value") << words("--version=1") << QString();
+    QTest::addRow("single dash") << words("-version") << QString();
+}
+
+void tst_ConfiguratorCommandLine::answers() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, answer);
+    const std::optional<QString> given = configuratorAnswer(arguments);
+    if (answer.isEmpty()) {
+        QVERIFY(!given);
+        return;
+    }
+    QVERIFY(given);
+    if (answer == QLatin1String("version"))
+        QCOMPARE(*given, Product::Version + QLatin1Char('\n'));
+    else if (answer == QLatin1String("help"))
+        QCOMPARE(*given, configuratorHelp());
+    else
+        QCOMPARE(*given, configuratorManualPage());
+}
+
+void tst_ConfiguratorCommandLine::helpAndPageShowEveryOptionButTheHiddenOnes() {
+    const QString help = configuratorHelp();
+    const QString page = configuratorManualPage();
+    QVERIFY(help.startsWith(QLatin1String("usage: fabricator\n       fabricator --version | --help\n")));
+    for (const ConfiguratorOption& option : configuratorOptions()) {
+        const QString name = QLatin1String(option.name);
+        const QString inPage =
+            QStringLiteral(".TP\n\\fB%1\\fR\n").arg(QString(name).replace(QLatin1String("-"), QLatin1String("\\-")));
+        QCOMPARE(help.contains(name + QLatin1Char(' ')), !option.hidden);
+        QCOMPARE(page.contains(inPage), !option.hidden);
+        if (!option.hidden)
+            QVERIFY2(help.contains(QLatin1String(option.description)), option.name);
+    }
+    QVERIFY(page.contains(
+        QStringLiteral(".TH FABRICATOR 1 \"\" \"Fabricator %1\" \"User Commands\"\n").arg(Product::Version)));
+}
+
+// A line that begins with a dot is a request to roff: text must never begin one by chance, and a dash
+// of an option stays a dash that can be copied.
+void tst_ConfiguratorCommandLine::manualPageHasOnlyTheRequestsItMeans() {
+    const QStringList requests = words(".\\\" .TH .SH .TP .PP .nf .fi .BR");
+    const QStringList lines = configuratorManualPage().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('.')) || line.startsWith(QLatin1Char('\'')))
+            QVERIFY2(requests.contains(line.section(QLatin1Char(' '), 0, 0)), qPrintable(line));
+        QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("(^|[^\\\\])-"))) ||
+                     line.startsWith(QLatin1String(".\\\"")),
+                 qPrintable(line));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ConfiguratorCommandLine)
+#include "tst_ConfiguratorCommandLine.moc"
