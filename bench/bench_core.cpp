@@ -43,7 +43,7 @@ QString germanAppDir() {
     QFile::copy(QStringLiteral(FABRICATOR_LANGUAGE_DATA "/Deutsch.lng"),
                 ws.Language_Dir + QStringLiteral("/Deutsch.lng"));
     ws.Language_Name = QStringLiteral("Deutsch");
-    if (!Save_Setting(ws).isEmpty())
+    if (!Save_Setting(ws))
         std::abort();
     return appDir;
 }
@@ -51,8 +51,8 @@ QString germanAppDir() {
 void buildBank(benchmark::State& state, int deviceType, qint32 length) {
     const Workspace ws = configuration(deviceType);
     for (auto _ : state) {
-        const auto error = Build_Bank_Image(ws);
-        benchmark::DoNotOptimize(error);
+        const auto built = Build_Bank_Image(ws);
+        benchmark::DoNotOptimize(built);
     }
     if (Bank_Length != length)
         state.SkipWithError("wrong image length");
@@ -82,8 +82,8 @@ void BM_WriteGsd_244_244(benchmark::State& state) {
     GSD_Byte_IN = 244;
     GSD_Byte_OUT = 244;
     for (auto _ : state) {
-        const QString error = Write_GSD_File(path);
-        benchmark::DoNotOptimize(error);
+        const auto written = Write_GSD_File(path);
+        benchmark::DoNotOptimize(written);
     }
 }
 BENCHMARK(BM_WriteGsd_244_244);
