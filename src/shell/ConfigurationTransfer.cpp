@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
+
 #include <QXmlStreamWriter>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <functional>
 
@@ -47,7 +50,7 @@ Result<QString> buildInPlace(const Workspace& ws, const QString& name,
     if (Configurations::newNameRefusal(ws.Projects_Dir, name))
         return nameRefusal(ws, name);
     const QString building =
-        ws.Projects_Dir + QStringLiteral("/.building-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        ws.Projects_Dir + QLatin1Char('/') + Configurations::workEntryName(QStringLiteral("building"));
     if (!QDir().mkdir(building))
         return ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(building)));
     Result<void> filled = fill(building);
@@ -257,12 +260,25 @@ Result<void> remove(Workspace& ws, const QString& name) {
     const QString dir = ws.projectPath(name);
     const bool wasOpen =
         ws.isProjectOpen() && QFileInfo(ws.Project_Dir).canonicalFilePath() == QFileInfo(dir).canonicalFilePath();
-    // Removes links as entries and never descends through them.
-    QDir(dir).removeRecursively();
-    if (QFileInfo(dir).exists())
-        return ioFailure(ws.text(TextIndex::CannotDeleteAll).arg(shown(dir)));
+    // One rename takes the whole configuration out of PROJECTS: it is either still there, complete, or
+    // gone. What the removal after it cannot remove is a hidden leftover, removed at the next start.
+    const QString trash = ws.Projects_Dir + QLatin1Char('/') + Configurations::workEntryName(QStringLiteral("trash"));
+#ifdef Q_OS_WIN
+    if (!QDir().rename(dir, trash))
+        return ioFailure(ws.text(TextIndex::CannotMoveAside).arg(shown(dir), QStringLiteral("access denied")));
+#else
+    if (::rename(QFile::encodeName(dir).constData(), QFile::encodeName(trash).constData()) != 0)
+        return ioFailure(
+            ws.text(TextIndex::CannotMoveAside).arg(shown(dir), QString::fromLocal8Bit(std::strerror(errno))));
+#endif
     if (wasOpen)
         Configurations::open(ws, QString());
+    const QFileInfo moved(trash);
+    // Removes links as entries and never descends through them.
+    if (moved.isSymLink() || !moved.isDir())
+        QFile::remove(trash);
+    else
+        QDir(trash).removeRecursively();
     return succeeded();
 }
 

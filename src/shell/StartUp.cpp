@@ -19,6 +19,8 @@ Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
     ws.Lang_Texts.clear();
     ws.setAppDir(appDir);
     createWorkingDirectories(ws);
+    // What a killed run was building or deleting goes before anything is listed.
+    Configurations::removeLeftovers(ws.Projects_Dir);
     ws.Project_Name.clear();
     Result<void> settings = Load_Setting(ws);
 

@@ -4,8 +4,17 @@
 #include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace Configurations {
 
@@ -17,6 +26,44 @@ constexpr int NameEmpty = 32;
 
 QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+const QStringList WorkKinds = {QStringLiteral("building"), QStringLiteral("trash")};
+
+// Whether the process with that id still runs; an id that cannot be asked about counts as running.
+bool processRuns(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    if (pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// The process id a work entry's name carries: ".trash-1234-<uuid>"; nothing for any other name.
+std::optional<qint64> workEntryProcess(const QString& name) {
+    for (const QString& kind : WorkKinds) {
+        const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
+        if (!name.startsWith(prefix))
+            continue;
+        const qsizetype dash = name.indexOf(QLatin1Char('-'), prefix.size());
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size(), dash < 0 ? -1 : dash - prefix.size()).toLongLong(&ok);
+        // A name from before the process id was part of it is always a leftover.
+        return ok ? pid : 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -98,6 +145,29 @@ void open(Workspace& ws, const QString& name) {
     ws.Project_Name = name;
     ws.Project_Dir = name.isEmpty() ? QString() : ws.projectPath(name);
     ws.Set_Files();
+}
+
+QString workEntryName(const QString& kind) {
+    return QStringLiteral(".%1-%2-%3")
+        .arg(kind, QString::number(QCoreApplication::applicationPid()),
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void removeLeftovers(const QString& projectsDir) {
+    if (projectsDir.isEmpty())
+        return;
+    const QDir projects(projectsDir);
+    for (const QString& name :
+         projects.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const std::optional<qint64> pid = workEntryProcess(name);
+        if (!pid || processRuns(*pid))
+            continue;
+        const QFileInfo entry(projects.filePath(name));
+        if (entry.isSymLink() || !entry.isDir())
+            projects.remove(name);
+        else
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 } // namespace Configurations

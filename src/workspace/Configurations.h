@@ -49,4 +49,14 @@ QString openName(const Workspace& ws);
 // Makes name the open configuration, or closes it when name is empty, and derives the file paths.
 void open(Workspace& ws, const QString& name);
 
+// The hidden entries of PROJECTS that a run makes while it works: a configuration being built
+// (kind "building") and one being deleted ("trash"). The name carries the process id, so that what a
+// killed run left behind is known for a leftover once that process is gone. Hidden entries are never
+// listed and never pass as a configuration.
+QString workEntryName(const QString& kind);
+
+// Removes the work entries of PROJECTS whose process is no longer running (links as links, never
+// followed). Both programs call it when they start; failures are silent, the next start tries again.
+void removeLeftovers(const QString& projectsDir);
+
 } // namespace Configurations
