@@ -16,7 +16,7 @@ int runList(CliContext& context, const CliArguments&) {
 int runNew(CliContext& context, const CliArguments& arguments) {
     const QString name = arguments.value("NAME");
     context.configuration = name;
-    if (const std::optional<int> refusal = Configurations::create(context.ws.Projects_Dir, name))
+    if (const std::optional<int> refusal = Configurations::create(context.ws, name))
         return context.refuse(*refusal);
     context.out << QDir::toNativeSeparators(context.ws.projectPath(name)) << Qt::endl;
     return Exit::Done;

@@ -5,6 +5,7 @@
 #include "params/ParGenRules.h"
 #include "params/Plausibility.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,10 @@ int runSet(CliContext& context, const CliArguments& arguments) {
 
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuse(TextIndex::ProjectNotValid);
+    // Read, changed and written by one writer, so that no other program's change in between is lost.
+    const WorkspaceLock writer(context.ws);
+    if (!writer.taken())
+        return context.fail(writer.taken().failure());
     const Result<General_Parameters> loaded = loadParameters(context);
     if (!loaded)
         return context.fail(loaded.failure());

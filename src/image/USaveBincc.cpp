@@ -4,6 +4,7 @@
 #include "base/SaveFile.h"
 #include "params/StoredParGen.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 
@@ -266,6 +267,9 @@ Result<void> Write_Bank_File(const Workspace& ws) {
     if (Bank_Length <= 0)
         return ioFailure(QStringLiteral("No configuration image has been built for \"%1\".")
                              .arg(QDir::toNativeSeparators(ws.bankFile())));
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
     return saveFileWhole(ws.bankFile(), bankImageBytes());
 }
 

@@ -256,6 +256,7 @@ constexpr int GatewayCheckStopped = 1203; // %1 the address
 constexpr int StopCheck = 1204;
 constexpr int StopCheckHint = 1205;
 constexpr int CannotMoveAside = 1206; // %1 the configuration's directory, %2 the system's reason
+constexpr int AnotherWriter = 1207;   // also in workspace/WorkspaceLock.cpp
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

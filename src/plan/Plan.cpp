@@ -8,6 +8,7 @@
 #include "params/ParGenRules.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -173,6 +174,11 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
     PlanOutcome outcome;
     if (!plan.passes()) {
         outcome.failure = refusal(QStringLiteral("%1: the plan has failing rows").arg(fileNamed(plan.path)));
+        return outcome;
+    }
+    const WorkspaceLock writer(ws);
+    if (!writer.taken()) {
+        outcome.failure = writer.taken().failure();
         return outcome;
     }
     if (!gsdDir.isEmpty() && !QDir().mkpath(gsdDir)) {

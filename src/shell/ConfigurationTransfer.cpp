@@ -9,6 +9,7 @@
 #include "params/ParGenRules.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,9 @@ Result<QString> buildInPlace(const Workspace& ws, const QString& name,
                              const std::function<Result<void>(const QString& dir)>& fill) {
     if (Configurations::newNameRefusal(ws.Projects_Dir, name))
         return nameRefusal(ws, name);
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
     const QString building =
         ws.Projects_Dir + QLatin1Char('/') + Configurations::workEntryName(QStringLiteral("building"));
     if (!QDir().mkdir(building))
@@ -255,6 +259,12 @@ Result<QString> importAs(const Workspace& ws, const Exported& configuration, con
 }
 
 Result<void> remove(Workspace& ws, const QString& name) {
+    if (!Configurations::isConfiguration(ws.Projects_Dir, name))
+        return refusal(ws.text(TextIndex::ProjectNotValid));
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
+    // Another program may have deleted it while this one waited.
     if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return refusal(ws.text(TextIndex::ProjectNotValid));
     const QString dir = ws.projectPath(name);

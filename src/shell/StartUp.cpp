@@ -5,6 +5,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 
@@ -13,6 +14,11 @@ void createWorkingDirectories(const Workspace& ws) {
         if (!QFileInfo::exists(dir))
             QDir().mkdir(dir);
     }
+    // The writers' lock file belongs to PROJECTS from the start, so that the first writer does not
+    // change what PROJECTS holds.
+    const QString lockFile = ws.Projects_Dir + QLatin1Char('/') + WorkspaceLock::FileName;
+    if (!QFileInfo(lockFile).isSymLink() && !QFileInfo::exists(lockFile))
+        (void)QFile(lockFile).open(QIODevice::WriteOnly);
 }
 
 Result<void> startWorkspace(Workspace& ws, const QString& appDir) {

@@ -3,6 +3,7 @@
 #include "base/FileNames.h"
 #include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +95,15 @@ std::optional<int> create(const QString& projectsDir, const QString& name) {
     return std::nullopt;
 }
 
+std::optional<int> create(const Workspace& ws, const QString& name) {
+    if (const std::optional<int> refused = newNameRefusal(ws.Projects_Dir, name))
+        return refused;
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return WorkspaceLock::AnotherWriterText;
+    return create(ws.Projects_Dir, name);
+}
+
 bool isConfiguration(const QString& projectsDir, const QString& name) {
     if (projectsDir.isEmpty() || !isSafeName(name))
         return false;
@@ -156,7 +166,7 @@ QString workEntryName(const QString& kind) {
 void removeLeftovers(const QString& projectsDir) {
     if (projectsDir.isEmpty())
         return;
-    const QDir projects(projectsDir);
+    QDir projects(projectsDir);
     for (const QString& name :
          projects.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const std::optional<qint64> pid = workEntryProcess(name);

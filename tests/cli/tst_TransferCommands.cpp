@@ -185,8 +185,9 @@ void TestTransferCommands::deleteRemovesTheConfiguration() {
     const CliRun gone = run({u"delete"_s, u"Beta"_s, u"--yes"_s});
     QCOMPARE(gone.status, 1);
     QCOMPARE(gone.err, u"Beta: Error! Project not Valid\n"_s);
-    // Nothing of either is left, hidden or not.
-    QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // Nothing of either is left, hidden or not; the workspace's lock file stays.
+    QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u".lock"_s});
 }
 
 void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {

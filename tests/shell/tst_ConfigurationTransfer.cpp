@@ -87,6 +87,8 @@ void TestConfigurationTransfer::init() {
     m_ws.setAppDir(m_root->path() + u"/app"_s);
     Load_Default_Texts(m_ws);
     QVERIFY(QDir().mkpath(projects()));
+    // The writers' lock file, as the start of a program makes it.
+    QVERIFY(TestFiles::write(projects() + u"/.lock"_s, {}));
 }
 
 void TestConfigurationTransfer::copyDuplicatesParametersAndBinButNoLinks() {
@@ -113,7 +115,7 @@ void TestConfigurationTransfer::copyDuplicatesParametersAndBinButNoLinks() {
     // The source is as it was, and nothing else is left in PROJECTS.
     QCOMPARE(TestFiles::everything(source), before);
     QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({u"Line 1"_s, u"Line 2"_s}));
+             QStringList({u".lock"_s, u"Line 1"_s, u"Line 2"_s}));
 }
 
 void TestConfigurationTransfer::copyRefuses_data() {

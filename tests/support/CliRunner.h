@@ -41,6 +41,7 @@ public:
             CliContext context(&out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus},
                                QCoreApplication::applicationDirPath());
             context.gatewayCheckLimitMs = gatewayCheckLimitMs;
+            context.ws.writerWaitMs = writerWaitMs;
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
                                                 : QStringList{QStringLiteral("--workspace"), workspace} + arguments);
@@ -54,6 +55,8 @@ public:
     QString workspace;
     // How long update waits for the gateway after the updater.
     int gatewayCheckLimitMs = GatewayCheck::DefaultLimitMs;
+    // How long a writer waits for another program that writes the workspace.
+    int writerWaitMs = Workspace().writerWaitMs;
 
     FakeLauncher fakeLauncher;
     FakeClock fakeClock;
