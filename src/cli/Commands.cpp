@@ -87,9 +87,10 @@ const QList<CliCommand>& cliCommands() {
          "",
          runNew},
         {"copy",
-         "Duplicate a configuration (ParGen.xml and bin) under a new name with the New dialog's rules; prints the new "
+         "Duplicate a configuration (ParGen.xml and bin/bank.bin) under a new name with the New dialog's rules; prints "
+         "the new "
          "directory.",
-         {{"SOURCE", "the configuration to copy: its files and directories, never a link"},
+         {{"SOURCE", "the configuration to copy: its parameters and image, never through a link"},
           {"NEW", "the copy's name; an existing configuration is never replaced"}},
          {},
          "",

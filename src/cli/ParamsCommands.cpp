@@ -62,7 +62,7 @@ int runSet(CliContext& context, const CliArguments& arguments) {
         setParGenElement(parameters, name, value);
     if (const std::optional<int> failed = firstFailingRule(parameters))
         return context.refuse(*failed);
-    if (const Result<void> saved = Write_ParGen_File(context.ws.File_ParGen, parameters); !saved)
+    if (const Result<void> saved = Write_ParGen_File(context.ws, parameters); !saved)
         return context.fail(saved.failure());
     for (const int warning : plausibilityWarnings(parameters))
         context.err << "warning: " << context.ws.text(warning) << Qt::endl;

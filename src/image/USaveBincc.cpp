@@ -3,6 +3,7 @@
 #include "base/IntText.h"
 #include "base/SaveFile.h"
 #include "params/StoredParGen.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
 
@@ -270,7 +271,7 @@ Result<void> Write_Bank_File(const Workspace& ws) {
     const WorkspaceLock writer(ws);
     if (!writer.taken())
         return writer.taken();
-    return saveFileWhole(ws.bankFile(), bankImageBytes());
+    return saveWorkspaceFile(ws, ws.bankFile(), bankImageBytes());
 }
 
 QByteArray bankImageBytes() {

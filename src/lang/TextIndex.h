@@ -257,6 +257,7 @@ constexpr int StopCheck = 1204;
 constexpr int StopCheckHint = 1205;
 constexpr int CannotMoveAside = 1206; // %1 the configuration's directory, %2 the system's reason
 constexpr int AnotherWriter = 1207;   // also in workspace/WorkspaceLock.cpp
+constexpr int ProjectsIsLink = 1208;  // %1 the directory; also in workspace/DirHandle.cpp
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

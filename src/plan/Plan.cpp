@@ -111,7 +111,7 @@ Result<AppliedRow> applyRow(const Workspace& ws, const PlanRow& row, const QStri
     }
     Workspace rowWs = ws;
     Configurations::open(rowWs, row.name);
-    if (const Result<void> saved = Write_ParGen_File(rowWs.File_ParGen, row.parameters); !saved)
+    if (const Result<void> saved = Write_ParGen_File(rowWs, row.parameters); !saved)
         return saved.failure();
     if (const Result<void> built = Build_Bank_Image(rowWs); !built)
         return built.failure();

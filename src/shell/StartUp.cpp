@@ -17,7 +17,7 @@ void createWorkingDirectories(const Workspace& ws) {
     // The writers' lock file belongs to PROJECTS from the start, so that the first writer does not
     // change what PROJECTS holds.
     const QString lockFile = ws.Projects_Dir + QLatin1Char('/') + WorkspaceLock::FileName;
-    if (!QFileInfo(lockFile).isSymLink() && !QFileInfo::exists(lockFile))
+    if (!QFileInfo(ws.Projects_Dir).isSymLink() && !QFileInfo(lockFile).isSymLink() && !QFileInfo::exists(lockFile))
         (void)QFile(lockFile).open(QIODevice::WriteOnly);
 }
 

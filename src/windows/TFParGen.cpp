@@ -439,7 +439,7 @@ Result<void> TFParGen::Btn_OKClick() {
         const WorkspaceLock writer(m_ws);
         if (!writer.taken())
             return writer.taken();
-        if (Result<void> saved = Write_ParGen_File(m_ws.File_ParGen, parameters()); !saved)
+        if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
             return saved;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "workspace/Configurations.h"
 
 #include "base/FileNames.h"
+#include "workspace/DirHandle.h"
 #include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
@@ -95,13 +96,15 @@ std::optional<int> create(const QString& projectsDir, const QString& name) {
     return std::nullopt;
 }
 
-std::optional<int> create(const Workspace& ws, const QString& name) {
+Result<void> create(const Workspace& ws, const QString& name) {
     if (const std::optional<int> refused = newNameRefusal(ws.Projects_Dir, name))
-        return refused;
+        return refusal(ws.text(*refused));
     const WorkspaceLock writer(ws);
     if (!writer.taken())
-        return WorkspaceLock::AnotherWriterText;
-    return create(ws.Projects_Dir, name);
+        return writer.taken();
+    if (const std::optional<int> refused = create(ws.Projects_Dir, name))
+        return refusal(ws.text(*refused));
+    return succeeded();
 }
 
 bool isConfiguration(const QString& projectsDir, const QString& name) {
@@ -166,17 +169,15 @@ QString workEntryName(const QString& kind) {
 void removeLeftovers(const QString& projectsDir) {
     if (projectsDir.isEmpty())
         return;
-    QDir projects(projectsDir);
-    for (const QString& name :
-         projects.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const Result<DirHandle> projects = DirHandle::open(projectsDir);
+    if (!projects)
+        return;
+    const QStringList names =
+        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
         const std::optional<qint64> pid = workEntryProcess(name);
-        if (!pid || processRuns(*pid))
-            continue;
-        const QFileInfo entry(projects.filePath(name));
-        if (entry.isSymLink() || !entry.isDir())
-            projects.remove(name);
-        else
-            QDir(entry.filePath()).removeRecursively();
+        if (pid && !processRuns(*pid))
+            (void)projects->removeTree(name);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,10 @@ std::optional<int> newNameRefusal(const QString& projectsDir, const QString& nam
 // the directory cannot be created; nothing when the configuration was created. A bin that cannot be
 // created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
-// The same in the workspace's PROJECTS, as its writer (WorkspaceLock): also text 1207 when another
-// program is writing.
-std::optional<int> create(const Workspace& ws, const QString& name);
+// The same in the workspace's PROJECTS, as its writer (WorkspaceLock): refused with the text of the
+// table that refuses the name, or the writer's refusal (another program is writing, PROJECTS is a
+// link).
+Result<void> create(const Workspace& ws, const QString& name);
 
 // Whether name is a configuration in projectsDir: a safe name of a directory directly inside it that
 // is not a symbolic link, whose real path lies inside projectsDir's real path, and whose bin, when

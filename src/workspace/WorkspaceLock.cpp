@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceLock.h"
 
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include <QDeadlineTimer>
@@ -25,6 +26,8 @@ namespace {
 
 // How often a waiting writer tries again.
 constexpr int RetryMs = 20;
+// The text of the table that says another program is writing.
+constexpr int AnotherWriterText = 1207;
 
 #ifdef Q_OS_WIN
 using Handle = HANDLE;
@@ -103,6 +106,11 @@ WorkspaceLock::WorkspaceLock(const Workspace& ws)
         return;
     }
     held().remove(m_key);
+    // PROJECTS that is a link is no workspace's: nothing is written there, not even the lock file.
+    if (const Result<DirHandle> projects = DirHandle::openProjects(ws); !projects) {
+        m_taken = projects.failure();
+        return;
+    }
     const QString path = lockFile(ws);
     const Result<Handle> opened = openLockFile(path);
     if (!opened) {

@@ -26,8 +26,6 @@ public:
 
     // The lock file's name in PROJECTS; it is made with PROJECTS and never listed.
     static constexpr QLatin1StringView FileName{".lock"};
-    // The text of the table that says another program is writing.
-    static constexpr int AnotherWriterText = 1207;
 
 private:
     QString m_key;
