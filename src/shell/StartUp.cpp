@@ -3,6 +3,7 @@
 #include "base/Product.h"
 #include "lang/ULanguage.h"
 #include "workspace/Configurations.h"
+#include "workspace/Journal.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
@@ -25,8 +26,17 @@ Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
     ws.Lang_Texts.clear();
     ws.setAppDir(appDir);
     createWorkingDirectories(ws);
-    // What a killed run was building or deleting goes before anything is listed.
-    Configurations::removeLeftovers(ws.Projects_Dir);
+    // What a killed run was changing is completed or rolled back, and what it was building or deleting
+    // goes, before anything is listed. Only when no other program is writing: a start never waits.
+    {
+        Workspace noWait = ws;
+        noWait.writerWaitMs = 0;
+        const WorkspaceLock writer(noWait);
+        if (writer.taken()) {
+            Journal::completeLeftovers(ws.Projects_Dir);
+            Configurations::removeLeftovers(ws.Projects_Dir);
+        }
+    }
     ws.Project_Name.clear();
     Result<void> settings = Load_Setting(ws);
 

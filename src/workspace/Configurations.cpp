@@ -30,7 +30,7 @@ QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
 }
 
-const QStringList WorkKinds = {QStringLiteral("building"), QStringLiteral("trash")};
+const QStringList WorkKinds = {QStringLiteral("building"), QStringLiteral("trash"), QStringLiteral("journal")};
 
 // Whether the process with that id still runs; an id that cannot be asked about counts as running.
 bool processRuns(qint64 pid) {
@@ -54,7 +54,9 @@ bool processRuns(qint64 pid) {
 }
 
 // The process id a work entry's name carries: ".trash-1234-<uuid>"; nothing for any other name.
-std::optional<qint64> workEntryProcess(const QString& name) {
+std::optional<qint64> workEntryProcess(const QString& entry) {
+    // The temporary file of a work entry being written whole (DirHandle::saveFile) counts as one.
+    const QString name = entry.startsWith(QLatin1String("..")) ? entry.mid(1) : entry;
     for (const QString& kind : WorkKinds) {
         const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
         if (!name.startsWith(prefix))
@@ -164,6 +166,19 @@ QString workEntryName(const QString& kind) {
     return QStringLiteral(".%1-%2-%3")
         .arg(kind, QString::number(QCoreApplication::applicationPid()),
              QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
+    QStringList leftovers;
+    const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
+    const QStringList names =
+        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const std::optional<qint64> pid = workEntryProcess(name);
+        if (name.startsWith(prefix) && pid && !processRuns(*pid))
+            leftovers.append(name);
+    }
+    return leftovers;
 }
 
 void removeLeftovers(const QString& projectsDir) {

@@ -56,10 +56,14 @@ QString openName(const Workspace& ws);
 void open(Workspace& ws, const QString& name);
 
 // The hidden entries of PROJECTS that a run makes while it works: a configuration being built
-// (kind "building") and one being deleted ("trash"). The name carries the process id, so that what a
+// (kind "building"), one being deleted ("trash") and the journal of a change of several files
+// ("journal", workspace/Journal.h). The name carries the process id, so that what a
 // killed run left behind is known for a leftover once that process is gone. Hidden entries are never
 // listed and never pass as a configuration.
 QString workEntryName(const QString& kind);
+
+// The work entries of one kind in PROJECTS whose process is no longer running.
+QStringList leftoverNames(const QString& projectsDir, const QString& kind);
 
 // Removes the work entries of PROJECTS whose process is no longer running (links as links, never
 // followed). Both programs call it when they start; failures are silent, the next start tries again.
