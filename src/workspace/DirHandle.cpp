@@ -37,11 +37,13 @@ Failure cannot(const char* what, const QString& path, const QString& reason) {
     return ioFailure(QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), shown(path), reason));
 }
 
+#ifndef Q_OS_WIN
 QString temporaryName(const QString& name) {
     return QStringLiteral(".%1.%2-%3.part")
         .arg(name, QString::number(QCoreApplication::applicationPid()),
              QString::number(QRandomGenerator::global()->generate(), 16));
 }
+#endif
 
 void stepSeam(const QString& path) {
     if (const auto& seam = DirHandle::beforeStep())
