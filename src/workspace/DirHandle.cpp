@@ -297,6 +297,11 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
 #ifdef Q_OS_WIN
     return saveFileWhole(path, contents);
 #else
+    // A link that someone else put there is refused, as every save of the workspace refuses it.
+    struct stat there {};
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(there.st_mode))
+        return cannot("write", path, QStringLiteral("it is a symbolic link"));
     const QByteArray temporary = QFile::encodeName(temporaryName(name));
     const int fd = ::openat(m_fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -376,6 +381,6 @@ Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const Q
         return projects->saveFile(relative, contents);
     const Result<DirHandle> dir = projects->openDir(relative.left(slash));
     if (!dir)
-        return dir.failure();
+        return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(shown(path), dir.error()));
     return dir->saveFile(relative.mid(slash + 1), contents);
 }
