@@ -582,7 +582,7 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1203 */ u"Gateway check at %1 stopped",
     /* 1204 */ u"Stop Check",
     /* 1205 */ u"Stop waiting for the gateway; the update's result stays as it is",
-    /* 1206 */ u"Cannot delete \"%1\": it cannot be moved aside (%2); nothing was changed",
-    /* 1207 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
-    /* 1208 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
+    /* 1213 */ u"Cannot delete \"%1\": it cannot be moved aside (%2); nothing was changed",
+    /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
+    /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
 };

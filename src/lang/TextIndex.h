@@ -255,9 +255,9 @@ constexpr int GatewayNoPingSent = 1202;   // %1 the address
 constexpr int GatewayCheckStopped = 1203; // %1 the address
 constexpr int StopCheck = 1204;
 constexpr int StopCheckHint = 1205;
-constexpr int CannotMoveAside = 1206; // %1 the configuration's directory, %2 the system's reason
-constexpr int AnotherWriter = 1207;   // also in workspace/WorkspaceLock.cpp
-constexpr int ProjectsIsLink = 1208;  // %1 the directory; also in workspace/DirHandle.cpp
+constexpr int CannotMoveAside = 1213; // %1 the configuration's directory, %2 the system's reason
+constexpr int AnotherWriter = 1214;   // also in workspace/WorkspaceLock.cpp
+constexpr int ProjectsIsLink = 1215;  // %1 the directory; also in workspace/DirHandle.cpp
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

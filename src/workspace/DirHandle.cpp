@@ -25,7 +25,7 @@
 namespace {
 
 // The text of the table that refuses PROJECTS when it is a link (%1 the directory).
-constexpr int ProjectsIsLinkText = 1208;
+constexpr int ProjectsIsLinkText = 1215;
 // Deeper than a configuration ever is; a removal does not go further.
 constexpr int MaxDepth = 16;
 

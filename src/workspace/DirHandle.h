@@ -26,7 +26,7 @@ public:
     DirHandle(const DirHandle&) = delete;
     DirHandle& operator=(const DirHandle&) = delete;
 
-    // Opens the workspace's PROJECTS; one that is a symbolic link is refused with text 1208, naming it.
+    // Opens the workspace's PROJECTS; one that is a symbolic link is refused with text 1215, naming it.
     static Result<DirHandle> openProjects(const Workspace& ws);
     // Opens the directory path; a symbolic link is refused.
     static Result<DirHandle> open(const QString& path);

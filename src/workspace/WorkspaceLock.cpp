@@ -27,7 +27,7 @@ namespace {
 // How often a waiting writer tries again.
 constexpr int RetryMs = 20;
 // The text of the table that says another program is writing.
-constexpr int AnotherWriterText = 1207;
+constexpr int AnotherWriterText = 1214;
 
 #ifdef Q_OS_WIN
 using Handle = HANDLE;

@@ -20,7 +20,7 @@ public:
     WorkspaceLock(const WorkspaceLock&) = delete;
     WorkspaceLock& operator=(const WorkspaceLock&) = delete;
 
-    // Whether this process now holds the lock; otherwise why not (text 1207 when another program
+    // Whether this process now holds the lock; otherwise why not (text 1214 when another program
     // holds it).
     const Result<void>& taken() const { return m_taken; }
 
