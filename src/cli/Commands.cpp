@@ -90,10 +90,11 @@ const QList<CliCommand>& cliCommands() {
          "",
          runNew},
         {"copy",
-         "Duplicate a configuration (ParGen.xml and bin) under a new name with the New dialog's rules; prints the new "
+         "Duplicate a configuration (ParGen.xml and bin/bank.bin) under a new name with the New dialog's rules; prints "
+         "the new "
          "directory.",
          {{"SOURCE",
-           "the configuration to copy: its files and directories, never a link",
+           "the configuration to copy: its parameters and image, never through a link",
            Count::One,
            {},
            false,
@@ -255,9 +256,10 @@ const QList<CliCommand>& cliCommands() {
          "is row 1, the first configuration row 2; blank lines count but are skipped. Prints one line per row: NAME, "
          "the image's length and, for the full bank, checksum=N. Status 1 when a row fails, each failing row printed "
          "as \"row N: text\" and nothing changed, or when the header is not Name followed by distinct elements. "
-         "Status 3 when the plan cannot be read, or a file cannot be written midway: the rows printed until then "
-         "were applied. A plan of more than 8 MiB, 1000 columns, 64 KiB a row or 100000 rows is refused at once "
-         "(status 3).",
+         "Status 3 when the plan cannot be read, or a file cannot be written: then nothing is changed either, in the "
+         "workspace or in DIR. Everything is written aside first and put in place at once; a plan that is killed "
+         "meanwhile is completed or undone by the next start. A plan of more than 8 MiB, 1000 columns, 64 KiB a row "
+         "or 100000 rows is refused at once (status 3).",
          runPlan},
         {"modbus",
          "The gateway test: one Modbus TCP request (read one holding register at address 0) to the configuration's "

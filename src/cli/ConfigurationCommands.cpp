@@ -20,8 +20,8 @@ int runList(CliContext& context, const CliArguments&) {
 int runNew(CliContext& context, const CliArguments& arguments) {
     const QString name = arguments.value("NAME");
     context.configuration = name;
-    if (const std::optional<int> refusal = Configurations::create(context.ws.Projects_Dir, name))
-        return context.refuse(*refusal);
+    if (const Result<void> made = Configurations::create(context.ws, name); !made)
+        return context.fail(made.failure());
     context.out << QDir::toNativeSeparators(context.ws.projectPath(name)) << Qt::endl;
     return Exit::Done;
 }

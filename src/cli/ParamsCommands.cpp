@@ -5,6 +5,7 @@
 #include "params/ParGenRules.h"
 #include "params/Plausibility.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,10 @@ int runSet(CliContext& context, const CliArguments& arguments) {
 
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
+    // Read, changed and written by one writer, so that no other program's change in between is lost.
+    const WorkspaceLock writer(context.ws);
+    if (!writer.taken())
+        return context.fail(writer.taken().failure());
     const Result<General_Parameters> loaded = loadParameters(context);
     if (!loaded)
         return context.fail(loaded.failure());
@@ -57,7 +62,7 @@ int runSet(CliContext& context, const CliArguments& arguments) {
         setParGenElement(parameters, name, value);
     if (const std::optional<int> failed = firstFailingRule(parameters))
         return context.refuse(*failed);
-    if (const Result<void> saved = Write_ParGen_File(context.ws.File_ParGen, parameters); !saved)
+    if (const Result<void> saved = Write_ParGen_File(context.ws, parameters); !saved)
         return context.fail(saved.failure());
     for (const int warning : plausibilityWarnings(parameters))
         context.err << "warning: " << context.ws.text(warning) << Qt::endl;

@@ -1,11 +1,17 @@
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "plan/Plan.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 
 int runPlan(CliContext& context, const CliArguments& arguments) {
     const QString gsdDir = QDir::fromNativeSeparators(arguments.value("--gsd"));
+    // The rows are checked against the workspace as it will be written: no other program changes it
+    // between the check and the last row.
+    const WorkspaceLock writer(context.ws);
+    if (!writer.taken())
+        return context.fail(writer.taken().failure());
     const Result<Plan> plan = readPlan(context.ws, QDir::fromNativeSeparators(arguments.value("FILE.csv")));
     if (!plan)
         return context.fail(plan.failure());

@@ -4,7 +4,9 @@
 #include "base/IntText.h"
 #include "base/SaveFile.h"
 #include "params/StoredParGen.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 
@@ -267,7 +269,10 @@ Result<void> Write_Bank_File(const Workspace& ws) {
     if (Bank_Length <= 0)
         return ioFailure(QStringLiteral("No configuration image has been built for \"%1\".")
                              .arg(QDir::toNativeSeparators(ws.bankFile())));
-    return saveFileWhole(ws.bankFile(), bankImageBytes());
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
+    return saveWorkspaceFile(ws, ws.bankFile(), bankImageBytes());
 }
 
 QByteArray bankImageBytes() {

@@ -589,4 +589,7 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1210 */ u"The row has more than %1 columns",
     /* 1211 */ u"The row is longer than %1 KiB",
     /* 1212 */ u"The plan has more than %1 rows",
+    /* 1213 */ u"Cannot delete \"%1\": it cannot be moved aside (%2); nothing was changed",
+    /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
+    /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
 };

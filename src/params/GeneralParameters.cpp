@@ -4,6 +4,8 @@
 #include "base/IntText.h"
 #include "base/Product.h"
 #include "base/SaveFile.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Workspace.h"
 
 #include <QDomDocument>
 
@@ -108,6 +110,10 @@ QByteArray parGenDocument(const General_Parameters& parameters) {
 
 Result<void> Write_ParGen_File(const QString& path, const General_Parameters& parameters) {
     return saveFileWhole(path, parGenDocument(parameters));
+}
+
+Result<void> Write_ParGen_File(const Workspace& ws, const General_Parameters& parameters) {
+    return saveWorkspaceFile(ws, ws.File_ParGen, parGenDocument(parameters));
 }
 
 Result<General_Parameters> Read_ParGen_File(const QString& path) {

@@ -7,6 +7,8 @@
 
 #include "params/StoredParGen.h"
 
+struct Workspace;
+
 // The general communication parameters of the gateway, one field per element of ParGen.xml in file
 // order. Text fields hold what the user typed, unchanged; the rules check them before any write.
 struct General_Parameters {
@@ -50,6 +52,9 @@ QByteArray parGenDocument(const General_Parameters& parameters);
 
 // Saves the parameters to path, whole or not at all; an earlier file stays as it was on failure.
 Result<void> Write_ParGen_File(const QString& path, const General_Parameters& parameters);
+// The same for the workspace's open configuration (ws.File_ParGen), reached beneath PROJECTS without
+// following any link (workspace/DirHandle.h).
+Result<void> Write_ParGen_File(const Workspace& ws, const General_Parameters& parameters);
 
 // Reads the parameters; every value that cannot be found keeps its default, and a missing file gives
 // all defaults. A file that exists but cannot be read or parsed is a failure.

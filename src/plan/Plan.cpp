@@ -3,12 +3,17 @@
 #include "base/BoundedRead.h"
 #include "base/Csv.h"
 #include "base/ShownValue.h"
-#include "image/GsdStep.h"
+#include "image/GsdBitmaps.h"
+#include "image/GsdCheck.h"
+#include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
 #include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Journal.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,26 +142,113 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         row.failure = ws.text(*failed);
 }
 
-// Applies one row of a plan that passed.
-Result<AppliedRow> applyRow(const Workspace& ws, const PlanRow& row, const QString& gsdDir) {
+// Where a plan stages what it writes, and the renames that put it in place.
+struct Staging {
+    const Workspace& ws;
+    const DirHandle& projects;
+    QString dirName; // the staging directory in PROJECTS
+    QString gsdDir;
+    std::optional<DirHandle> gsd;
+    QList<Journal::Rename> renames;
+    QStringList gsdStaged; // the GSD file staged for each row
+    QString stagedPath(const QString& relative) const { return projects.pathOf(dirName) + QLatin1Char('/') + relative; }
+};
+
+// A name of its own beside a file of the GSD directory, hidden, for the file staged there.
+QString stagedBeside(const QString& fileName) {
+    return Configurations::workEntryName(QStringLiteral("building")) + QLatin1Char('-') + fileName;
+}
+
+Failure notWritable(const QString& path, const QString& reason) {
+    return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The renames of one row, decided before anything is staged: a new configuration comes whole, a
+// changed one gets its ParGen.xml and bank.bin (or a whole bin when it has none), and the GSD file
+// goes into the GSD directory.
+Result<void> planRow(Staging& staging, int index, const PlanRow& row) {
+    const QString staged = staging.stagedPath(QString::number(index));
+    const QString target = staging.ws.projectPath(row.name);
+    const DirHandle::Kind existing = staging.projects.kind(row.name);
     if (row.isNew) {
-        if (const std::optional<int> refused = Configurations::create(ws.Projects_Dir, row.name))
-            return ioFailure(ws.text(*refused));
+        if (existing != DirHandle::Kind::Missing)
+            return ioFailure(staging.ws.text(TextIndex::NameExists));
+        staging.renames.append({staged, target});
+    } else {
+        if (existing != DirHandle::Kind::Dir || !Configurations::isConfiguration(staging.ws.Projects_Dir, row.name))
+            return ioFailure(staging.ws.text(TextIndex::ProjectNotValid));
+        staging.renames.append({staged + QStringLiteral("/ParGen.xml"), target + QStringLiteral("/ParGen.xml")});
+        const Result<DirHandle> dir = staging.projects.openDir(row.name);
+        if (!dir)
+            return dir.failure();
+        const DirHandle::Kind bin = dir->kind(QStringLiteral("bin"));
+        if (bin == DirHandle::Kind::Missing)
+            staging.renames.append({staged + QStringLiteral("/bin"), target + QStringLiteral("/bin")});
+        else if (bin == DirHandle::Kind::Dir)
+            staging.renames.append(
+                {staged + QStringLiteral("/bin/bank.bin"), target + QStringLiteral("/bin/bank.bin")});
+        else
+            return notWritable(target + QStringLiteral("/bin/bank.bin"), QStringLiteral("bin is not a directory"));
     }
-    Workspace rowWs = ws;
-    Configurations::open(rowWs, row.name);
-    if (const Result<void> saved = Write_ParGen_File(rowWs.File_ParGen, row.parameters); !saved)
+    if (staging.gsd) {
+        const QString file = row.name + QStringLiteral(".gsd");
+        const DirHandle::Kind there = staging.gsd->kind(file);
+        if (there == DirHandle::Kind::Dir)
+            return notWritable(staging.gsd->pathOf(file), QStringLiteral("it is a directory"));
+        staging.gsdStaged.append(staging.gsd->pathOf(stagedBeside(file)));
+        staging.renames.append({staging.gsdStaged.last(), staging.gsd->pathOf(file)});
+    }
+    return succeeded();
+}
+
+// The name a staged file has in its directory.
+QString leafOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Stages one row: its configuration in the staging directory, complete, and its GSD file beside its
+// place. Gives what the row will have done.
+Result<AppliedRow> stageRow(Staging& staging, const DirHandle& stagingDir, int index, const PlanRow& row,
+                            const QString& gsdStaged) {
+    const QString dirName = QString::number(index);
+    if (Result<void> made = stagingDir.makeDir(dirName); !made)
+        return made.failure();
+    const Result<DirHandle> dir = stagingDir.openDir(dirName);
+    if (!dir)
+        return dir.failure();
+    if (Result<void> saved = dir->saveFile(QStringLiteral("ParGen.xml"), parGenDocument(row.parameters)); !saved)
         return saved.failure();
+    Workspace rowWs = staging.ws;
+    rowWs.Project_Dir = staging.stagedPath(dirName);
+    rowWs.Set_Files();
     if (const Result<void> built = Build_Bank_Image(rowWs); !built)
         return built.failure();
-    if (const Result<void> written = Write_Bank_File(rowWs); !written)
-        return written.failure();
     const AppliedRow applied{row.name, Bank_Length, bankChecksum()};
-    if (!gsdDir.isEmpty()) {
-        const auto gsdFile = [&gsdDir, &row] { return gsdDir + QLatin1Char('/') + row.name + QStringLiteral(".gsd"); };
-        const Result<GsdStepOutcome> gsd = runGsdStep(rowWs, gsdFile, [](const QString&) { return true; });
-        if (!gsd)
-            return gsd.failure();
+    // Where the image goes: beside ParGen.xml for a configuration that has its bin, else in a bin.
+    const QString bankTarget = staging.stagedPath(dirName + QStringLiteral("/bank.bin"));
+    const bool beside = std::any_of(staging.renames.cbegin(), staging.renames.cend(),
+                                    [&bankTarget](const Journal::Rename& r) { return r.from == bankTarget; });
+    if (beside) {
+        if (Result<void> saved = dir->saveFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+            return saved.failure();
+    } else {
+        if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
+            return made.failure();
+        const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
+        if (!bin)
+            return bin.failure();
+        if (Result<void> saved = bin->saveFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+            return saved.failure();
+    }
+    if (staging.gsd) {
+        if (const Result<void> counts = readGsdByteCounts(rowWs.File_ParGen); !counts)
+            return counts.failure();
+        if (Result<void> saved = staging.gsd->saveFile(leafOf(gsdStaged), gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT));
+            !saved)
+            return saved.failure();
+        // Read back and checked as the GSD step checks what it wrote.
+        if (const Result<GsdSummary> checked = checkGsdFile(rowWs, gsdStaged); !checked)
+            return checked.failure();
     }
     return applied;
 }
@@ -217,24 +309,87 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
         outcome.failure = refusal(QStringLiteral("%1: the plan has failing rows").arg(fileNamed(plan.path)));
         return outcome;
     }
-    if (!gsdDir.isEmpty() && !QDir().mkpath(gsdDir)) {
-        outcome.failure = ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir)));
+    const auto failed = [&ws, &outcome](const Failure& failure, int rowNumber) {
+        outcome.failure = failure;
+        if (rowNumber > 0)
+            outcome.failure->text = QStringLiteral("row %1: %2").arg(QString::number(rowNumber), failure.text);
+        outcome.failure->text +=
+            QLatin1Char('\n') + ws.text(TextIndex::PlanAppliedBefore) + QString::number(outcome.applied.size());
+        outcome.failedRow = rowNumber;
+        return outcome;
+    };
+    const WorkspaceLock writer(ws);
+    if (!writer.taken()) {
+        outcome.failure = writer.taken().failure();
         return outcome;
     }
-    for (const PlanRow& row : plan.rows) {
-        const Result<AppliedRow> applied = applyRow(ws, row, gsdDir);
-        if (!applied) {
-            outcome.failure = applied.failure();
-            outcome.failure->text =
-                QStringLiteral("row %1: %2\n%3%4")
-                    .arg(QString::number(row.number), applied.error(), ws.text(TextIndex::PlanAppliedBefore),
-                         QString::number(outcome.applied.size()));
-            outcome.failedRow = row.number;
-            return outcome;
+    const Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects) {
+        outcome.failure = projects.failure();
+        return outcome;
+    }
+    Staging staging{ws, *projects, Configurations::workEntryName(QStringLiteral("building")), gsdDir, {}, {}, {}};
+    if (!gsdDir.isEmpty()) {
+        if (!QDir().mkpath(gsdDir))
+            return failed(ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir))), 0);
+        Result<DirHandle> gsd = DirHandle::open(QDir(gsdDir).absolutePath());
+        if (!gsd)
+            return failed(gsd.failure(), 0);
+        staging.gsd.emplace(std::move(gsd).value());
+    }
+
+    // Everything is decided first, then staged completely, then put in place by renames under a
+    // journal: a failure before the commit leaves the workspace and the GSD directory as they were.
+    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        if (Result<void> planned = planRow(staging, int(i), plan.rows.at(i)); !planned)
+            return failed(planned.failure(), plan.rows.at(i).number);
+    }
+    QStringList picturesStaged;
+    if (staging.gsd) {
+        for (const GsdBitmaps::Picture& picture : GsdBitmaps::pictures()) {
+            if (staging.gsd->kind(picture.fileName) == DirHandle::Kind::Dir)
+                return failed(notWritable(staging.gsd->pathOf(picture.fileName), QStringLiteral("it is a directory")),
+                              0);
+            picturesStaged.append(stagedBeside(picture.fileName));
+            staging.renames.append({staging.gsd->pathOf(picturesStaged.last()), staging.gsd->pathOf(picture.fileName)});
         }
-        outcome.applied.append(*applied);
+    }
+    Result<Journal> journal = Journal::begin(*projects, staging.renames);
+    if (!journal)
+        return failed(journal.failure(), 0);
+    Journal changes = std::move(journal).value();
+    const auto abandoned = [&](const Failure& failure, int rowNumber) {
+        changes.abandon(*projects);
+        (void)projects->removeTree(staging.dirName);
+        return failed(failure, rowNumber);
+    };
+    if (Result<void> made = projects->makeDir(staging.dirName); !made)
+        return abandoned(made.failure(), 0);
+    const Result<DirHandle> stagingDir = projects->openDir(staging.dirName);
+    if (!stagingDir)
+        return abandoned(stagingDir.failure(), 0);
+    QList<AppliedRow> staged;
+    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        const QString gsdStaged = staging.gsd ? staging.gsdStaged.at(i) : QString();
+        const Result<AppliedRow> row = stageRow(staging, *stagingDir, int(i), plan.rows.at(i), gsdStaged);
+        if (!row)
+            return abandoned(row.failure(), plan.rows.at(i).number);
+        staged.append(*row);
+    }
+    if (staging.gsd) {
+        const QList<GsdBitmaps::Picture> pictures = GsdBitmaps::pictures();
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            if (Result<void> saved = staging.gsd->saveFile(picturesStaged.at(i), pictures.at(i).bytes); !saved)
+                return abandoned(saved.failure(), 0);
+        }
+    }
+    if (Result<void> committed = changes.commit(*projects); !committed)
+        return failed(committed.failure(), 0);
+    (void)projects->removeTree(staging.dirName);
+    for (const AppliedRow& row : std::as_const(staged)) {
+        outcome.applied.append(row);
         if (afterRow)
-            afterRow(*applied);
+            afterRow(row);
     }
     return outcome;
 }

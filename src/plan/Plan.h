@@ -63,16 +63,18 @@ QString planResultLine(const AppliedRow& row);
 
 struct PlanOutcome {
     QList<AppliedRow> applied;
-    // Why the plan stopped: "row N: <reason>" and the number of rows applied before it; nothing when
-    // every row was applied.
+    // Why the plan stopped: "row N: <reason>" (or the reason alone when it concerns no row) and the
+    // number of rows applied, 0; nothing when every row was applied.
     std::optional<Failure> failure;
     int failedRow = 0; // the row at which it stopped; 0 when it stopped before the first
 };
 
-// Applies a plan that passes, row by row: creates a missing configuration, saves its ParGen.xml,
-// builds and writes bin/bank.bin as the image step does, and, when gsdDir is given, writes
-// <Name>.gsd there with the GSD step (an existing file is replaced). Stops at the first row that
-// fails; the rows before it stay applied. The workspace's open configuration is left as it was.
-// afterRow, when given, hears of each row as soon as it is applied.
+// Applies a plan that passes, all rows or none, as the workspace's writer: creates a missing
+// configuration, saves its ParGen.xml, builds bin/bank.bin as the image step does, and, when gsdDir
+// is given, makes <Name>.gsd there as the GSD step does, with the device pictures (an existing file, or
+// a link in its place, is replaced). Everything is staged first, beneath the handle of PROJECTS and
+// beside its place in gsdDir, then put in place by renames under a journal (workspace/Journal.h): a
+// failure before leaves the workspace and gsdDir as they were. The workspace's open configuration is
+// left as it was. afterRow, when given, hears of each row once all are applied.
 PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdDir = QString(),
                       const std::function<void(const AppliedRow&)>& afterRow = {});

@@ -9,11 +9,13 @@
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
 #include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
+
 #include <QXmlStreamWriter>
 
 #include <functional>
@@ -30,8 +32,9 @@ const QString ExportedName = QStringLiteral("Exported");
 const QString NameName = QStringLiteral("Name");
 const QString ParametersName = QStringLiteral("GeneralParameter");
 
-// Deeper directories than a configuration ever has are not copied.
-constexpr int MaxCopyDepth = 8;
+const QString ParGenFile = QStringLiteral("ParGen.xml");
+const QString BinDir = QStringLiteral("bin");
+const QString BankFile = QStringLiteral("bank.bin");
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -41,63 +44,38 @@ Failure nameRefusal(const Workspace& ws, const QString& name) {
     return refusal(ws.text(Configurations::newNameRefusal(ws.Projects_Dir, name).value_or(TextIndex::NameNotValid)));
 }
 
-// Builds a new configuration in a hidden sibling directory with fill, then renames it to name. On any
-// failure the sibling is removed again.
+// Builds a new configuration in a hidden entry of PROJECTS with fill, then renames it to name. On any
+// failure the entry is removed again. Every step goes beneath the handle of PROJECTS.
 Result<QString> buildInPlace(const Workspace& ws, const QString& name,
-                             const std::function<Result<void>(const QString& dir)>& fill) {
+                             const std::function<Result<void>(const DirHandle& dir)>& fill) {
     if (Configurations::newNameRefusal(ws.Projects_Dir, name))
         return nameRefusal(ws, name);
-    const QString building =
-        ws.Projects_Dir + QStringLiteral("/.building-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkdir(building))
-        return ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(building)));
-    Result<void> filled = fill(building);
-    const QString target = ws.projectPath(name);
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
+    const Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects)
+        return projects.failure();
+    const QString building = Configurations::workEntryName(QStringLiteral("building"));
+    if (const Result<void> made = projects->makeDir(building); !made)
+        return ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(projects->pathOf(building))));
+    Result<void> filled;
+    {
+        const Result<DirHandle> dir = projects->openDir(building);
+        filled = dir ? fill(*dir) : Result<void>(dir.failure());
+    }
     if (filled) {
-        // Another program may have taken the name meanwhile; a rename would replace an empty directory.
-        const QFileInfo existing(target);
-        if (existing.exists() || existing.isSymLink())
+        // A rename would replace an empty directory of that name.
+        if (projects->kind(name) != DirHandle::Kind::Missing)
             filled = nameRefusal(ws, name);
-        else if (!QDir().rename(building, target))
-            filled = ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(target)));
+        else if (!projects->rename(building, name))
+            filled = ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(ws.projectPath(name))));
     }
     if (!filled) {
-        QDir(building).removeRecursively();
+        (void)projects->removeTree(building);
         return filled.failure();
     }
-    return target;
-}
-
-Result<void> makeDirectory(const Workspace& ws, const QString& dir) {
-    if (!QDir().mkdir(dir))
-        return ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(dir)));
-    return succeeded();
-}
-
-// Copies the regular files and directories below from into to; links and special files stay behind.
-Result<void> copyTree(const Workspace& ws, const QString& from, const QString& to, int depth) {
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        const QString copy = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir()) {
-            if (depth >= MaxCopyDepth)
-                continue;
-            if (Result<void> made = makeDirectory(ws, copy); !made)
-                return made;
-            if (Result<void> copied = copyTree(ws, entry.filePath(), copy, depth + 1); !copied)
-                return copied;
-        } else if (entry.isFile()) {
-            const Result<QByteArray> bytes = readBoundedFile(entry.filePath(), ReadLimit::ConfigurationFile);
-            if (!bytes)
-                return bytes.failure();
-            if (Result<void> saved = saveFileWhole(copy, *bytes); !saved)
-                return saved;
-        }
-    }
-    return succeeded();
+    return ws.projectPath(name);
 }
 
 // The one child element called name, or the failure that says it is missing or repeated.
@@ -127,25 +105,39 @@ Failure valueNotValid(const Workspace& ws, const QString& file, const QString& e
 Result<QString> copy(const Workspace& ws, const QString& source, const QString& name) {
     if (!Configurations::isConfiguration(ws.Projects_Dir, source))
         return refusal(ws.text(TextIndex::ProjectNotValid));
-    const QString from = ws.projectPath(source);
-    return buildInPlace(ws, name, [&](const QString& dir) -> Result<void> {
-        // The parameters and the image are the configuration; anything else beside them (such as
-        // what was remembered about one device) stays with the original.
-        const QFileInfo parGen(from + QStringLiteral("/ParGen.xml"));
-        if (parGen.isFile() && !parGen.isSymLink()) {
-            const Result<QByteArray> bytes = readBoundedFile(parGen.filePath(), ReadLimit::XmlFile);
+    return buildInPlace(ws, name, [&](const DirHandle& dir) -> Result<void> {
+        const Result<DirHandle> projects = DirHandle::openProjects(ws);
+        if (!projects)
+            return projects.failure();
+        const Result<DirHandle> from = projects->openDir(source);
+        if (!from)
+            return from.failure();
+        // The parameters and the image are the configuration; anything else beside them (the log of
+        // its updates, what was remembered about one device) stays with the original.
+        if (from->kind(ParGenFile) == DirHandle::Kind::File) {
+            const Result<QByteArray> bytes = from->readFile(ParGenFile, ReadLimit::XmlFile);
             if (!bytes)
                 return bytes.failure();
-            if (Result<void> saved = saveFileWhole(dir + QStringLiteral("/ParGen.xml"), *bytes); !saved)
+            if (Result<void> saved = dir.saveFile(ParGenFile, *bytes); !saved)
                 return saved;
         }
         // Every configuration has its bin, as a new one gets it.
-        if (Result<void> made = makeDirectory(ws, dir + QStringLiteral("/bin")); !made)
+        if (Result<void> made = dir.makeDir(BinDir); !made)
             return made;
-        const QFileInfo bin(from + QStringLiteral("/bin"));
-        if (bin.isDir() && !bin.isSymLink())
-            return copyTree(ws, bin.filePath(), dir + QStringLiteral("/bin"), 1);
-        return succeeded();
+        if (from->kind(BinDir) != DirHandle::Kind::Dir)
+            return succeeded();
+        const Result<DirHandle> fromBin = from->openDir(BinDir);
+        if (!fromBin)
+            return fromBin.failure();
+        if (fromBin->kind(BankFile) != DirHandle::Kind::File)
+            return succeeded();
+        const Result<QByteArray> bank = fromBin->readFile(BankFile, ReadLimit::ConfigurationFile);
+        if (!bank)
+            return bank.failure();
+        const Result<DirHandle> bin = dir.openDir(BinDir);
+        if (!bin)
+            return bin.failure();
+        return bin->saveFile(BankFile, *bank);
     });
 }
 
@@ -242,28 +234,38 @@ Result<Exported> readExport(const Workspace& ws, const QString& file) {
 Result<QString> importAs(const Workspace& ws, const Exported& configuration, const QString& name) {
     if (const std::optional<int> failed = firstFailingRule(configuration.parameters))
         return refusal(ws.text(*failed));
-    return buildInPlace(ws, name, [&](const QString& dir) -> Result<void> {
-        if (Result<void> made = makeDirectory(ws, dir + QStringLiteral("/bin")); !made)
+    return buildInPlace(ws, name, [&](const DirHandle& dir) -> Result<void> {
+        if (Result<void> made = dir.makeDir(BinDir); !made)
             return made;
-        Workspace building = ws;
-        building.Project_Dir = dir;
-        building.Set_Files();
-        return Write_ParGen_File(building.File_ParGen, configuration.parameters);
+        return dir.saveFile(ParGenFile, parGenDocument(configuration.parameters));
     });
 }
 
 Result<void> remove(Workspace& ws, const QString& name) {
     if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return refusal(ws.text(TextIndex::ProjectNotValid));
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
+    // Another program may have deleted it while this one waited.
+    if (!Configurations::isConfiguration(ws.Projects_Dir, name))
+        return refusal(ws.text(TextIndex::ProjectNotValid));
     const QString dir = ws.projectPath(name);
     const bool wasOpen =
         ws.isProjectOpen() && QFileInfo(ws.Project_Dir).canonicalFilePath() == QFileInfo(dir).canonicalFilePath();
-    // Removes links as entries and never descends through them.
-    QDir(dir).removeRecursively();
-    if (QFileInfo(dir).exists())
-        return ioFailure(ws.text(TextIndex::CannotDeleteAll).arg(shown(dir)));
+    const Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects)
+        return projects.failure();
+    // One rename takes the whole configuration out of PROJECTS: it is either still there, complete, or
+    // gone. What the removal after it cannot remove is a hidden leftover, removed at the next start.
+    const QString trash = Configurations::workEntryName(QStringLiteral("trash"));
+    QString reason;
+    if (!projects->rename(name, trash, nullptr, &reason))
+        return ioFailure(ws.text(TextIndex::CannotMoveAside).arg(shown(dir), reason));
     if (wasOpen)
         Configurations::open(ws, QString());
+    // Removes links as entries and never descends through them.
+    (void)projects->removeTree(trash);
     return succeeded();
 }
 

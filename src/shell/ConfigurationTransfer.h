@@ -22,8 +22,8 @@ struct Exported {
     General_Parameters parameters;
 };
 
-// Duplicates the configuration source under name: its ParGen.xml and the regular files and
-// directories of its bin, never a link.
+// Duplicates the configuration source under name: what it is made of, its ParGen.xml and bin/bank.bin
+// (each bounded, never through a link), not the log of its updates or what it remembers of a device.
 // The name follows the New dialog's rules and texts; a source that is no configuration is refused
 // with text 18. Returns the new configuration's directory.
 Result<QString> copy(const Workspace& ws, const QString& source, const QString& name);

@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace UpdateLog {
 
 namespace {
@@ -60,6 +67,21 @@ Result<void> keepLatest(const QString& path) {
     return saveFileWhole(path, kept);
 }
 
+// A log with another name elsewhere (a hard link) would carry the updater's output there: the name
+// here is removed, and the log starts afresh as a file of its own.
+Result<void> startAfreshWhenShared(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path)
+#else
+    struct stat entry {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink > 1 &&
+        ::unlink(name.constData()) != 0)
+        return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    return succeeded();
+}
+
 Result<void> append(const QString& path, const QString& line) {
     if (Result<void> place = checkPlace(path); !place)
         return place;
@@ -77,6 +99,8 @@ Result<void> append(const QString& path, const QString& line) {
 Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt) {
     if (Result<void> place = checkPlace(path); !place)
         return place;
+    if (Result<void> own = startAfreshWhenShared(path); !own)
+        return own;
     if (Result<void> kept = keepLatest(path); !kept)
         return kept;
     return append(path, FrameMark + startedAt.toString(Qt::ISODate) + QLatin1Char(' ') + commandLine);

@@ -17,8 +17,9 @@ constexpr qint64 KeptBytes = qint64(1024) * 1024;
 // The start of the framing lines, which the updaters' own lines never start with.
 inline const QString FrameMark = QStringLiteral("==== ");
 
-// Keeps the latest part of the log and appends the opening line of a run. Fails when the log cannot
-// be written (it is a symbolic link or no regular file, or the write failed).
+// Keeps the latest part of the log and appends the opening line of a run. A log that has another name
+// elsewhere (a hard link) is started afresh, so that no output reaches the other file. Fails when the
+// log cannot be written (it is a symbolic link or no regular file, or the write failed).
 Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt);
 
 // Appends the closing line of a run; fails as begin does. The log is cut to its latest part also

@@ -69,8 +69,8 @@ bool TFNew_Project::E_New_ProjKeyPress(QKeyEvent* event) {
 void TFNew_Project::Btn_OKClick() {
     // The name exactly as typed: no trimming.
     const QString name = E_New_Proj->text();
-    if (const std::optional<int> refusal = Configurations::create(m_ws.Projects_Dir, name)) {
-        m_services.prompts->error(this, m_ws.text(*refusal));
+    if (const Result<void> made = Configurations::create(m_ws, name); !made) {
+        m_services.prompts->error(this, made.error());
         return;
     }
     Configurations::open(m_ws, name);

@@ -8,6 +8,7 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -434,8 +435,13 @@ bool TFParGen::Controllo_Dati() {
 Result<void> TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
         return succeeded();
-    if (Result<void> saved = Write_ParGen_File(m_ws.File_ParGen, parameters()); !saved)
-        return saved;
+    {
+        const WorkspaceLock writer(m_ws);
+        if (!writer.taken())
+            return writer.taken();
+        if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
+            return saved;
+    }
     accept();
     return succeeded();
 }

@@ -118,7 +118,7 @@ Result<void> TFPlan::Btn_OKClick() {
     if (m_plan.path.isEmpty() || !m_plan.passes())
         return succeeded();
     const PlanOutcome outcome = applyPlan(m_ws, m_plan);
-    // Applied rows stay applied: the plan is not offered again.
+    // The plan was applied or it changed nothing; either way it is not offered again.
     m_plan = Plan();
     fillTable();
     accept();

@@ -1,12 +1,23 @@
 #include "workspace/Configurations.h"
 
 #include "base/FileNames.h"
+#include "workspace/DirHandle.h"
 #include "workspace/NaturalOrder.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -26,6 +37,46 @@ constexpr int NameTooLong = 1209;
 
 QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+const QStringList WorkKinds = {QStringLiteral("building"), QStringLiteral("trash"), QStringLiteral("journal")};
+
+// Whether the process with that id still runs; an id that cannot be asked about counts as running.
+bool processRuns(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    if (pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// The process id a work entry's name carries: ".trash-1234-<uuid>"; nothing for any other name.
+std::optional<qint64> workEntryProcess(const QString& entry) {
+    // The temporary file of a work entry being written whole (DirHandle::saveFile) counts as one.
+    const QString name = entry.startsWith(QLatin1String("..")) ? entry.mid(1) : entry;
+    for (const QString& kind : WorkKinds) {
+        const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
+        if (!name.startsWith(prefix))
+            continue;
+        const qsizetype dash = name.indexOf(QLatin1Char('-'), prefix.size());
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size(), dash < 0 ? -1 : dash - prefix.size()).toLongLong(&ok);
+        // A name from before the process id was part of it is always a leftover.
+        return ok ? pid : 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,6 +117,17 @@ std::optional<int> create(const QString& projectsDir, const QString& name) {
         return NameNotValid;
     QDir().mkpath(dir + QStringLiteral("/bin"));
     return std::nullopt;
+}
+
+Result<void> create(const Workspace& ws, const QString& name) {
+    if (const std::optional<int> refused = newNameRefusal(ws.Projects_Dir, name))
+        return refusal(ws.text(*refused));
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
+    if (const std::optional<int> refused = create(ws.Projects_Dir, name))
+        return refusal(ws.text(*refused));
+    return succeeded();
 }
 
 bool isConfiguration(const QString& projectsDir, const QString& name) {
@@ -139,6 +201,40 @@ void open(Workspace& ws, const QString& name) {
     ws.Project_Name = name;
     ws.Project_Dir = name.isEmpty() ? QString() : ws.projectPath(name);
     ws.Set_Files();
+}
+
+QString workEntryName(const QString& kind) {
+    return QStringLiteral(".%1-%2-%3")
+        .arg(kind, QString::number(QCoreApplication::applicationPid()),
+             QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
+    QStringList leftovers;
+    const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
+    const QStringList names =
+        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const std::optional<qint64> pid = workEntryProcess(name);
+        if (name.startsWith(prefix) && pid && !processRuns(*pid))
+            leftovers.append(name);
+    }
+    return leftovers;
+}
+
+void removeLeftovers(const QString& projectsDir) {
+    if (projectsDir.isEmpty())
+        return;
+    const Result<DirHandle> projects = DirHandle::open(projectsDir);
+    if (!projects)
+        return;
+    const QStringList names =
+        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const std::optional<qint64> pid = workEntryProcess(name);
+        if (pid && !processRuns(*pid))
+            (void)projects->removeTree(name);
+    }
 }
 
 } // namespace Configurations

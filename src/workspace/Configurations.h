@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,10 @@ std::optional<int> newNameRefusal(const QString& projectsDir, const QString& nam
 // when the name is not safe otherwise or the directory cannot be created; nothing when the
 // configuration was created. A bin that cannot be created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
+// The same in the workspace's PROJECTS, as its writer (WorkspaceLock): refused with the text of the
+// table that refuses the name, or the writer's refusal (another program is writing, PROJECTS is a
+// link).
+Result<void> create(const Workspace& ws, const QString& name);
 
 // Whether name is a configuration in projectsDir: a safe name of a directory directly inside it that
 // is not a symbolic link, whose real path lies inside projectsDir's real path, and whose bin, when
@@ -62,5 +68,19 @@ QString openName(const Workspace& ws);
 
 // Makes name the open configuration, or closes it when name is empty, and derives the file paths.
 void open(Workspace& ws, const QString& name);
+
+// The hidden entries of PROJECTS that a run makes while it works: a configuration being built
+// (kind "building"), one being deleted ("trash") and the journal of a change of several files
+// ("journal", workspace/Journal.h). The name carries the process id, so that what a
+// killed run left behind is known for a leftover once that process is gone. Hidden entries are never
+// listed and never pass as a configuration.
+QString workEntryName(const QString& kind);
+
+// The work entries of one kind in PROJECTS whose process is no longer running.
+QStringList leftoverNames(const QString& projectsDir, const QString& kind);
+
+// Removes the work entries of PROJECTS whose process is no longer running (links as links, never
+// followed). Both programs call it when they start; failures are silent, the next start tries again.
+void removeLeftovers(const QString& projectsDir);
 
 } // namespace Configurations

@@ -18,6 +18,9 @@ struct Workspace {
     QString Project_Dir;
     QString File_ParGen; // derived by Set_Files only
 
+    // How long a writer waits for another program that writes the workspace (WorkspaceLock), in ms.
+    int writerWaitMs = 5000;
+
     QString Main_Caption;
     QString SW_Code;
     QString SW_Desc;

@@ -132,6 +132,8 @@ QString TestCliPlan::writePlan(const QByteArray& csv) const {
 QStringList TestCliPlan::projectsState() const {
     QStringList state;
     for (const QString& entry : TestFiles::everything(path("PROJECTS"))) {
+        if (entry.endsWith(QLatin1String("/.lock")))
+            continue;
         const QByteArray digest = QCryptographicHash::hash(TestFiles::read(entry), QCryptographicHash::Sha1).toHex();
         state.append(entry + QLatin1Char(' ') + QLatin1String(digest));
     }
@@ -251,17 +253,18 @@ void TestCliPlan::refusesTheWholePlan() {
 }
 
 void TestCliPlan::stopsAtAFailedWrite() {
-    // B's GSD file cannot replace a directory: A stays applied, C is never made.
+    // B's GSD file cannot replace a directory: the plan changes nothing at all, A included.
     QVERIFY(QDir().mkpath(path("gsd/B.gsd")));
     const QString plan = writePlan("Name,Device_Type\nA,0\nB,0\nC,0\n");
+    QCOMPARE(run(args({QStringLiteral("list")})).status, 0); // the workspace's directories are made
+    const QStringList before = TestFiles::everything(m_dir->path());
     const CliRun result = run(args({Plan, plan, QStringLiteral("--gsd"), path("gsd")}));
     QCOMPARE(result.status, 3);
-    QCOMPARE(result.out, QStringLiteral("A 23\n"));
+    QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith(QStringLiteral("row 3: ")), qPrintable(result.err));
-    QVERIFY2(result.err.endsWith(QLatin1Char('\n') + text(TextIndex::PlanAppliedBefore) + QStringLiteral("1\n")),
+    QVERIFY2(result.err.endsWith(QLatin1Char('\n') + text(TextIndex::PlanAppliedBefore) + QStringLiteral("0\n")),
              qPrintable(result.err));
-    QVERIFY(QFileInfo::exists(path("gsd/A.gsd")));
-    QVERIFY(!QFileInfo::exists(path("PROJECTS/C")));
+    QCOMPARE(TestFiles::everything(m_dir->path()), before);
 }
 
 void TestCliPlan::usage_data() {

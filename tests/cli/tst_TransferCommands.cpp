@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -22,6 +23,7 @@ private slots:
     void importRefuses_data();
     void importRefuses();
     void deleteRemovesTheConfiguration();
+    void leftoversOfAKilledRunGoAtTheNextStart();
     void usageErrors_data();
     void usageErrors();
 
@@ -183,6 +185,25 @@ void TestTransferCommands::deleteRemovesTheConfiguration() {
     const CliRun gone = run({u"delete"_s, u"Beta"_s, u"--yes"_s});
     QCOMPARE(gone.status, 1);
     QCOMPARE(gone.err, u"Beta: Error! Project not Valid\n"_s);
+    // Nothing of either is left, hidden or not; the workspace's lock file stays.
+    QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u".lock"_s});
+}
+
+void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {
+    // An import killed before its rename, a delete killed after it: their process is gone.
+    QProcess ended;
+    ended.start(u"true"_s, {});
+    QVERIFY(ended.waitForStarted());
+    const QString gone = QString::number(ended.processId());
+    QVERIFY(ended.waitForFinished());
+    const QStringList before = TestFiles::everything(m_dir->path());
+    QVERIFY(TestFiles::write(projects() + u"/.building-"_s + gone + u"-1/ParGen.xml"_s, "x"));
+    QVERIFY(TestFiles::write(projects() + u"/.building-"_s + gone + u"-1/bin/bank.bin"_s, "x"));
+    QVERIFY(TestFiles::write(projects() + u"/.trash-"_s + gone + u"-2/bin/update.log"_s, "x"));
+
+    QCOMPARE(run({u"list"_s}).out, u"Alpha\n"_s);
+    QCOMPARE(TestFiles::everything(m_dir->path()), before);
 }
 
 void TestTransferCommands::usageErrors_data() {

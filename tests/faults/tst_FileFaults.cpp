@@ -8,7 +8,10 @@
 #include "TestFiles.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
+#include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "shell/ConfigurationTransfer.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
 
@@ -116,6 +119,7 @@ private slots:
     void fullDiskKeepsEarlierFile();
     void readOnlyKeepsEarlierFile();
     void removedConfigurationGivesErrors();
+    void deleteThatCannotStartChangesNothing();
     void writtenXmlIsWellFormed_data();
     void writtenXmlIsWellFormed();
 
@@ -204,6 +208,30 @@ void TestFileFaults::removedConfigurationGivesErrors() {
     QVERIFY(Read_ParGen_File(ws.File_ParGen) == General_Parameters());
     QVERIFY(!readGsdByteCounts(ws.File_ParGen).ok());
     QVERIFY(Save_Setting(ws).ok());
+}
+
+void TestFileFaults::deleteThatCannotStartChangesNothing() {
+    TinyFileSystem disk;
+    if (!disk.mounted())
+        QSKIP("mounting a small file system needs root");
+    Workspace ws;
+    writeEverything(ws, disk.path());
+    Load_Default_Texts(ws);
+    QHash<QString, QByteArray> before;
+    for (const QString& entry : TestFiles::everything(disk.path()))
+        before.insert(entry, TestFiles::read(entry));
+    QVERIFY(disk.makeReadOnly());
+
+    const Result<void> removed = ConfigurationTransfer::remove(ws, ws.Project_Name);
+    QVERIFY(!removed.ok());
+    QCOMPARE(removed.error(),
+             ws.text(TextIndex::CannotMoveAside)
+                 .arg(QDir::toNativeSeparators(ws.Project_Dir), QStringLiteral("Read-only file system")));
+    QVERIFY(ws.isProjectOpen());
+    QHash<QString, QByteArray> after;
+    for (const QString& entry : TestFiles::everything(disk.path()))
+        after.insert(entry, TestFiles::read(entry));
+    QCOMPARE(after, before);
 }
 
 void TestFileFaults::writtenXmlIsWellFormed_data() {

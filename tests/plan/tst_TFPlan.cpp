@@ -129,8 +129,9 @@ void TestTFPlan::cancelChangesNothing() {
 }
 
 void TestTFPlan::failureMidwayIsReported() {
-    // A configuration without bin takes its parameters but not its image: the plan stops there.
+    // A configuration whose bin is a file cannot take its image: the plan changes nothing.
     QVERIFY(QDir(projectFile("Old/bin")).removeRecursively());
+    QVERIFY(TestFiles::write(projectFile("Old/bin"), "not a directory"));
     TFPlan* dialog = importPlan("Name,Profi_ID\nA,5\nOld,6\nC,7\n");
     QVERIFY(dialog);
     control<QPushButton>(dialog, "Btn_OK")->click();
@@ -140,9 +141,9 @@ void TestTFPlan::failureMidwayIsReported() {
     const QString& error = m_fixture.prompts.errors.first();
     QVERIFY2(error.startsWith(QStringLiteral("row 3: ")) && error.contains(QLatin1String("bank.bin")),
              qPrintable(error));
-    QVERIFY2(error.endsWith(QLatin1Char('\n') + m_fixture.ws.text(TextIndex::PlanAppliedBefore) + QLatin1Char('1')),
+    QVERIFY2(error.endsWith(QLatin1Char('\n') + m_fixture.ws.text(TextIndex::PlanAppliedBefore) + QLatin1Char('0')),
              qPrintable(error));
-    QVERIFY(QFileInfo::exists(projectFile("A/bin/bank.bin")));
+    QVERIFY(!QFileInfo::exists(projectFile("A")));
     QVERIFY(!QFileInfo::exists(projectFile("C")));
 }
 

@@ -39,7 +39,7 @@ class TestConfigurationTransfer : public QObject {
 private slots:
     void init();
 
-    void copyDuplicatesParametersAndBinButNoLinks();
+    void copyTakesParametersAndImageOnly();
     void copyRefuses_data();
     void copyRefuses();
     void copyThatFailsLeavesNothing();
@@ -87,14 +87,17 @@ void TestConfigurationTransfer::init() {
     m_ws.setAppDir(m_root->path() + u"/app"_s);
     Load_Default_Texts(m_ws);
     QVERIFY(QDir().mkpath(projects()));
+    // The writers' lock file, as the start of a program makes it.
+    QVERIFY(TestFiles::write(projects() + u"/.lock"_s, {}));
 }
 
-void TestConfigurationTransfer::copyDuplicatesParametersAndBinButNoLinks() {
+void TestConfigurationTransfer::copyTakesParametersAndImageOnly() {
     makeConfiguration(u"Line 1"_s, fixtureValues());
     const QString source = m_ws.projectPath(u"Line 1"_s);
     QVERIFY(TestFiles::write(source + u"/notes/.hidden"_s, "left behind"));
     QVERIFY(TestFiles::write(source + u"/Device.xml"_s, "left behind"));
-    QVERIFY(TestFiles::write(source + u"/bin/old/.hidden"_s, "kept"));
+    QVERIFY(TestFiles::write(source + u"/bin/old/.hidden"_s, "left behind"));
+    QVERIFY(TestFiles::write(source + u"/bin/update.log"_s, "left behind"));
     QVERIFY(TestFiles::write(m_root->path() + u"/outside/secret"_s, "secret"));
     QVERIFY(QFile::link(m_root->path() + u"/outside"_s, source + u"/linked-dir"_s));
     QVERIFY(QFile::link(m_root->path() + u"/outside/secret"_s, source + u"/bin/linked-file"_s));
@@ -104,16 +107,16 @@ void TestConfigurationTransfer::copyDuplicatesParametersAndBinButNoLinks() {
     QVERIFY2(made.ok(), qPrintable(made.error()));
     const QString copy = m_ws.projectPath(u"Line 2"_s);
     QCOMPARE(*made, copy);
+    // What the configuration is made of, and nothing else: no log, no memory of a device.
     QCOMPARE(TestFiles::everything(copy),
-             QStringList({copy + u"/ParGen.xml"_s, copy + u"/bin"_s, copy + u"/bin/bank.bin"_s, copy + u"/bin/old"_s,
-                          copy + u"/bin/old/.hidden"_s}));
-    for (const QString& file : {u"/ParGen.xml"_s, u"/bin/bank.bin"_s, u"/bin/old/.hidden"_s})
+             QStringList({copy + u"/ParGen.xml"_s, copy + u"/bin"_s, copy + u"/bin/bank.bin"_s}));
+    for (const QString& file : {u"/ParGen.xml"_s, u"/bin/bank.bin"_s})
         QCOMPARE(TestFiles::read(copy + file), TestFiles::read(source + file));
     QVERIFY(Configurations::isConfiguration(projects(), u"Line 2"_s));
     // The source is as it was, and nothing else is left in PROJECTS.
     QCOMPARE(TestFiles::everything(source), before);
     QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({u"Line 1"_s, u"Line 2"_s}));
+             QStringList({u".lock"_s, u"Line 1"_s, u"Line 2"_s}));
 }
 
 void TestConfigurationTransfer::copyRefuses_data() {

@@ -43,6 +43,7 @@ public:
                 &out, &err, CliSeams{*launcher, *echoClient, *clock, *httpGet, *sheetRenderer, *modbus, *serialPorts},
                 QCoreApplication::applicationDirPath());
             context.gatewayCheckLimitMs = gatewayCheckLimitMs;
+            context.ws.writerWaitMs = writerWaitMs;
             result.status = runCli(context, workspace.isEmpty()
                                                 ? arguments
                                                 : QStringList{QStringLiteral("--workspace"), workspace} + arguments);
@@ -56,6 +57,8 @@ public:
     QString workspace;
     // How long update waits for the gateway after the updater.
     int gatewayCheckLimitMs = GatewayCheck::DefaultLimitMs;
+    // How long a writer waits for another program that writes the workspace.
+    int writerWaitMs = Workspace().writerWaitMs;
 
     FakeLauncher fakeLauncher;
     FakeClock fakeClock;

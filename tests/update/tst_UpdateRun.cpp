@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 // The update sequence's run of an updater, with a real child process: the files it needs, the log
 // that frames it, its progress, and the outcome with its line in every shipped language.
@@ -33,6 +34,7 @@ private slots:
     void progressTellsTimeAndLatestLine();
     void logKeepsItsLatestMegabyte();
     void logThatIsALinkRefusesTheStart();
+    void logWithAnotherNameStartsAfresh();
 
 private:
     // The updater of the serial path, for a configuration whose files are all there.
@@ -253,6 +255,22 @@ void tst_UpdateRun::logThatIsALinkRefusesTheStart() {
     QCOMPARE(m_run.pid(), pid_t(-1));
     QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
     QVERIFY(!UpdateLog::latest(log()));
+}
+
+void tst_UpdateRun::logWithAnotherNameStartsAfresh() {
+    // bin/update.log is a second name of a file outside the configuration.
+    const QString outside = m_dir->filePath(QStringLiteral("outside.txt"));
+    QVERIFY(TestFiles::write(outside, "kept\n"));
+    QVERIFY(::link(QFile::encodeName(outside).constData(), QFile::encodeName(log()).constData()) == 0);
+    m_run.arm(0, 0, 2);
+    QProcessLauncher launcher;
+    UpdateRun run(m_ws, launcher, m_clock);
+    QCOMPARE(run.runAndWait(command())->kind, UpdateOutcome::Kind::Succeeded);
+
+    QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
+    const QByteArray own = TestFiles::read(log());
+    QVERIFY2(own.startsWith("==== ") && own.contains("fake updater: block 2 of 2 written"), own.constData());
+    QVERIFY(own.endsWith("==== Update done: the updater ended with exit code 0\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_UpdateRun)

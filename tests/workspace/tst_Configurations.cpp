@@ -3,7 +3,9 @@
 
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void search();
 
     void openAndOpenName();
+    void removesLeftoversOfGoneProcessesOnly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -206,6 +209,49 @@ void TestConfigurations::openAndOpenName() {
     QCOMPARE(ws.Project_Dir, QString());
     QVERIFY(!ws.isProjectOpen());
     QCOMPARE(ws.File_ParGen, QStringLiteral("/ParGen.xml"));
+}
+
+void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
+    // A process that has ended, one that still runs, and this one.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const QString gone = QString::number(ended.processId());
+    QVERIFY(ended.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(running.waitForStarted());
+    const QString alive = QString::number(running.processId());
+    const QString own = QString::number(QCoreApplication::applicationPid());
+
+    const QString outside = m_root->path() + u"/outside"_s;
+    QVERIFY(TestFiles::write(outside + u"/kept"_s, "outside"));
+    const QString projects = m_projects + u"/"_s;
+    QVERIFY(TestFiles::write(projects + u".trash-"_s + gone + u"-a/ParGen.xml"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".trash-"_s + gone + u"-a/bin/bank.bin"_s, "x"));
+    QVERIFY(QFile::link(outside, projects + u".trash-"_s + gone + u"-a/bin/link"_s));
+    QVERIFY(QFile::link(outside, projects + u".building-"_s + gone + u"-b"_s));
+    QVERIFY(TestFiles::write(projects + u".building-0a1b2c3d-old/ParGen.xml"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".building-"_s + alive + u"-c/ParGen.xml"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".trash-"_s + own + u"-d/ParGen.xml"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".other/file"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/ParGen.xml"_s, "x"));
+
+    Configurations::removeLeftovers(m_projects);
+    running.kill();
+    running.waitForFinished();
+
+    QStringList expected = {projects + u".building-"_s + alive + u"-c"_s,
+                            projects + u".building-"_s + alive + u"-c/ParGen.xml"_s,
+                            projects + u".trash-"_s + own + u"-d"_s,
+                            projects + u".trash-"_s + own + u"-d/ParGen.xml"_s,
+                            projects + u".other"_s,
+                            projects + u".other/file"_s,
+                            projects + u"Plant"_s,
+                            projects + u"Plant/ParGen.xml"_s};
+    expected.sort();
+    QCOMPARE(everythingBelow(m_projects), expected);
+    QCOMPARE(TestFiles::read(outside + u"/kept"_s), QByteArray("outside"));
 }
 
 QTEST_GUILESS_MAIN(TestConfigurations)

@@ -1,0 +1,386 @@
+#include "workspace/DirHandle.h"
+
+#include "base/SaveFile.h"
+#include "workspace/Workspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+#else
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The text of the table that refuses PROJECTS when it is a link (%1 the directory).
+constexpr int ProjectsIsLinkText = 1215;
+// Deeper than a configuration ever is; a removal does not go further.
+constexpr int MaxDepth = 16;
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+Failure cannot(const char* what, const QString& path, const QString& reason) {
+    return ioFailure(QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), shown(path), reason));
+}
+
+#ifndef Q_OS_WIN
+QString temporaryName(const QString& name) {
+    return QStringLiteral(".%1.%2-%3.part")
+        .arg(name, QString::number(QCoreApplication::applicationPid()),
+             QString::number(QRandomGenerator::global()->generate(), 16));
+}
+#endif
+
+void stepSeam(const QString& path) {
+    if (const auto& seam = DirHandle::beforeStep())
+        seam(path);
+}
+
+#ifndef Q_OS_WIN
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Opens relative beneath the directory dirFd without following a link at any step.
+int openBeneath(int dirFd, const QByteArray& relative, int flags, mode_t mode = 0) {
+    open_how how{};
+    how.flags = static_cast<quint64>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, dirFd, relative.constData(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS)
+        return static_cast<int>(fd);
+    // A kernel without openat2: one component at a time, none of them a link.
+    const QList<QByteArray> parts = relative.split('/');
+    int current = dirFd;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts.at(i);
+        const bool last = i == parts.size() - 1;
+        if (part.isEmpty() || part == "." || part == "..") {
+            if (current != dirFd)
+                ::close(current);
+            errno = EXDEV;
+            return -1;
+        }
+        const int next = last ? ::openat(current, part.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                              : ::openat(current, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        if (current != dirFd)
+            ::close(current);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        current = next;
+    }
+    return current;
+}
+
+Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path, int depth) {
+    struct stat entry {};
+    if (::fstatat(dirFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? succeeded() : cannot("delete", path, systemReason());
+    if (S_ISDIR(entry.st_mode)) {
+        if (depth >= MaxDepth)
+            return cannot("delete", path, QStringLiteral("it is nested too deeply"));
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return cannot("delete", path, systemReason());
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return cannot("delete", path, systemReason());
+        }
+        Result<void> removed;
+        QList<QByteArray> names;
+        while (const dirent* child = ::readdir(dir)) {
+            const QByteArray childName(child->d_name);
+            if (childName != "." && childName != "..")
+                names.append(childName);
+        }
+        for (const QByteArray& childName : names) {
+            removed =
+                removeBelow(::dirfd(dir), childName, path + QLatin1Char('/') + QFile::decodeName(childName), depth + 1);
+            if (!removed)
+                break;
+        }
+        ::closedir(dir);
+        if (!removed)
+            return removed;
+        if (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) != 0)
+            return cannot("delete", path, systemReason());
+        return succeeded();
+    }
+    if (::unlinkat(dirFd, name.constData(), 0) != 0)
+        return cannot("delete", path, systemReason());
+    return succeeded();
+}
+#endif
+
+} // namespace
+
+std::function<void(const QString&)>& DirHandle::beforeStep() {
+    static std::function<void(const QString&)> seam;
+    return seam;
+}
+
+DirHandle::~DirHandle() {
+#ifndef Q_OS_WIN
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+DirHandle::DirHandle(DirHandle&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_path(std::move(other.m_path)) {}
+
+DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
+    if (this != &other) {
+#ifndef Q_OS_WIN
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+Result<DirHandle> DirHandle::openProjects(const Workspace& ws) {
+    const QString& path = ws.Projects_Dir;
+    if (QFileInfo(path).isSymLink()) {
+        const QString text = ws.Added_Texts.size() > ProjectsIsLinkText - Workspace::First_Added_Text
+                                 ? ws.text(ProjectsIsLinkText)
+                                 : QStringLiteral("\"%1\" is a symbolic link; it is not used as PROJECTS");
+        return refusal(text.arg(shown(path)));
+    }
+    return open(path);
+}
+
+Result<DirHandle> DirHandle::open(const QString& path) {
+#ifdef Q_OS_WIN
+    if (QFileInfo(path).isSymLink() || QFileInfo(path).isJunction())
+        return cannot("open", path, QStringLiteral("it is a link"));
+    if (!QFileInfo(path).isDir())
+        return cannot("open", path, QStringLiteral("it is not a directory"));
+    return DirHandle(0, path);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return cannot("open", path, systemReason());
+    return DirHandle(fd, path);
+#endif
+}
+
+Result<DirHandle> DirHandle::openDir(const QString& relative) const {
+    const QString path = pathOf(relative);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction() || !info.isDir())
+        return cannot("open", path, QStringLiteral("it is not a directory"));
+    return DirHandle(0, path);
+#else
+    const int fd = openBeneath(m_fd, QFile::encodeName(relative), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return cannot("open", path, systemReason());
+    return DirHandle(fd, path);
+#endif
+}
+
+Result<void> DirHandle::makeDir(const QString& name) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    if (!QDir().mkdir(path))
+        return cannot("create", path, QStringLiteral("the directory cannot be made"));
+#else
+    if (::mkdirat(m_fd, QFile::encodeName(name).constData(), 0755) != 0)
+        return cannot("create", path, systemReason());
+#endif
+    return succeeded();
+}
+
+DirHandle::Kind DirHandle::kind(const QString& name) const {
+#ifdef Q_OS_WIN
+    const QFileInfo info(pathOf(name));
+    if (!info.exists() && !info.isSymLink())
+        return Kind::Missing;
+    if (info.isSymLink() || info.isJunction())
+        return Kind::Other;
+    return info.isDir() ? Kind::Dir : info.isFile() ? Kind::File : Kind::Other;
+#else
+    struct stat entry {};
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    if (S_ISDIR(entry.st_mode))
+        return Kind::Dir;
+    return S_ISREG(entry.st_mode) ? Kind::File : Kind::Other;
+#endif
+}
+
+bool DirHandle::hasOtherNames(const QString& name) const {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name)
+    return false;
+#else
+    struct stat entry {};
+    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(entry.st_mode) && entry.st_nlink > 1;
+#endif
+}
+
+Result<QByteArray> DirHandle::readFile(const QString& name, qint64 limit) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    if (kind(name) != Kind::File)
+        return cannot("read", path, QStringLiteral("it is not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannot("read", path, file.errorString());
+    if (file.size() > limit)
+        return cannot("read", path, QStringLiteral("it is too large"));
+    return file.read(limit);
+#else
+    const int fd = openBeneath(m_fd, QFile::encodeName(name), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return cannot("read", path, systemReason());
+    struct stat info {};
+    QByteArray bytes;
+    QString problem;
+    if (::fstat(fd, &info) != 0)
+        problem = systemReason();
+    else if (!S_ISREG(info.st_mode))
+        problem = QStringLiteral("it is not a regular file");
+    else if (info.st_size > limit)
+        problem = QStringLiteral("it is too large");
+    else {
+        bytes.resize(static_cast<qsizetype>(info.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                problem = got < 0 ? systemReason() : QStringLiteral("it became shorter while it was read");
+                break;
+            }
+            done += got;
+        }
+    }
+    ::close(fd);
+    if (!problem.isEmpty())
+        return cannot("read", path, problem);
+    return bytes;
+#endif
+}
+
+Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    return saveFileWhole(path, contents);
+#else
+    // A link that someone else put there is refused, as every save of the workspace refuses it.
+    struct stat there {};
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(there.st_mode))
+        return cannot("write", path, QStringLiteral("it is a symbolic link"));
+    const QByteArray temporary = QFile::encodeName(temporaryName(name));
+    const int fd = ::openat(m_fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return cannot("write", path, systemReason());
+    QString problem;
+    qsizetype done = 0;
+    while (done < contents.size() && problem.isEmpty()) {
+        const ssize_t put = ::write(fd, contents.constData() + done, static_cast<size_t>(contents.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            problem = put < 0 ? systemReason() : QStringLiteral("nothing could be written");
+        else
+            done += put;
+    }
+    if (problem.isEmpty() && ::fsync(fd) != 0)
+        problem = systemReason();
+    if (::close(fd) != 0 && problem.isEmpty())
+        problem = systemReason();
+    if (problem.isEmpty() && ::renameat(m_fd, temporary.constData(), m_fd, QFile::encodeName(name).constData()) != 0)
+        problem = systemReason();
+    if (!problem.isEmpty()) {
+        ::unlinkat(m_fd, temporary.constData(), 0);
+        return cannot("write", path, problem);
+    }
+    return succeeded();
+#endif
+}
+
+Result<void> DirHandle::rename(const QString& from, const QString& to, const DirHandle* target, QString* reason) const {
+    const DirHandle& into = target ? *target : *this;
+    const QString path = pathOf(from);
+    stepSeam(path);
+    QString problem;
+#ifdef Q_OS_WIN
+    if (!QDir().rename(path, into.pathOf(to)))
+        problem = QStringLiteral("access denied");
+#else
+    if (::renameat(m_fd, QFile::encodeName(from).constData(), into.m_fd, QFile::encodeName(to).constData()) != 0)
+        problem = systemReason();
+#endif
+    if (problem.isEmpty())
+        return succeeded();
+    if (reason)
+        *reason = problem;
+    return cannot("rename", path, problem);
+}
+
+Result<void> DirHandle::removeTree(const QString& name) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction() || !info.isDir()) {
+        if (!QFile::remove(path) && info.exists())
+            return cannot("delete", path, QStringLiteral("access denied"));
+        return succeeded();
+    }
+    if (!QDir(path).removeRecursively())
+        return cannot("delete", path, QStringLiteral("access denied"));
+    return succeeded();
+#else
+    return removeBelow(m_fd, QFile::encodeName(name), path, 0);
+#endif
+}
+
+Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const QByteArray& contents) {
+    const QString prefix = ws.Projects_Dir + QLatin1Char('/');
+    if (ws.Projects_Dir.isEmpty() || !path.startsWith(prefix))
+        return saveFileWhole(path, contents);
+    const QString relative = path.mid(prefix.size());
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects)
+        return projects.failure();
+    if (slash < 0)
+        return projects->saveFile(relative, contents);
+    const Result<DirHandle> dir = projects->openDir(relative.left(slash));
+    if (!dir)
+        return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(shown(path), dir.error()));
+    return dir->saveFile(relative.mid(slash + 1), contents);
+}

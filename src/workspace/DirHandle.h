@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+struct Workspace;
+
+// A directory of the workspace held open, and its entries reached beneath it without following a
+// link at any step. PROJECTS is opened once per step, and a configuration's files are opened,
+// written, renamed and removed relative to that handle, so that a check and its use are one step: a
+// directory swapped for a link meanwhile makes the step fail instead of sending it elsewhere.
+//
+// On Linux: openat2(2) with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS, or, on a
+// kernel without it, openat(2) with O_NOFOLLOW one component at a time; renameat(2), unlinkat(2) and
+// fstatat(2) on the handles. Elsewhere the same steps go by path (docs/windows.md).
+class DirHandle {
+public:
+    DirHandle() = default;
+    ~DirHandle();
+    DirHandle(DirHandle&& other) noexcept;
+    DirHandle& operator=(DirHandle&& other) noexcept;
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+
+    // Opens the workspace's PROJECTS; one that is a symbolic link is refused with text 1215, naming it.
+    static Result<DirHandle> openProjects(const Workspace& ws);
+    // Opens the directory path; a symbolic link is refused.
+    static Result<DirHandle> open(const QString& path);
+
+    // The directory at relative ("Plant" or "Plant/bin") beneath this one.
+    Result<DirHandle> openDir(const QString& relative) const;
+    // Makes the directory name in this one.
+    Result<void> makeDir(const QString& name) const;
+
+    // What kind of entry name is in this one, the entry itself and not what a link points at.
+    enum class Kind { Missing, File, Dir, Other };
+    Kind kind(const QString& name) const;
+
+    // Reads the regular file name in this one, at most limit bytes; a link is refused.
+    Result<QByteArray> readFile(const QString& name, qint64 limit) const;
+    // Writes the file name in this one whole or not at all: a temporary entry beside it, written,
+    // flushed to the disk, then renamed over it. A link in its place is replaced, never written through.
+    Result<void> saveFile(const QString& name, const QByteArray& contents) const;
+    // Renames the entry from in this one to to in target (this one when it is not given). A failure's
+    // reason alone, as the system gives it, goes to reason when given.
+    Result<void> rename(const QString& from, const QString& to, const DirHandle* target = nullptr,
+                        QString* reason = nullptr) const;
+    // Removes the entry name with everything below it; links are removed, never followed.
+    Result<void> removeTree(const QString& name) const;
+    // Whether the regular file name has more than one name (a hard link elsewhere).
+    bool hasOtherNames(const QString& name) const;
+
+    // The directory's path, for messages.
+    const QString& path() const { return m_path; }
+    QString pathOf(const QString& name) const { return m_path + QLatin1Char('/') + name; }
+
+    // Test seam: called with the path about to be reached before each step that reaches beneath a
+    // handle, so that a test can swap a directory for a link at the worst moment.
+    static std::function<void(const QString&)>& beforeStep();
+
+private:
+    DirHandle(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path)) {}
+
+    int m_fd = -1;
+    QString m_path;
+};
+
+// Writes path whole or not at all; a path below the workspace's PROJECTS goes beneath its handle.
+Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const QByteArray& contents);

@@ -1,0 +1,130 @@
+#include "CliRunner.h"
+#include "TestFiles.h"
+#include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Workspace.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// No command reaches outside the workspace, whatever another program does to it meanwhile: a
+// configuration directory swapped for a link between a command's check and its use, or PROJECTS that
+// is itself a link. Every file outside stays byte for byte as it was.
+class TestConfinedSteps : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void directorySwappedForALinkMidway_data();
+    void directorySwappedForALinkMidway();
+    void projectsThatIsALinkIsRefused_data();
+    void projectsThatIsALinkIsRefused();
+
+private:
+    QString projects() const { return m_dir->path() + u"/PROJECTS"_s; }
+    QString outside() const { return m_dir->path() + u"/outside"_s; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CliRunner> m_cli;
+};
+
+namespace {
+
+QString text(int index) {
+    Workspace ws;
+    Load_Default_Texts(ws);
+    return ws.text(index);
+}
+
+// Every entry below root with a digest of its bytes.
+QStringList state(const QString& root) {
+    QStringList entries;
+    for (const QString& entry : TestFiles::everything(root))
+        entries.append(
+            entry + u" "_s +
+            QString::fromLatin1(QCryptographicHash::hash(TestFiles::read(entry), QCryptographicHash::Sha1).toHex()));
+    return entries;
+}
+
+} // namespace
+
+void TestConfinedSteps::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(u"PROJECTS/Alpha/bin"_s));
+    m_cli = std::make_unique<CliRunner>(m_dir->path());
+    QCOMPARE(m_cli->run({u"set"_s, u"Alpha"_s, u"Profi_ID=9"_s}).status, 0);
+    QCOMPARE(m_cli->run({u"image"_s, u"Alpha"_s}).status, 0);
+    QVERIFY(TestFiles::write(m_dir->path() + u"/plan.csv"_s, "Name,Profi_ID\nAlpha,12\n"));
+    // An outside directory that looks like a configuration, and more.
+    QVERIFY(TestFiles::write(outside() + u"/ParGen.xml"_s, "outside parameters"));
+    QVERIFY(TestFiles::write(outside() + u"/bin/bank.bin"_s, "outside image"));
+    QVERIFY(TestFiles::write(outside() + u"/bin/update.log"_s, "outside log"));
+    QVERIFY(TestFiles::write(outside() + u"/precious/file"_s, "precious"));
+}
+
+void TestConfinedSteps::cleanup() {
+    DirHandle::beforeStep() = nullptr;
+}
+
+void TestConfinedSteps::directorySwappedForALinkMidway_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("delete") << QStringList{u"delete"_s, u"Alpha"_s, u"--yes"_s};
+    QTest::addRow("set") << QStringList{u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s};
+    QTest::addRow("copy") << QStringList{u"copy"_s, u"Alpha"_s, u"Beta"_s};
+    QTest::addRow("image") << QStringList{u"image"_s, u"Alpha"_s};
+    QTest::addRow("plan") << QStringList{u"plan"_s, u"<dir>/plan.csv"_s};
+}
+
+void TestConfinedSteps::directorySwappedForALinkMidway() {
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings(u"<dir>"_s, m_dir->path());
+    const QStringList before = state(outside());
+    const QString alpha = projects() + u"/Alpha"_s;
+    bool swapped = false;
+    // When the command has checked Alpha and is about to use it, another program puts a link to the
+    // outside directory in its place.
+    DirHandle::beforeStep() = [&](const QString& path) {
+        if (swapped || !path.startsWith(alpha))
+            return;
+        swapped = QDir().rename(alpha, m_dir->path() + u"/moved"_s) && QFile::link(outside(), alpha);
+    };
+    const CliRun result = m_cli->run(arguments);
+    DirHandle::beforeStep() = nullptr;
+    QVERIFY(swapped);
+    QCOMPARE(state(outside()), before);
+    // Whatever the command said, nothing of the link's target became a configuration.
+    QVERIFY2(result.status == 0 || result.status == 3, qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(projects() + u"/Beta"_s));
+}
+
+void TestConfinedSteps::projectsThatIsALinkIsRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("delete") << QStringList{u"delete"_s, u"Alpha"_s, u"--yes"_s};
+    QTest::addRow("set") << QStringList{u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s};
+    QTest::addRow("copy") << QStringList{u"copy"_s, u"Alpha"_s, u"Beta"_s};
+    QTest::addRow("image") << QStringList{u"image"_s, u"Alpha"_s};
+    QTest::addRow("new") << QStringList{u"new"_s, u"Beta"_s};
+}
+
+void TestConfinedSteps::projectsThatIsALinkIsRefused() {
+    QFETCH(QStringList, arguments);
+    // PROJECTS is a link to a directory elsewhere that holds a configuration.
+    const QString elsewhere = m_dir->path() + u"/elsewhere"_s;
+    QVERIFY(QDir().rename(projects(), elsewhere));
+    QVERIFY(QFile::link(elsewhere, projects()));
+    const QStringList before = state(elsewhere);
+
+    const CliRun result = m_cli->run(arguments);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.endsWith(text(TextIndex::ProjectsIsLink).arg(projects()) + u"\n"_s), qPrintable(result.err));
+    QCOMPARE(state(elsewhere), before);
+}
+
+QTEST_GUILESS_MAIN(TestConfinedSteps)
+#include "tst_ConfinedSteps.moc"
