@@ -263,9 +263,9 @@ constexpr int NameTooLong = 1209;
 constexpr int PlanTooManyColumns = 1210; // %1 the most columns a plan may have
 constexpr int PlanRowTooLong = 1211;     // %1 the most KiB a row of a plan may take
 constexpr int PlanTooManyRows = 1212;    // %1 the most rows a plan may have below its header
-constexpr int CannotMoveAside = 1213; // %1 the configuration's directory, %2 the system's reason
-constexpr int AnotherWriter = 1214;   // also in workspace/WorkspaceLock.cpp
-constexpr int ProjectsIsLink = 1215;  // %1 the directory; also in workspace/DirHandle.cpp
+constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2 the system's reason
+constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
+constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
