@@ -29,7 +29,8 @@ Workspace configuration(int deviceType) {
     ws.Set_Files();
     General_Parameters parameters;
     parameters.Device_Type = deviceType;
-    Write_ParGen_File(ws.File_ParGen, parameters);
+    if (!Write_ParGen_File(ws.File_ParGen, parameters))
+        std::abort();
     return ws;
 }
 
