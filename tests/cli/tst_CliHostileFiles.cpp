@@ -2,6 +2,7 @@
 // endless, deeply nested or not files at all, and links that lead out of the workspace. Each command
 // must end quickly with a clear message, in little memory, and never change anything outside.
 #include "CliRunner.h"
+#include "Sanitized.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
@@ -183,7 +184,8 @@ void TestCliHostileFiles::hostileSettingsFile() {
                  result.err.endsWith(QStringLiteral("; the default settings are used\n")),
              qPrintable(result.err));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
-    QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+    if (!SanitizedBuild)
+        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
 }
 
 void TestCliHostileFiles::noWriteThroughLinks_data() {
@@ -334,7 +336,8 @@ void TestCliHostileFiles::unboundedInputEndsAtOnce() {
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err.left(300)));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
-    QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+    if (!SanitizedBuild)
+        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
 }
 
 void TestCliHostileFiles::linkedParametersNeverMakeTheStub_data() {

@@ -1,3 +1,4 @@
+#include "Sanitized.h"
 #include "TestModbusServer.h"
 #include "modbus/GatewayTest.h"
 #include "seams/QtModbusClient.h"
@@ -378,7 +379,8 @@ void TestQtModbusClient::floodKeepsMemoryBounded() {
     QCOMPARE(outcome.kind, ModbusOutcome::Kind::NotModbus);
     const qint64 grown = residentKiB() - before;
     qInfo("resident memory grew by %lld KiB during the flood", grown);
-    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+    if (!SanitizedBuild)
+        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 }
 
 void TestQtModbusClient::nextRequestAfterABadAnswerConnectsAgain() {

@@ -1,6 +1,7 @@
 #include "plan/Plan.h"
 
 #include "ParGenFixture.h"
+#include "Sanitized.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
@@ -238,7 +239,7 @@ void TestPlan::checkGrowsLinearly() {
     QElapsedTimer timer;
     timer.start();
     const Result<Plan> plan = read(csv);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < timeLimitMs(1000), qPrintable(QString::number(timer.elapsed())));
     QVERIFY(plan);
     QCOMPARE(plan->rows.size(), 20001);
     QCOMPARE(plan->rows.last().failure, m_ws.text(TextIndex::PlanNameTwice));
