@@ -37,7 +37,7 @@ Workspace configuration(int deviceType) {
 // A workspace below the executable's directory as the configurator finds it: the shipped German
 // texts chosen in the settings.
 QString germanAppDir() {
-    const QString appDir = scratch->path() + QStringLiteral("/app");
+    QString appDir = scratch->path() + QStringLiteral("/app");
     Workspace ws;
     ws.setAppDir(appDir);
     QDir().mkpath(ws.Language_Dir);
@@ -135,5 +135,6 @@ int main(int argc, char* argv[]) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scratch = nullptr;
     return 0;
 }

@@ -18,7 +18,7 @@ QTemporaryDir* scratch;
 
 // A plan of rows valid new configurations, as a spreadsheet writes one.
 QString writePlan(int rows) {
-    const QString path = scratch->filePath(QStringLiteral("plan-%1.csv").arg(rows));
+    QString path = scratch->filePath(QStringLiteral("plan-%1.csv").arg(rows));
     if (QFileInfo::exists(path))
         return path;
     QByteArray csv = "Name,Device_Type,Eth_IP1,Eth_IP2,Eth_IP3,Eth_IP4,Eth_PORT,Profi_ID,Profi_NB_IN,Profi_NB_OUT\r\n";
@@ -84,5 +84,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scratch = nullptr;
     return 0;
 }

@@ -12,6 +12,12 @@ set(FABRICATOR_PCH_WIDGETS ${FABRICATOR_PCH_CORE} <QtGui/QtGui> <QtWidgets/QtWid
 function(fabricator_precompile_qt target set)
     if(FABRICATOR_PCH)
         target_precompile_headers(${target} PRIVATE ${FABRICATOR_PCH_${set}})
+        # clang records the times of the headers in a precompiled set and refuses the set when they
+        # differ from those on disk, as they do for a set that a compiler cache hands over from another
+        # checkout: the times are left out.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        endif()
     endif()
 endfunction()
 

@@ -175,7 +175,7 @@ void TestXmlReading::hostileDocumentsEndQuickly_data() {
             bytes += "<v" + QByteArray::number(i) + "/>";
         return bytes + "</r>";
     }() << true << QString();
-    QTest::addRow("long text") << "<r><v>" + QByteArray(1024 * 1024, 'x') + "</v></r>" << true << QString();
+    QTest::addRow("long text") << "<r><v>" + QByteArray(qsizetype{1024} * 1024, 'x') + "</v></r>" << true << QString();
     QTest::addRow("50,000 attributes") << [] {
         QByteArray bytes = "<r><v";
         for (int i = 0; i < 50000; ++i)

@@ -38,7 +38,7 @@ bool makeHostile(Hostile kind, const QString& path) {
     case Hostile::Huge: {
         // 50 MB, sparse so that the test costs no disk.
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.resize(50 * 1000 * 1000);
+        return file.open(QIODevice::WriteOnly) && file.resize(qint64{50} * 1000 * 1000);
     }
     case Hostile::LinkToZero:
         return QFile::link(QStringLiteral("/dev/zero"), path);
@@ -159,7 +159,7 @@ void TestCliHostileFiles::hostileParametersFile() {
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.contains(parGen) && result.err.contains(reason), qPrintable(result.err));
         QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
-        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+        QVERIFY2(result.peakKiB < 64L * 1024, qPrintable(QString::number(result.peakKiB)));
     }
     QVERIFY(!QFileInfo::exists(workspace(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
 }
@@ -185,7 +185,7 @@ void TestCliHostileFiles::hostileSettingsFile() {
              qPrintable(result.err));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
     if (!SanitizedBuild)
-        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+        QVERIFY2(result.peakKiB < 64L * 1024, qPrintable(QString::number(result.peakKiB)));
 }
 
 void TestCliHostileFiles::noWriteThroughLinks_data() {
@@ -274,7 +274,7 @@ namespace {
 enum class Unbounded { Commas16MiB, Commas8MiB, ShortRows, BlankLines, LongRow, Attributes };
 
 QByteArray unboundedBytes(Unbounded kind) {
-    constexpr int MiB = 1024 * 1024;
+    constexpr qsizetype MiB = qsizetype{1024} * 1024;
     switch (kind) {
     case Unbounded::Commas16MiB:
         return QByteArray(16 * MiB, ',');
@@ -337,7 +337,7 @@ void TestCliHostileFiles::unboundedInputEndsAtOnce() {
     QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err.left(300)));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
     if (!SanitizedBuild)
-        QVERIFY2(result.peakKiB < 64 * 1024, qPrintable(QString::number(result.peakKiB)));
+        QVERIFY2(result.peakKiB < 64L * 1024, qPrintable(QString::number(result.peakKiB)));
 }
 
 void TestCliHostileFiles::linkedParametersNeverMakeTheStub_data() {

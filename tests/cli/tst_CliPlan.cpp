@@ -123,7 +123,7 @@ void TestCliPlan::init() {
 }
 
 QString TestCliPlan::writePlan(const QByteArray& csv) const {
-    const QString file = path("plan.csv");
+    QString file = path("plan.csv");
     if (!TestFiles::write(file, csv))
         qFatal("cannot write the plan");
     return file;

@@ -8,7 +8,7 @@
 namespace {
 
 QByteArray fixture(const QString& name) {
-    const QByteArray bytes = TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + name);
+    QByteArray bytes = TestFiles::read(QStringLiteral(IMAGE_FIXTURES "/") + name);
     if (bytes.isEmpty())
         qFatal("missing fixture %s", qPrintable(name));
     return bytes;

@@ -94,7 +94,7 @@ BadPeer::Serve raw(const QByteArray& bytes, bool thenClose = false) {
 // Bytes without end (bounded, to be safe), as fast as the connection takes them.
 BadPeer::Serve flood(char byte) {
     return [byte](QTcpSocket* socket, const QByteArray&) {
-        const QByteArray chunk(64 * 1024, byte);
+        const QByteArray chunk(qsizetype{64} * 1024, byte);
         auto sent = std::make_shared<qint64>(0);
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent, chunk](qint64 written) {
             *sent += written;
@@ -380,7 +380,7 @@ void TestQtModbusClient::floodKeepsMemoryBounded() {
     const qint64 grown = residentKiB() - before;
     qInfo("resident memory grew by %lld KiB during the flood", grown);
     if (!SanitizedBuild)
-        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+        QVERIFY2(grown < qint64{16} * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 }
 
 void TestQtModbusClient::nextRequestAfterABadAnswerConnectsAgain() {

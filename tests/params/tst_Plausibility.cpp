@@ -19,7 +19,7 @@ void TestPlausibility::plausibilityWarnings_data() {
     QTest::addColumn<QList<int>>("warnings");
 
     using namespace TextIndex;
-    auto row = [](const char* name, std::initializer_list<const char*> assignments, QList<int> warnings) {
+    auto row = [](const char* name, std::initializer_list<const char*> assignments, const QList<int>& warnings) {
         QStringList list;
         for (const char* assignment : assignments)
             list.append(QString::fromUtf8(assignment));

@@ -70,7 +70,7 @@ private:
         QVERIFY(TestFiles::write(m_ws.projectPath(name) + u"/bin/bank.bin"_s, QByteArray("\x00\x01\xFF", 3)));
     }
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = m_root->path() + u"/"_s + name;
+        QString path = m_root->path() + u"/"_s + name;
         if (!TestFiles::write(path, bytes))
             qFatal("cannot write %s", qPrintable(path));
         return path;

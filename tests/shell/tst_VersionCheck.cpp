@@ -90,7 +90,7 @@ void tst_VersionCheck::answers_data() {
     QTest::addRow("VER. 2.003 beta") << Server::Responds << answer("VER. 2.003 beta") << true;
     QTest::addRow("line breaks around") << Server::Responds << answer("\r\n\r\nVER. 2.003\r\n\r\n") << true;
     QTest::addRow("body of the size limit")
-        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(64 * 1024, ' ')) << true;
+        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(qsizetype{64} * 1024, ' ')) << true;
     QTest::addRow("body beyond the size limit")
         << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(64 * 1024 + 1, ' ')) << false;
     QTest::addRow("error status") << Server::Responds

@@ -50,7 +50,7 @@ inline QStringList listing(const QString& root) {
 #ifdef IMAGE_FIXTURES
 // A byte-exact file of the image fixtures; a missing one ends the test program.
 inline QByteArray imageFixture(const char* name) {
-    const QByteArray bytes = read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
+    QByteArray bytes = read(QStringLiteral(IMAGE_FIXTURES "/") + QLatin1String(name));
     if (bytes.isEmpty())
         qFatal("missing fixture %s", name);
     return bytes;

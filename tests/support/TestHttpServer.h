@@ -89,7 +89,7 @@ private:
             auto sent = std::make_shared<qint64>(0);
             connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent](qint64 written) {
                 *sent += written;
-                if (*sent < 16 * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState)
+                if (*sent < qint64{16} * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState)
                     socket->write(QByteArray(4096, ' '));
             });
             break;

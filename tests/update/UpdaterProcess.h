@@ -63,7 +63,7 @@ inline int runsInLog(const QString& log) {
 
 // Copies the fake updater into dir under the updater's name.
 inline QString installFakeUpdater(const QString& dir, const QString& name) {
-    const QString target = dir + QLatin1Char('/') + name;
+    QString target = dir + QLatin1Char('/') + name;
     QFile::remove(target);
     if (!QFile::copy(QStringLiteral(FAKE_UPDATER), target))
         return QString();

@@ -201,10 +201,11 @@ void tst_AddressBoxes::aDragSelectionIsKept() {
     m_boxes->box(0)->setFocus();
     QLineEdit* box = m_boxes->box(1);
     // The press puts the focus in and the cursor at the start; the drag selects the first digits.
+    const int x = box->width() / 2;
     const int y = box->height() / 2;
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(1, y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(box->width() / 2, y), box->mapToGlobal(QPointF(box->width() / 2, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), box->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(box, &move);
     const QString dragged = box->selectedText();
     QVERIFY(!dragged.isEmpty());
