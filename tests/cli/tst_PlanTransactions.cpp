@@ -1,6 +1,7 @@
 #include "CliProgram.h"
 #include "CliRunner.h"
 #include "ParGenFixture.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QCryptographicHash>
@@ -9,9 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <csignal>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,7 +101,7 @@ void TestPlanTransactions::init() {
 }
 
 void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
-    if (geteuid() != 0)
+    if (!runsAsRoot())
         QSKIP("mounting a read-only file system needs root");
     const QString workspace = path(u"ws"_s);
     QVERIFY(prepare(workspace));
@@ -169,7 +167,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         // From the start of the program to just after the end of a whole plan.
         QThread::msleep(static_cast<unsigned long>(planMs * moment / 10));
         const bool wasRunning = program.state() == QProcess::Running;
-        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
         killedMidway += wasRunning ? 1 : 0;
         // The next start completes or rolls back what the killed run left.

@@ -115,7 +115,7 @@ void tst_DeviceMemory::saveIsWholeOrNothing() {
     };
     QVERIFY(TestFiles::write(file(), BothFile));
     {
-        const SaveFailure failing(m_dir->path());
+        FAIL_SAVES_IN(failing, m_dir->path());
         const Result<void> saved = DeviceMemoryFile::rememberIpAddress(m_dir->path(), QStringLiteral("10.1.1.1"));
         QVERIFY(!saved.ok());
         QVERIFY2(saved.error().contains(file()), qPrintable(saved.error()));
