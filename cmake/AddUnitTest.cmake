@@ -15,7 +15,7 @@ function(add_unit_test)
         target_link_libraries(${T_NAME} PRIVATE fabricator_test_support ${T_LIBS})
         fabricator_reuse_precompiled_qt(${T_NAME} fabricator_test_pch)
     endif()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${FABRICATOR_TEST_LAUNCHER} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8"
         TIMEOUT 300

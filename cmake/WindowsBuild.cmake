@@ -14,6 +14,7 @@ foreach(runtime_dll libstdc++-6.dll libwinpthread-1.dll)
     if(NOT IS_ABSOLUTE "${runtime_path}")
         message(FATAL_ERROR "The MinGW compiler does not know where its ${runtime_dll} is")
     endif()
+    get_filename_component(runtime_path "${runtime_path}" REALPATH)
     get_filename_component(runtime_dir "${runtime_path}" DIRECTORY)
     list(APPEND dll_dirs ${runtime_dir})
 endforeach()
@@ -22,8 +23,8 @@ set(FABRICATOR_WINDOWS_DLL_DIRS ${dll_dirs}
 find_program(FABRICATOR_WINDOWS_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)
 
 # A cross-built program runs under wine64 with those DLLs on its path (WINEPATH) and, unless told
-# otherwise, without wine's own messages. The tests run that way (CROSSCOMPILING_EMULATOR); the wine
-# prefix is the caller's (WINEPREFIX).
+# otherwise, without wine's own messages (CROSSCOMPILING_EMULATOR), and the tests through wine-test;
+# the wine prefix is the caller's (WINEPREFIX).
 if(CMAKE_CROSSCOMPILING)
     find_program(FABRICATOR_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
     find_program(FABRICATOR_WINE NAMES wine64 wine)
@@ -33,10 +34,14 @@ if(CMAKE_CROSSCOMPILING)
             string(REPLACE "/" "\\" dir "Z:${dir}")
             list(APPEND wine_path "${dir}")
         endforeach()
-        list(JOIN wine_path "\;" FABRICATOR_WINE_PATH)
+        set(FABRICATOR_WINE_PATH "${wine_path}")
         configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PROJECT_BINARY_DIR}/wine-run @ONLY
                        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                         WORLD_READ WORLD_EXECUTE)
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-test.in ${PROJECT_BINARY_DIR}/wine-test @ONLY
+                       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                        WORLD_READ WORLD_EXECUTE)
         set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
+        set(FABRICATOR_TEST_LAUNCHER ${PROJECT_BINARY_DIR}/wine-test)
     endif()
 endif()
