@@ -24,7 +24,7 @@ rm -rf "$tools"
 cp -a "$windows_folder" "$tools"
 rm -rf "$tools/PROJECTS" "$tools/MASTER" "$tools/Fabricator.xml"
 # The plan's file, the same bytes for both.
-printf 'Name;Eth_IP4;Profi_ADD\r\nLine1;21;11\r\nLine2;22;12\r\n' >"$out/plan.csv"
+printf 'Name;Eth_IP4;Eth_PORT\r\nLine1;21;5021\r\nLine2;22;5022\r\n' >"$out/plan.csv"
 
 failures=0
 fail() {
@@ -55,7 +55,7 @@ run() {
 session() {
     local platform=$1 dir=$2 sep=$3
     run "$platform" new new Plant1
-    run "$platform" set set Plant1 Eth_IP1=10 Eth_IP4=20 Profi_ADD=7
+    run "$platform" set set Plant1 Eth_IP1=10 Eth_IP4=20 Eth_PORT=502
     run "$platform" show show Plant1
     run "$platform" image image Plant1
     run "$platform" gsd gsd Plant1 "$dir${sep}Plant1.gsd"
@@ -66,6 +66,7 @@ session() {
     run "$platform" ping ping 127.0.0.1
     run "$platform" export export Plant1 "$dir${sep}Plant1.xml"
     run "$platform" import import "$dir${sep}Plant1.xml" Plant2
+    run "$platform" image2 image Plant2
     mkdir -p "$out/$platform/gsd"
     run "$platform" plan plan "$dir${sep}..${sep}plan.csv" --gsd "$dir${sep}gsd"
     run "$platform" report report Plant1 "$dir${sep}Plant1.pdf"
@@ -93,7 +94,11 @@ for configuration in Plant1 Plant2 Line1 Line2; do
         compare "$linux_workspace/PROJECTS/$configuration/$file" "$windows_workspace/PROJECTS/$configuration/$file"
     done
 done
-for file in Plant1.gsd Plant1.xml gsd/Line1.gsd gsd/Line2.gsd show.out list.out ping.out; do
+# The export says when it was made: that line is left out of the comparison.
+for platform in linux windows; do
+    grep -v '<Exported>' "$out/$platform/Plant1.xml" >"$out/$platform/Plant1.timeless.xml" || true
+done
+for file in Plant1.gsd Plant1.timeless.xml gsd/Line1.gsd gsd/Line2.gsd show.out list.out ping.out; do
     compare "$out/linux/$file" "$out/windows/$file"
 done
 
@@ -109,11 +114,15 @@ expect_lines serial 'C:\Tools\Ser_41830_Update.exe' \
 expect_lines ethernet 'C:\Tools\TCP_41830_Update.exe' \
     '192.168.0.5 2007 FW FR PW PR "C:\Tools\MASTER\sim41830K.sim" "C:\Tools\PROJECTS\Plant1\bin\bank.bin"'
 
-# The commissioning sheet is laid out with each platform's fonts: both are PDF documents of one page.
+# The commissioning sheet is laid out with each platform's fonts. Both are PDF documents of the
+# configuration; the Linux one is checked for its page and text. Under wine no font reaches the PDF
+# (docs/windows.md), so the Windows one is checked as a document only.
 for platform in linux windows; do
-    pages=$(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Pages: +//p')
-    [[ $pages == 1 ]] || fail "$platform: the commissioning sheet is not a PDF document of one page"
+    title=$(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Title: +//p')
+    [[ $title == "Commissioning Sheet - Plant1" ]] || fail "$platform: the commissioning sheet is no PDF document of Plant1"
 done
+[[ $(pdfinfo "$out/linux/Plant1.pdf" | sed -nE 's/^Pages: +//p') == 1 ]] || fail "linux: the sheet is not one page"
+pdftotext "$out/linux/Plant1.pdf" - | grep -q '10.168.0.20' || fail "linux: the sheet does not show the address"
 
 if ((failures)); then
     echo "session: $failures difference(s); both sessions are in $out" >&2
