@@ -1,6 +1,7 @@
 // Stands in for an updater program: records its process id and arguments, waits, and exits.
-//   FAKE_UPDATER_RECORD   file to write: "pid <n>", then "arg <text>" for each argument, and
-//                         "exit <ms since the epoch>" just before it exits
+//   FAKE_UPDATER_RECORD   file to write: "pid <n>", on Windows "line <the whole command line>", then
+//                         "arg <text>" for each argument, and "exit <ms since the epoch>" just before
+//                         it exits
 //   FAKE_UPDATER_SLEEP_MS how long to run; a negative value runs until killed
 //   FAKE_UPDATER_EXIT     the exit code; "crash" ends it by a signal instead, as a crash would
 //   FAKE_UPDATER_LINES    how many progress lines to write while it runs, spread over its run
@@ -75,6 +76,10 @@ int main(int argc, char* argv[]) {
     if (record) {
         std::ofstream out(record, std::ios::trunc);
         out << "pid " << processId() << '\n';
+#ifdef _WIN32
+        // The command line as the program got it, before the C runtime split it into arguments.
+        out << "line " << GetCommandLineA() << '\n';
+#endif
         for (int i = 1; i < argc; ++i)
             out << "arg " << argv[i] << '\n';
     }

@@ -3,15 +3,17 @@
 # the files they write compared byte for byte, and the updater command lines of the Windows program
 # compared with the ones the dialogs build on Windows.
 #
-#   tests/windows/session.sh LINUX_CLI WINDOWS_FOLDER OUT
+#   tests/windows/session.sh LINUX_CLI WINDOWS_FOLDER OUT [FAKE_UPDATER]
 #
 # LINUX_CLI is the Linux fabricator-cli; WINDOWS_FOLDER the Windows programs' folder (as in the ZIP),
 # which is copied to C:\Tools of the wine prefix (WINEPREFIX) and is the workspace there; OUT is made
-# anew and keeps both sessions.
+# anew and keeps both sessions. FAKE_UPDATER, the tests' stand-in updater built for Windows, is also
+# started as the serial updater, and the command line it gets is compared.
 set -euo pipefail
 linux_cli=$(realpath "$1")
 windows_folder=$2
 out=$3
+fake_updater=${4:-}
 wine=${WINE:-/usr/lib/wine/wine64}
 [[ -n ${WINEPREFIX:-} ]] || { echo "session: WINEPREFIX names no wine prefix" >&2; exit 1; }
 export WINEDEBUG=${WINEDEBUG:--all} QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
@@ -60,6 +62,10 @@ session() {
     run "$platform" image image Plant1
     run "$platform" gsd gsd Plant1 "$dir${sep}Plant1.gsd"
     run "$platform" serial update Plant1 --port COM3 --print
+    if [[ $platform == windows && -n $fake_updater ]]; then
+        cp "$fake_updater" "$tools/Ser_41830_Update.exe"
+        FAKE_UPDATER_RECORD="$dir${sep}updater.txt" run "$platform" started update Plant1 --port COM3 --options FW,PR
+    fi
     run "$platform" device1 set Plant1 Device_Type=1
     run "$platform" ethernet update Plant1 --ip 192.168.0.5 --print
     run "$platform" image1 image Plant1
@@ -113,6 +119,12 @@ expect_lines serial 'C:\Tools\Ser_41830_Update.exe' \
     '\\.\COM3 FW FR PW PR "C:\Tools\MASTER\sim41830.sim" "C:\Tools\PROJECTS\Plant1\bin\"'
 expect_lines ethernet 'C:\Tools\TCP_41830_Update.exe' \
     '192.168.0.5 2007 FW FR PW PR "C:\Tools\MASTER\sim41830K.sim" "C:\Tools\PROJECTS\Plant1\bin\bank.bin"'
+
+if [[ -n $fake_updater ]]; then
+    line=$(sed -n 's/^line //p' "$out/windows/updater.txt" 2>/dev/null | tr -d '\r')
+    expected='\\.\COM3 FW NO NO PR "C:\Tools\MASTER\sim41830.sim" "C:\Tools\PROJECTS\Plant1\bin\"'
+    [[ $line == *" $expected" ]] || fail "the serial updater got the command line"$'\n'"$line"$'\n'"which does not end in"$'\n'"$expected"
+fi
 
 # The commissioning sheet is laid out with each platform's fonts. Both are PDF documents of the
 # configuration; the Linux one is checked for its page and text. Under wine no font reaches the PDF
