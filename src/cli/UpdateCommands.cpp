@@ -109,8 +109,8 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     // The device this configuration was updated through is offered again next time. Only a convenience:
     // a failure to keep it is told, and the update goes on; a damaged file is replaced, and that is told.
     const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws.Project_Dir);
-    const Result<void> remembered = ethernet ? DeviceMemoryFile::rememberIpAddress(ws.Project_Dir, address)
-                                             : DeviceMemoryFile::rememberSerialPort(ws.Project_Dir, port);
+    const Result<void> remembered =
+        ethernet ? DeviceMemoryFile::rememberIpAddress(ws, address) : DeviceMemoryFile::rememberSerialPort(ws, port);
     if (!remembered)
         context.err << shownName(context.configuration) << QStringLiteral(": ") << remembered.error() << Qt::endl;
     else if (!earlier)

@@ -70,6 +70,12 @@ Result<QString> buildInPlace(const Workspace& ws, const QString& name,
             filled = nameRefusal(ws, name);
         else if (!projects->rename(building, name))
             filled = ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(ws.projectPath(name))));
+        // What another program put in place of the entry meanwhile is no configuration: it goes, as a
+        // link and never followed.
+        else if (projects->kind(name) != DirHandle::Kind::Dir) {
+            (void)projects->removeTree(name);
+            return ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(shown(ws.projectPath(name))));
+        }
     }
     if (!filled) {
         (void)projects->removeTree(building);

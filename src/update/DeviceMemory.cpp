@@ -2,9 +2,11 @@
 
 #include "base/BoundedRead.h"
 #include "base/IpAddress.h"
-#include "base/SaveFile.h"
 #include "base/XmlReading.h"
 #include "update/UpdateCommand.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -15,10 +17,13 @@ const QString RootName = QStringLiteral("device");
 const QString IpAddressName = QStringLiteral("ipaddress");
 const QString SerialPortName = QStringLiteral("serialport");
 
-Result<void> save(const QString& projectDir, const DeviceMemory& memory) {
-    if (projectDir.isEmpty())
+Result<void> save(const Workspace& ws, const DeviceMemory& memory) {
+    if (ws.Project_Dir.isEmpty())
         return refusal(QStringLiteral("no configuration is open to remember the device in"));
-    return saveFileWhole(DeviceMemoryFile::path(projectDir), DeviceMemoryFile::document(memory));
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
+    return saveWorkspaceFile(ws, DeviceMemoryFile::path(ws.Project_Dir), DeviceMemoryFile::document(memory));
 }
 
 } // namespace
@@ -66,16 +71,16 @@ DeviceMemory remembered(const QString& projectDir) {
     return memory ? *memory : DeviceMemory();
 }
 
-Result<void> rememberIpAddress(const QString& projectDir, const QString& address) {
-    DeviceMemory memory = remembered(projectDir);
+Result<void> rememberIpAddress(const Workspace& ws, const QString& address) {
+    DeviceMemory memory = remembered(ws.Project_Dir);
     memory.ipAddress = address;
-    return save(projectDir, memory);
+    return save(ws, memory);
 }
 
-Result<void> rememberSerialPort(const QString& projectDir, const QString& port) {
-    DeviceMemory memory = remembered(projectDir);
+Result<void> rememberSerialPort(const Workspace& ws, const QString& port) {
+    DeviceMemory memory = remembered(ws.Project_Dir);
     memory.serialPort = port;
-    return save(projectDir, memory);
+    return save(ws, memory);
 }
 
 } // namespace DeviceMemoryFile

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct Workspace;
+
 // The way to the device that a configuration was last updated through, kept in the configuration's
 // own folder beside ParGen.xml: each configuration stands for one device, so its address or port is
 // offered again the next time it is updated. An empty value: nothing remembered.
@@ -30,8 +32,9 @@ Result<DeviceMemory> read(const QString& projectDir);
 // What the configuration remembers, a damaged file counting as none: it only saves typing.
 DeviceMemory remembered(const QString& projectDir);
 
-// Remembers one value, keeping the other one; the file is written whole or not at all.
-Result<void> rememberIpAddress(const QString& projectDir, const QString& address);
-Result<void> rememberSerialPort(const QString& projectDir, const QString& port);
+// Remembers one value in the open configuration, keeping the other one: the file is written whole or
+// not at all, as the workspace's writer (WorkspaceLock) and beneath the handle of its PROJECTS.
+Result<void> rememberIpAddress(const Workspace& ws, const QString& address);
+Result<void> rememberSerialPort(const Workspace& ws, const QString& port);
 
 } // namespace DeviceMemoryFile

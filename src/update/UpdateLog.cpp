@@ -1,17 +1,11 @@
 #include "update/UpdateLog.h"
 
-#include "base/SaveFile.h"
+#include "workspace/DirHandle.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifndef Q_OS_WIN
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace UpdateLog {
 
@@ -36,80 +30,85 @@ Result<void> checkPlace(const QString& path) {
 
 // The last bytes of the file, from the first line that starts within them; nothing when it is
 // shorter. Empty for a file that cannot be read.
-QByteArray tail(const QString& path, qint64 bytes, bool* cut = nullptr) {
+QByteArray tail(const QString& path, qint64 bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const qint64 size = file.size();
-    if (size <= bytes) {
-        if (cut)
-            *cut = false;
+    if (size <= bytes)
         return file.read(bytes);
-    }
     if (!file.seek(size - bytes))
         return {};
     QByteArray kept = file.read(bytes);
     const qsizetype lineEnd = kept.indexOf('\n');
     kept.remove(0, lineEnd < 0 ? 0 : lineEnd + 1);
-    if (cut)
-        *cut = true;
     return kept;
 }
 
 // Cuts the log to its latest KeptBytes, from the first line that starts within them.
-Result<void> keepLatest(const QString& path) {
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() <= KeptBytes)
+Result<void> keepLatest(const WorkspacePlace& log) {
+    if (log.dir.kind(log.name) != DirHandle::Kind::File)
         return succeeded();
     bool cut = false;
-    const QByteArray kept = tail(path, KeptBytes, &cut);
+    const Result<QByteArray> tail = log.dir.readTail(log.name, KeptBytes, &cut);
+    if (!tail)
+        return tail.failure();
     if (!cut)
-        return failure(path, QStringLiteral("it cannot be read"));
-    return saveFileWhole(path, kept);
+        return succeeded();
+    QByteArray kept = *tail;
+    const qsizetype lineEnd = kept.indexOf('\n');
+    kept.remove(0, lineEnd < 0 ? 0 : lineEnd + 1);
+    return log.dir.saveFile(log.name, kept);
 }
 
 // A log with another name elsewhere (a hard link) would carry the updater's output there: the name
 // here is removed, and the log starts afresh as a file of its own.
-Result<void> startAfreshWhenShared(const QString& path) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path)
-#else
-    struct stat entry {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink > 1 &&
-        ::unlink(name.constData()) != 0)
-        return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
-#endif
-    return succeeded();
+Result<void> startAfreshWhenShared(const WorkspacePlace& log) {
+    if (!log.dir.hasOtherNames(log.name))
+        return succeeded();
+    return log.dir.removeTree(log.name);
 }
 
-Result<void> append(const QString& path, const QString& line) {
+Result<void> append(const WorkspacePlace& log, const QString& line) {
+    return log.dir.appendFile(log.name, (line + QLatin1Char('\n')).toUtf8());
+}
+
+// The log's place, as the workspace's writer holds it.
+Result<WorkspacePlace> placeOf(const Workspace& ws, const QString& path) {
     if (Result<void> place = checkPlace(path); !place)
-        return place;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return failure(path, file.errorString());
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return failure(path, file.errorString());
-    return succeeded();
+        return place.failure();
+    Result<WorkspacePlace> log = workspacePlaceOf(ws, path);
+    if (!log && log.failure().kind != Failure::Kind::Refused)
+        return failure(path, log.error());
+    return log;
 }
 
 } // namespace
 
-Result<void> begin(const QString& path, const QString& commandLine, const QDateTime& startedAt) {
-    if (Result<void> place = checkPlace(path); !place)
-        return place;
-    if (Result<void> own = startAfreshWhenShared(path); !own)
+Result<void> begin(const Workspace& ws, const QString& path, const QString& commandLine, const QDateTime& startedAt) {
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
+    const Result<WorkspacePlace> log = placeOf(ws, path);
+    if (!log)
+        return log.failure();
+    if (Result<void> own = startAfreshWhenShared(*log); !own)
         return own;
-    if (Result<void> kept = keepLatest(path); !kept)
+    if (Result<void> kept = keepLatest(*log); !kept)
         return kept;
-    return append(path, FrameMark + startedAt.toString(Qt::ISODate) + QLatin1Char(' ') + commandLine);
+    return append(*log, FrameMark + startedAt.toString(Qt::ISODate) + QLatin1Char(' ') + commandLine);
 }
 
-Result<void> end(const QString& path, const QString& resultLine, bool updaterEnded) {
-    if (Result<void> appended = append(path, FrameMark + resultLine); !appended)
+Result<void> end(const Workspace& ws, const QString& path, const QString& resultLine, bool updaterEnded) {
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken();
+    const Result<WorkspacePlace> log = placeOf(ws, path);
+    if (!log)
+        return log.failure();
+    if (Result<void> appended = append(*log, FrameMark + resultLine); !appended)
         return appended;
-    return updaterEnded ? keepLatest(path) : succeeded();
+    return updaterEnded ? keepLatest(*log) : succeeded();
 }
 
 Result<QString> latest(const QString& path) {

@@ -31,7 +31,7 @@ Result<void> UpdateRun::start(const UpdaterCommand& command) {
     m_logFile = m_ws.updateLogFile();
     m_program = command.program;
     const QString commandLine = QDir::toNativeSeparators(command.program) + QLatin1Char(' ') + command.parameter.text;
-    if (Result<void> log = UpdateLog::begin(m_logFile, commandLine, m_clock.currentDateTime()); !log)
+    if (Result<void> log = UpdateLog::begin(m_ws, m_logFile, commandLine, m_clock.currentDateTime()); !log)
         return log;
 
     m_running = true;
@@ -52,7 +52,7 @@ void UpdateRun::finish(const LaunchResult& result) {
     m_progress.stop();
     const UpdateOutcome outcome = updateOutcomeOf(m_ws, m_program, result, m_launcher.waitLimitMs());
     // The run has happened; a log that cannot take its last line does not change its outcome.
-    (void)UpdateLog::end(m_logFile, outcome.line, result.outcome != LaunchResult::Outcome::StillRunning);
+    (void)UpdateLog::end(m_ws, m_logFile, outcome.line, result.outcome != LaunchResult::Outcome::StillRunning);
     m_running = false;
     emit ended(outcome);
 }

@@ -81,7 +81,7 @@ void TFBootSer::Btn_COM_ListClick() {
 bool TFBootSer::acceptFirstStep() {
     if (!CB_Com->currentText().isEmpty()) {
         // As with the Ethernet address: remembering must not stand between the user and the update.
-        (void)DeviceMemoryFile::rememberSerialPort(m_ws.Project_Dir, CB_Com->currentText());
+        (void)DeviceMemoryFile::rememberSerialPort(m_ws, CB_Com->currentText());
         return true;
     }
     m_services.prompts->error(this, m_ws.text(TextIndex::SelectComPort));

@@ -123,7 +123,7 @@ bool TFBootTCP::acceptFirstStep() {
     m_ws.Last_IP_Address = typedAddress();
     // Remembering only saves typing next time: a folder that cannot take the file must not stand
     // between the user and the update, so a failure is left unsaid.
-    (void)DeviceMemoryFile::rememberIpAddress(m_ws.Project_Dir, m_ws.Last_IP_Address);
+    (void)DeviceMemoryFile::rememberIpAddress(m_ws, m_ws.Last_IP_Address);
     return true;
 }
 

@@ -79,6 +79,18 @@ std::optional<qint64> workEntryProcess(const QString& entry) {
     return std::nullopt;
 }
 
+// Removes what saves (DirHandle::saveFile) that a killed run made left in dir: only entries named as
+// their temporary files are, whose process is gone, and only regular files; links and anything else
+// stay.
+void removeStrayTemporaries(const DirHandle& dir) {
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const std::optional<qint64> pid = DirHandle::temporaryProcess(name);
+        if (pid && !processRuns(*pid) && dir.kind(name) == DirHandle::Kind::File)
+            (void)dir.removeTree(name);
+    }
+}
+
 } // namespace
 
 std::optional<int> nameRuleRefusal(const QString& name) {
@@ -234,6 +246,18 @@ void removeLeftovers(const QString& projectsDir) {
         const std::optional<qint64> pid = workEntryProcess(name);
         if (pid && !processRuns(*pid))
             (void)projects->removeTree(name);
+    }
+    // A configuration's files are saved through temporary files beside them; a run killed while it
+    // saved leaves one there. Each directory is opened without following a link.
+    for (const QString& name : list(projectsDir)) {
+        const Result<DirHandle> dir = DirHandle::open(projects->pathOf(name));
+        if (!dir)
+            continue;
+        removeStrayTemporaries(*dir);
+        if (dir->kind(QStringLiteral("bin")) != DirHandle::Kind::Dir)
+            continue;
+        if (const Result<DirHandle> bin = DirHandle::open(dir->pathOf(QStringLiteral("bin"))))
+            removeStrayTemporaries(*bin);
     }
 }
 

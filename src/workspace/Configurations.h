@@ -80,7 +80,9 @@ QString workEntryName(const QString& kind);
 QStringList leftoverNames(const QString& projectsDir, const QString& kind);
 
 // Removes the work entries of PROJECTS whose process is no longer running (links as links, never
-// followed). Both programs call it when they start; failures are silent, the next start tries again.
+// followed), and the temporary files of saves of such a process inside each configuration and its
+// bin (DirHandle::temporaryProcess): nothing else, whatever its name. Both programs call it when they
+// start; failures are silent, the next start tries again.
 void removeLeftovers(const QString& projectsDir);
 
 } // namespace Configurations

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <QSaveFile>
 #else
@@ -136,6 +138,34 @@ Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path,
 std::function<void(const QString&)>& DirHandle::beforeStep() {
     static std::function<void(const QString&)> seam;
     return seam;
+}
+
+std::optional<qint64> DirHandle::temporaryProcess(const QString& name) {
+    // ".<name>.<process>-<hex>.part", as a save names its temporary entry.
+    const QLatin1StringView suffix(".part");
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(suffix))
+        return std::nullopt;
+    const QString stem = name.chopped(suffix.size());
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot < 2)
+        return std::nullopt;
+    const QString tail = stem.mid(dot + 1);
+    const qsizetype dash = tail.indexOf(QLatin1Char('-'));
+    if (dash <= 0 || dash == tail.size() - 1)
+        return std::nullopt;
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        const QChar c = tail.at(i);
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex = digit || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        if (i == dash || (i < dash ? digit : hex))
+            continue;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 pid = tail.left(dash).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return std::nullopt;
+    return pid;
 }
 
 DirHandle::~DirHandle() {
@@ -291,6 +321,59 @@ Result<QByteArray> DirHandle::readFile(const QString& name, qint64 limit) const 
 #endif
 }
 
+Result<QByteArray> DirHandle::readTail(const QString& name, qint64 bytes, bool* cut) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    if (kind(name) != Kind::File)
+        return cannot("read", path, QStringLiteral("it is not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannot("read", path, file.errorString());
+    const qint64 size = file.size();
+    if (cut)
+        *cut = size > bytes;
+    if (size > bytes && !file.seek(size - bytes))
+        return cannot("read", path, file.errorString());
+    return file.read(bytes);
+#else
+    const int fd = openBeneath(m_fd, QFile::encodeName(name), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return cannot("read", path, systemReason());
+    struct stat info {};
+    QByteArray tail;
+    QString problem;
+    if (::fstat(fd, &info) != 0)
+        problem = systemReason();
+    else if (!S_ISREG(info.st_mode))
+        problem = QStringLiteral("it is not a regular file");
+    else {
+        // A file that grows meanwhile (an updater still writing) gives what it held when asked.
+        const qint64 start = std::max<qint64>(0, info.st_size - bytes);
+        tail.resize(static_cast<qsizetype>(info.st_size - start));
+        qsizetype done = 0;
+        while (done < tail.size()) {
+            const ssize_t got = ::pread(fd, tail.data() + done, static_cast<size_t>(tail.size() - done),
+                                        static_cast<off_t>(start + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                problem = systemReason();
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        tail.truncate(done);
+        if (cut)
+            *cut = start > 0;
+    }
+    ::close(fd);
+    if (!problem.isEmpty())
+        return cannot("read", path, problem);
+    return tail;
+#endif
+}
+
 Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents) const {
     const QString path = pathOf(name);
     stepSeam(path);
@@ -331,6 +414,49 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
 #endif
 }
 
+Result<void> DirHandle::appendFile(const QString& name, const QByteArray& bytes) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction() || (info.exists() && !info.isFile()))
+        return cannot("write", path, QStringLiteral("it is not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return cannot("write", path, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        return cannot("write", path, file.errorString());
+    return succeeded();
+#else
+    const int fd = openBeneath(m_fd, QFile::encodeName(name), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return cannot("write", path, systemReason());
+    struct stat info {};
+    QString problem;
+    if (::fstat(fd, &info) != 0)
+        problem = systemReason();
+    else if (!S_ISREG(info.st_mode))
+        problem = QStringLiteral("it is not a regular file");
+    else if (info.st_nlink > 1)
+        problem = QStringLiteral("it has another name elsewhere");
+    qsizetype done = 0;
+    while (problem.isEmpty() && done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            problem = put < 0 ? systemReason() : QStringLiteral("nothing could be written");
+        else
+            done += put;
+    }
+    if (::close(fd) != 0 && problem.isEmpty())
+        problem = systemReason();
+    if (!problem.isEmpty())
+        return cannot("write", path, problem);
+    return succeeded();
+#endif
+}
+
 Result<void> DirHandle::rename(const QString& from, const QString& to, const DirHandle* target, QString* reason) const {
     const DirHandle& into = target ? *target : *this;
     const QString path = pathOf(from);
@@ -366,6 +492,29 @@ Result<void> DirHandle::removeTree(const QString& name) const {
 #else
     return removeBelow(m_fd, QFile::encodeName(name), path, 0);
 #endif
+}
+
+Result<WorkspacePlace> workspacePlaceOf(const Workspace& ws, const QString& path) {
+    const QString prefix = ws.Projects_Dir + QLatin1Char('/');
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return cannot("open", path, QStringLiteral("it is no file of a directory"));
+    const QString name = path.mid(slash + 1);
+    if (ws.Projects_Dir.isEmpty() || !path.startsWith(prefix)) {
+        Result<DirHandle> dir = DirHandle::open(path.left(slash));
+        if (!dir)
+            return dir.failure();
+        return WorkspacePlace{std::move(dir).value(), name};
+    }
+    Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects)
+        return projects.failure();
+    if (slash < prefix.size())
+        return WorkspacePlace{std::move(projects).value(), name};
+    Result<DirHandle> dir = projects->openDir(path.mid(prefix.size(), slash - prefix.size()));
+    if (!dir)
+        return dir.failure();
+    return WorkspacePlace{std::move(dir).value(), name};
 }
 
 Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const QByteArray& contents) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct Workspace;
 
@@ -42,9 +43,15 @@ public:
 
     // Reads the regular file name in this one, at most limit bytes; a link is refused.
     Result<QByteArray> readFile(const QString& name, qint64 limit) const;
+    // The last bytes of the regular file name in this one, the whole file when it is not longer; cut
+    // tells which. A link is refused.
+    Result<QByteArray> readTail(const QString& name, qint64 bytes, bool* cut = nullptr) const;
     // Writes the file name in this one whole or not at all: a temporary entry beside it, written,
     // flushed to the disk, then renamed over it. A link in its place is replaced, never written through.
     Result<void> saveFile(const QString& name, const QByteArray& contents) const;
+    // Appends bytes to the regular file name in this one, made when it is missing. A link, anything but
+    // a regular file and a file with another name elsewhere (a hard link) are refused.
+    Result<void> appendFile(const QString& name, const QByteArray& bytes) const;
     // Renames the entry from in this one to to in target (this one when it is not given). A failure's
     // reason alone, as the system gives it, goes to reason when given.
     Result<void> rename(const QString& from, const QString& to, const DirHandle* target = nullptr,
@@ -58,6 +65,10 @@ public:
     const QString& path() const { return m_path; }
     QString pathOf(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
+    // The process that made name as the temporary entry of a save (".ParGen.xml.1234-5f3a.part"); nothing
+    // for any other name. What a killed save left is known by it once that process is gone.
+    static std::optional<qint64> temporaryProcess(const QString& name);
+
     // Test seam: called with the path about to be reached before each step that reaches beneath a
     // handle, so that a test can swap a directory for a link at the worst moment.
     static std::function<void(const QString&)>& beforeStep();
@@ -70,6 +81,15 @@ private:
     int m_fd = -1;
     QString m_path;
 };
+
+// The directory that holds a file of the workspace, and the file's name in it.
+struct WorkspacePlace {
+    DirHandle dir;
+    QString name;
+};
+// Where path is: beneath the handle of the workspace's PROJECTS when it lies below it, else in the
+// directory opened by its path (a link refused).
+Result<WorkspacePlace> workspacePlaceOf(const Workspace& ws, const QString& path);
 
 // Writes path whole or not at all; a path below the workspace's PROJECTS goes beneath its handle.
 Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const QByteArray& contents);

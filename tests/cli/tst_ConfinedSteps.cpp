@@ -5,7 +5,6 @@
 #include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,16 +40,6 @@ QString text(int index) {
     return ws.text(index);
 }
 
-// Every entry below root with a digest of its bytes.
-QStringList state(const QString& root) {
-    QStringList entries;
-    for (const QString& entry : TestFiles::everything(root))
-        entries.append(
-            entry + u" "_s +
-            QString::fromLatin1(QCryptographicHash::hash(TestFiles::read(entry), QCryptographicHash::Sha1).toHex()));
-    return entries;
-}
-
 } // namespace
 
 void TestConfinedSteps::init() {
@@ -60,7 +49,10 @@ void TestConfinedSteps::init() {
     m_cli = std::make_unique<CliRunner>(m_dir->path());
     QCOMPARE(m_cli->run({u"set"_s, u"Alpha"_s, u"Profi_ID=9"_s}).status, 0);
     QCOMPARE(m_cli->run({u"image"_s, u"Alpha"_s}).status, 0);
+    QCOMPARE(m_cli->run({u"export"_s, u"Alpha"_s, m_dir->path() + u"/alpha.xml"_s}).status, 0);
     QVERIFY(TestFiles::write(m_dir->path() + u"/plan.csv"_s, "Name,Profi_ID\nAlpha,12\n"));
+    // What a serial update needs besides the configuration.
+    QVERIFY(TestFiles::write(m_dir->path() + u"/MASTER/sim41830.sim"_s, QByteArray(1000, 'S')));
     // An outside directory that looks like a configuration, and more.
     QVERIFY(TestFiles::write(outside() + u"/ParGen.xml"_s, "outside parameters"));
     QVERIFY(TestFiles::write(outside() + u"/bin/bank.bin"_s, "outside image"));
@@ -74,33 +66,60 @@ void TestConfinedSteps::cleanup() {
 
 void TestConfinedSteps::directorySwappedForALinkMidway_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("delete") << QStringList{u"delete"_s, u"Alpha"_s, u"--yes"_s};
-    QTest::addRow("set") << QStringList{u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s};
-    QTest::addRow("copy") << QStringList{u"copy"_s, u"Alpha"_s, u"Beta"_s};
-    QTest::addRow("image") << QStringList{u"image"_s, u"Alpha"_s};
-    QTest::addRow("plan") << QStringList{u"plan"_s, u"<dir>/plan.csv"_s};
+    // The entry of PROJECTS that is swapped (the start of its name), and the step at which: the nth
+    // that reaches a path ending so, that reaches the entry itself (".") or anything beneath it ("").
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("nth");
+    const QString alpha = u"Alpha"_s;
+    QTest::addRow("delete") << QStringList{u"delete"_s, u"Alpha"_s, u"--yes"_s} << alpha << QString() << 1;
+    QTest::addRow("set") << QStringList{u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s} << alpha << QString() << 1;
+    QTest::addRow("copy") << QStringList{u"copy"_s, u"Alpha"_s, u"Beta"_s} << alpha << QString() << 1;
+    QTest::addRow("image") << QStringList{u"image"_s, u"Alpha"_s} << alpha << QString() << 1;
+    QTest::addRow("plan") << QStringList{u"plan"_s, u"<dir>/plan.csv"_s} << alpha << QString() << 1;
+    // The configuration being built, swapped while it is filled and just before it is put in place.
+    const QStringList import{u"import"_s, u"<dir>/alpha.xml"_s, u"Beta"_s};
+    QTest::addRow("import, filling") << import << u".building-"_s << u"/ParGen.xml"_s << 1;
+    QTest::addRow("import, putting in place") << import << u".building-"_s << u"."_s << 3;
+    QTest::addRow("copy, putting in place")
+        << QStringList{u"copy"_s, u"Alpha"_s, u"Beta"_s} << u".building-"_s << u"."_s << 3;
+    // The update writes the image, remembers the device and frames the updater's output in its log.
+    const QStringList update{u"update"_s, u"Alpha"_s, u"--port"_s, u"ttyS1"_s, u"--no-verify"_s};
+    QTest::addRow("update") << update << alpha << QString() << 1;
+    QTest::addRow("update, remembering the device") << update << alpha << u"."_s << 1;
+    QTest::addRow("update, opening its log") << update << alpha << u"/PROJECTS/Alpha/bin"_s << 2;
+    QTest::addRow("update, closing its log") << update << alpha << u"/PROJECTS/Alpha/bin"_s << 3;
 }
 
 void TestConfinedSteps::directorySwappedForALinkMidway() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, entry);
+    QFETCH(QString, step);
+    QFETCH(int, nth);
     arguments.replaceInStrings(u"<dir>"_s, m_dir->path());
-    const QStringList before = state(outside());
-    const QString alpha = projects() + u"/Alpha"_s;
+    const QStringList before = TestFiles::listing(outside());
+    const QString swappedStart = projects() + u"/"_s + entry;
+    int seen = 0;
     bool swapped = false;
-    // When the command has checked Alpha and is about to use it, another program puts a link to the
-    // outside directory in its place.
+    // When the command has checked the entry and is about to use it, another program puts a link to
+    // the outside directory in its place.
     DirHandle::beforeStep() = [&](const QString& path) {
-        if (swapped || !path.startsWith(alpha))
+        if (swapped || !path.startsWith(swappedStart))
             return;
-        swapped = QDir().rename(alpha, m_dir->path() + u"/moved"_s) && QFile::link(outside(), alpha);
+        const QString reached = projects() + u"/"_s + path.mid(projects().size() + 1).section(u'/', 0, 0);
+        const bool atStep = step.isEmpty() || (step == u"."_s ? path == reached : path.endsWith(step));
+        if (!atStep || ++seen < nth)
+            return;
+        swapped = QDir().rename(reached, m_dir->path() + u"/moved"_s) && QFile::link(outside(), reached);
     };
     const CliRun result = m_cli->run(arguments);
     DirHandle::beforeStep() = nullptr;
     QVERIFY(swapped);
-    QCOMPARE(state(outside()), before);
+    QCOMPARE(TestFiles::listing(outside()), before);
     // Whatever the command said, nothing of the link's target became a configuration.
     QVERIFY2(result.status == 0 || result.status == 3, qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(projects() + u"/Beta"_s));
+    QVERIFY(!QFileInfo(projects() + u"/Beta"_s).isSymLink());
 }
 
 void TestConfinedSteps::projectsThatIsALinkIsRefused_data() {
@@ -118,12 +137,12 @@ void TestConfinedSteps::projectsThatIsALinkIsRefused() {
     const QString elsewhere = m_dir->path() + u"/elsewhere"_s;
     QVERIFY(QDir().rename(projects(), elsewhere));
     QVERIFY(QFile::link(elsewhere, projects()));
-    const QStringList before = state(elsewhere);
+    const QStringList before = TestFiles::listing(elsewhere);
 
     const CliRun result = m_cli->run(arguments);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.endsWith(text(TextIndex::ProjectsIsLink).arg(projects()) + u"\n"_s), qPrintable(result.err));
-    QCOMPARE(state(elsewhere), before);
+    QCOMPARE(TestFiles::listing(elsewhere), before);
 }
 
 QTEST_GUILESS_MAIN(TestConfinedSteps)

@@ -4,18 +4,20 @@
 #include "Processes.h"
 #include "TestFiles.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
-// A plan changes the workspace and the GSD directory all or nothing: a failure while it writes leaves
-// both byte for byte as they were; a plan killed at any moment leaves them, after the next start, as
-// they were or as the whole plan makes them. A GSD file that is a link is replaced, never written
+// A plan changes the workspace and the GSD directory all or nothing: a failure while it writes (a
+// read-only directory, a full file system, no inodes left) leaves both byte for byte as they were; a
+// plan killed at any moment leaves them, after the next start, as they were or as the whole plan
+// makes them, and so does a copy or an import. A GSD file that is a link is replaced, never written
 // through.
 class TestPlanTransactions : public QObject {
     Q_OBJECT
@@ -23,8 +25,12 @@ private slots:
     void init();
 
     void readOnlyGsdDirectoryChangesNothing();
+    void fullFileSystemChangesNothing_data();
+    void fullFileSystemChangesNothing();
     void gsdLinksAreReplacedNotFollowed();
     void killedAnywhereIsAllOrNothing();
+    void copiesAndImportsKilledAnywhereAreAllOrNothing_data();
+    void copiesAndImportsKilledAnywhereAreAllOrNothing();
 
 private:
     QString path(const QString& relative) const { return m_dir->path() + u"/"_s + relative; }
@@ -81,16 +87,37 @@ bool run(const QString& program, const QStringList& arguments) {
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Runs script with sh in a mount namespace of its own; nothing when this process may not make one.
+std::optional<QString> runInMountNamespace(const QString& script, const QStringList& arguments) {
+    if (!runsAsRoot())
+        return std::nullopt;
+    QProcess process;
+    process.start(u"unshare"_s, QStringList{u"-m"_s, u"sh"_s, u"-c"_s, script, u"sh"_s} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() == 99)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
+// Kills the program started with arguments after waitMs; whether it was still running then.
+bool killAfter(const QStringList& arguments, qint64 waitMs) {
+    QProcess program;
+    program.start(QStringLiteral(FABRICATOR_CLI), arguments);
+    if (!program.waitForStarted())
+        return false;
+    QThread::msleep(static_cast<unsigned long>(waitMs));
+    const bool wasRunning = program.state() == QProcess::Running;
+    killProcess(program.processId());
+    program.waitForFinished(30000);
+    return wasRunning;
+}
+
 } // namespace
 
 QStringList TestPlanTransactions::state(const QString& root) const {
     QStringList entries;
     for (const QString& sub : {u"/PROJECTS"_s, u"/gsd"_s}) {
-        for (const QString& entry : TestFiles::everything(root + sub)) {
-            const QByteArray digest =
-                QCryptographicHash::hash(TestFiles::read(entry), QCryptographicHash::Sha1).toHex();
-            entries.append(entry.mid(root.size()) + u" "_s + QString::fromLatin1(digest));
-        }
+        for (const QString& entry : TestFiles::listing(root + sub))
+            entries.append(sub + entry);
     }
     return entries;
 }
@@ -119,6 +146,54 @@ void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
     QVERIFY2(result.err.endsWith(u"0\n"_s), qPrintable(result.err));
     QVERIFY(TestFiles::write(workspace + u"/gsd/Gw0.gsd"_s, "earlier GSD")); // the mount hid it
     QCOMPARE(state(workspace), before);
+}
+
+void TestPlanTransactions::fullFileSystemChangesNothing_data() {
+    // What the file system has room for beyond the workspace: kilobytes and inodes.
+    QTest::addColumn<int>("freeKilobytes");
+    QTest::addColumn<int>("freeInodes");
+    QTest::addRow("full") << 96 << 100000;
+    QTest::addRow("no inodes") << 100000 << 40;
+}
+
+void TestPlanTransactions::fullFileSystemChangesNothing() {
+    QFETCH(int, freeKilobytes);
+    QFETCH(int, freeInodes);
+    const QString original = path(u"original"_s);
+    QVERIFY(prepare(original));
+    QCOMPARE(runIn(original, {u"list"_s}).status, 0);
+    const QStringList before = state(original);
+    const QString mounted = path(u"mounted"_s);
+    const QString out = path(u"out"_s);
+    QVERIFY(QDir().mkpath(mounted));
+    QVERIFY(QDir().mkpath(out + u"/ws"_s));
+
+    // The workspace on a small file system of its own, shrunk to what it holds and a little more; the
+    // plan, then the next start; then what is there is copied out of the namespace.
+    const QString script = uR"sh(mount -t tmpfs -o size=64m,nr_inodes=200000 tmpfs "$1" || exit 99
+cp -a "$2/." "$1/" || exit 99
+used=$(df -k --output=used "$1" | tail -n 1); inodes=$(df --output=iused "$1" | tail -n 1)
+mount -o "remount,size=$((used + $5))k,nr_inodes=$((inodes + $6))" "$1" || exit 99
+"$4" --workspace "$1" plan "$1/plan.csv" --gsd "$1/gsd" >"$3/out" 2>"$3/err"
+echo $? >"$3/status"
+mkdir -p "$3/plan" && cp -a "$1/." "$3/plan/"
+"$4" --workspace "$1" list >/dev/null 2>>"$3/err"
+cp -a "$1/." "$3/ws/")sh"_s;
+    const std::optional<QString> failed =
+        runInMountNamespace(script, {mounted, original, out, QStringLiteral(FABRICATOR_CLI),
+                                     QString::number(freeKilobytes), QString::number(freeInodes)});
+    if (!failed)
+        QSKIP("mounting a small file system needs root and a mount namespace of its own");
+    QVERIFY2(failed->isEmpty(), qPrintable(*failed));
+    const QString err = QString::fromUtf8(TestFiles::read(out + u"/err"_s));
+    QCOMPARE(TestFiles::read(out + u"/status"_s), QByteArray("3\n"));
+    QCOMPARE(TestFiles::read(out + u"/out"_s), QByteArray());
+    qDebug("%s", qPrintable(err.trimmed()));
+    QVERIFY2(err.contains(u"No space left on device"_s), qPrintable(err));
+    // Some rows were staged before the file system was full; none of them counts as applied.
+    QVERIFY2(err.endsWith(u"0\n"_s), qPrintable(err));
+    QCOMPARE(state(out + u"/plan"_s), before);
+    QCOMPARE(state(out + u"/ws"_s), before);
 }
 
 void TestPlanTransactions::gsdLinksAreReplacedNotFollowed() {
@@ -176,6 +251,53 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,
                  qPrintable(u"moment %1 (%2 ms): %3"_s.arg(moment).arg(planMs * moment / 10).arg(now.join(u"\n"_s))));
+    }
+    QVERIFY(killedMidway > 0);
+}
+
+void TestPlanTransactions::copiesAndImportsKilledAnywhereAreAllOrNothing_data() {
+    QTest::addColumn<QStringList>("arguments"); // <ws>: the workspace
+    QTest::addRow("copy") << QStringList{u"copy"_s, u"Gw0"_s, u"Copied"_s};
+    QTest::addRow("import") << QStringList{u"import"_s, u"<ws>/Gw3.xml"_s, u"Imported"_s};
+}
+
+void TestPlanTransactions::copiesAndImportsKilledAnywhereAreAllOrNothing() {
+    QFETCH(QStringList, arguments);
+    const QString original = path(u"original"_s);
+    QVERIFY(prepare(original));
+    // A large image, so that there is a moment while it is copied.
+    QVERIFY(TestFiles::write(original + u"/PROJECTS/Gw0/bin/bank.bin"_s, QByteArray(4 * 1024 * 1024, 'B')));
+    QCOMPARE(runIn(original, {u"export"_s, u"Gw3"_s, original + u"/Gw3.xml"_s}).status, 0);
+    const QStringList before = state(original);
+    const auto argumentsIn = [&arguments](const QString& workspace) {
+        QStringList in = arguments;
+        in.replaceInStrings(u"<ws>"_s, workspace);
+        return QStringList{u"--workspace"_s, workspace} + in;
+    };
+    const QString whole = path(u"whole"_s);
+    QVERIFY(QDir().mkpath(whole));
+    QVERIFY(copyTree(original, whole));
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun done = runCliProgram(argumentsIn(whole));
+    QCOMPARE(done.status, 0);
+    const qint64 runMs = std::max<qint64>(timer.elapsed(), 20);
+    const QStringList after = state(whole);
+    QVERIFY(after != before);
+
+    int killedMidway = 0;
+    for (int moment = 0; moment < 20; ++moment) {
+        const QString workspace = path(u"run%1"_s.arg(moment));
+        QVERIFY(QDir().mkpath(workspace));
+        QVERIFY(copyTree(original, workspace));
+        // From the start of the program to just after the end of a whole run.
+        killedMidway += killAfter(argumentsIn(workspace), runMs * moment / 18) ? 1 : 0;
+        // The next start removes what the killed run left.
+        QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
+        const QStringList now = state(workspace);
+        qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
+        QVERIFY2(now == before || now == after,
+                 qPrintable(u"moment %1 (%2 ms): %3"_s.arg(moment).arg(runMs * moment / 18).arg(now.join(u"\n"_s))));
     }
     QVERIFY(killedMidway > 0);
 }

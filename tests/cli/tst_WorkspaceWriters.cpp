@@ -46,19 +46,6 @@ QString text(int index) {
     return ws.text(index);
 }
 
-// Every file below root with a digest of its bytes; the lock file is no content.
-QStringList state(const QString& root) {
-    QStringList entries;
-    for (const QString& entry : TestFiles::everything(root)) {
-        if (entry.endsWith(u"/.lock"_s))
-            continue;
-        entries.append(
-            entry + u" "_s +
-            QString::fromLatin1(QCryptographicHash::hash(TestFiles::read(entry), QCryptographicHash::Sha1).toHex()));
-    }
-    return entries;
-}
-
 constexpr int Plans = 10;
 constexpr int Names = 6;
 
@@ -118,7 +105,7 @@ void TestWorkspaceWriters::writersGiveUpWhileAnotherProgramWrites() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, concerned);
     arguments.replaceInStrings(u"<dir>"_s, m_dir->path());
-    const QStringList before = state(m_dir->path());
+    const QStringList before = TestFiles::listing(m_dir->path());
     QVERIFY(holdLock(30000));
 
     QElapsedTimer waited;
@@ -129,7 +116,7 @@ void TestWorkspaceWriters::writersGiveUpWhileAnotherProgramWrites() {
     QCOMPARE(result.out, QString());
     const QString prefix = concerned.isEmpty() ? QString() : concerned + u": "_s;
     QCOMPARE(result.err, prefix + text(TextIndex::AnotherWriter) + u"\n"_s);
-    QCOMPARE(state(m_dir->path()), before);
+    QCOMPARE(TestFiles::listing(m_dir->path()), before);
 }
 
 void TestWorkspaceWriters::readersNeverWait_data() {

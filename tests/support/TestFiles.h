@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +33,17 @@ inline QStringList everything(const QString& root) {
             entries.append(entry);
     }
     entries.sort();
+    return entries;
+}
+
+// Every entry below root, as everything lists it, with a digest of its bytes, shown from root on: a
+// tree that a step must leave as it was, or make as another run made it, is compared by it.
+inline QStringList listing(const QString& root) {
+    QStringList entries;
+    for (const QString& entry : everything(root)) {
+        const QByteArray digest = QCryptographicHash::hash(read(entry), QCryptographicHash::Sha1).toHex();
+        entries.append(entry.mid(root.size()) + QLatin1Char(' ') + QString::fromLatin1(digest));
+    }
     return entries;
 }
 

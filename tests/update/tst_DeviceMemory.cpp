@@ -1,4 +1,5 @@
 #include "update/DeviceMemory.h"
+#include "workspace/Workspace.h"
 
 #include "SaveFailure.h"
 #include "TestFiles.h"
@@ -28,14 +29,20 @@ private slots:
     void saveIsWholeOrNothing();
 
 private:
-    QString file() const { return DeviceMemoryFile::path(m_dir->path()); }
+    QString file() const { return DeviceMemoryFile::path(m_ws.Project_Dir); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // A workspace with its configuration open.
+    Workspace m_ws;
 };
 
 void tst_DeviceMemory::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_ws = Workspace();
+    m_ws.Projects_Dir = m_dir->path() + QStringLiteral("/PROJECTS");
+    m_ws.Project_Dir = m_ws.Projects_Dir + QStringLiteral("/Gateway");
+    QVERIFY(QDir().mkpath(m_ws.Project_Dir));
 }
 
 void tst_DeviceMemory::documentIsByteExact_data() {
@@ -56,21 +63,21 @@ void tst_DeviceMemory::documentIsByteExact() {
 }
 
 void tst_DeviceMemory::readsWhatWasWritten() {
-    QVERIFY(DeviceMemoryFile::rememberIpAddress(m_dir->path(), QStringLiteral("10.0.0.7")).ok());
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_dir->path(), QStringLiteral("ttyUSB1")).ok());
+    QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("10.0.0.7")).ok());
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyUSB1")).ok());
     QCOMPARE(TestFiles::read(file()), BothFile);
-    const Result<DeviceMemory> memory = DeviceMemoryFile::read(m_dir->path());
+    const Result<DeviceMemory> memory = DeviceMemoryFile::read(m_ws.Project_Dir);
     QVERIFY(memory.ok());
     QCOMPARE(*memory, (DeviceMemory{QStringLiteral("10.0.0.7"), QStringLiteral("ttyUSB1")}));
 }
 
 void tst_DeviceMemory::rememberingOneKeepsTheOther() {
     QVERIFY(TestFiles::write(file(), BothFile));
-    QVERIFY(DeviceMemoryFile::rememberIpAddress(m_dir->path(), QStringLiteral("192.168.1.2")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_dir->path()),
+    QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("192.168.1.2")).ok());
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
              (DeviceMemory{QStringLiteral("192.168.1.2"), QStringLiteral("ttyUSB1")}));
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_dir->path(), QStringLiteral("ttyS0")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_dir->path()),
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyS0")).ok());
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
              (DeviceMemory{QStringLiteral("192.168.1.2"), QStringLiteral("ttyS0")}));
 }
 
@@ -100,23 +107,23 @@ void tst_DeviceMemory::unusableFileRemembersNothing() {
     QFETCH(DeviceMemory, memory);
     if (!bytes.isNull()) // null: no file
         QVERIFY(TestFiles::write(file(), bytes));
-    QCOMPARE(!DeviceMemoryFile::read(m_dir->path()).ok(), readFails);
-    QCOMPARE(DeviceMemoryFile::remembered(m_dir->path()), memory);
+    QCOMPARE(!DeviceMemoryFile::read(m_ws.Project_Dir).ok(), readFails);
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), memory);
 
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_dir->path(), QStringLiteral("ttyUSB1")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_dir->path()).serialPort, QStringLiteral("ttyUSB1"));
-    QCOMPARE(DeviceMemoryFile::remembered(m_dir->path()).ipAddress, memory.ipAddress);
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyUSB1")).ok());
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort, QStringLiteral("ttyUSB1"));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress, memory.ipAddress);
 }
 
 // A save that fails keeps the earlier file as it was and leaves nothing else behind.
 void tst_DeviceMemory::saveIsWholeOrNothing() {
     const auto entries = [this] {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(m_ws.Project_Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     QVERIFY(TestFiles::write(file(), BothFile));
     {
-        FAIL_SAVES_IN(failing, m_dir->path());
-        const Result<void> saved = DeviceMemoryFile::rememberIpAddress(m_dir->path(), QStringLiteral("10.1.1.1"));
+        FAIL_SAVES_IN(failing, m_ws.Project_Dir);
+        const Result<void> saved = DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("10.1.1.1"));
         QVERIFY(!saved.ok());
         QVERIFY2(saved.error().contains(file()), qPrintable(saved.error()));
     }
@@ -126,7 +133,7 @@ void tst_DeviceMemory::saveIsWholeOrNothing() {
     // A directory where the file belongs stays, and nothing is made beside it.
     QVERIFY(QFile::remove(file()));
     QVERIFY(QDir().mkdir(file()));
-    QVERIFY(!DeviceMemoryFile::rememberSerialPort(m_dir->path(), QStringLiteral("ttyS0")).ok());
+    QVERIFY(!DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyS0")).ok());
     QCOMPARE(entries(), QStringList{QStringLiteral("Device.xml")});
     QVERIFY(QFileInfo(file()).isDir());
 }

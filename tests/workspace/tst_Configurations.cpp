@@ -239,6 +239,16 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(TestFiles::write(projects + u".trash-"_s + own + u"-d/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".other/file"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/ParGen.xml"_s, "x"));
+    // What saves of a configuration's files leave when they are killed, and names like theirs that
+    // are not theirs.
+    QVERIFY(TestFiles::write(projects + u"Plant/.ParGen.xml."_s + gone + u"-1f2e.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/bin/.bank.bin."_s + gone + u"-a0.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.Device.xml."_s + alive + u"-3c.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/notes."_s + gone + u"-1.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.notes."_s + gone + u"-draft.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/."_s + gone + u"-1.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/bin/.kept."_s + gone + u"-1.part/file"_s, "x"));
+    QVERIFY(QFile::link(outside + u"/kept"_s, projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s));
 
     Configurations::removeLeftovers(m_projects);
     running.kill();
@@ -251,7 +261,15 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
                             projects + u".other"_s,
                             projects + u".other/file"_s,
                             projects + u"Plant"_s,
-                            projects + u"Plant/ParGen.xml"_s};
+                            projects + u"Plant/ParGen.xml"_s,
+                            projects + u"Plant/.Device.xml."_s + alive + u"-3c.part"_s,
+                            projects + u"Plant/notes."_s + gone + u"-1.part"_s,
+                            projects + u"Plant/.notes."_s + gone + u"-draft.part"_s,
+                            projects + u"Plant/."_s + gone + u"-1.part"_s,
+                            projects + u"Plant/bin"_s,
+                            projects + u"Plant/bin/.kept."_s + gone + u"-1.part"_s,
+                            projects + u"Plant/bin/.kept."_s + gone + u"-1.part/file"_s,
+                            projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s};
     expected.sort();
     QCOMPARE(everythingBelow(m_projects), expected);
     QCOMPARE(TestFiles::read(outside + u"/kept"_s), QByteArray("outside"));
