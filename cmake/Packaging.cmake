@@ -1,16 +1,17 @@
-# Installation and packages. The programs go in bin, their modules in FABRICATOR_MODULE_INSTALL_DIR,
-# the shipped languages in share/fabricator; on Linux also a desktop entry with its icon, the manual
-# pages, the shell completion, the software centres' metadata and Debian's copyright and changelog.
-# An installed configurator keeps its workspace per user.
+# Installation and packages. On Linux the programs go in bin, their modules in
+# FABRICATOR_MODULE_INSTALL_DIR, the shipped languages in share/fabricator, with a desktop entry and
+# its icon, the manual pages, the shell completion, the software centres' metadata and Debian's
+# copyright and changelog; an installed configurator keeps its workspace per user. On Windows
+# everything goes in one folder with the Qt and MinGW libraries it loads (WindowsDeployment.cmake).
 
 # Directories made by the installation are 0755 whatever the umask of the one who builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS fabricator fabricator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS fabricator fabricator-cli RUNTIME DESTINATION ${FABRICATOR_PROGRAM_INSTALL_DIR})
 install(TARGETS fabricator_http fabricator_serial fabricator_sheetpdf fabricator_modbus
         LIBRARY DESTINATION ${FABRICATOR_MODULE_INSTALL_DIR})
-install(DIRECTORY data/LANGUAGE/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fabricator/LANGUAGE
+install(DIRECTORY data/LANGUAGE/ DESTINATION ${FABRICATOR_DATA_INSTALL_DIR}/LANGUAGE
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         FILES_MATCHING PATTERN "*.lng" PATTERN "*.bmp")
 
@@ -127,22 +128,8 @@ if(UNIX AND NOT APPLE)
     ")
 endif()
 
-# On Windows the Qt libraries and plugins that the programs and the HTTP module need go beside the
-# programs (windeployqt), into the install tree and so into CPack's ZIP and NSIS packages.
 if(WIN32)
-    # MinGW names a module libfabricator_http.dll, but QLibrary looks for fabricator_http.dll there.
-    set_target_properties(fabricator_http fabricator_modbus PROPERTIES PREFIX "")
-    set(deploy_script ${CMAKE_CURRENT_BINARY_DIR}/deploy_fabricator.cmake)
-    file(GENERATE OUTPUT ${deploy_script} CONTENT "include(\"${QT_DEPLOY_SUPPORT}\")
-qt_deploy_runtime_dependencies(
-    EXECUTABLE \"\${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:fabricator>\"
-    ADDITIONAL_EXECUTABLES \"\${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:fabricator-cli>\"
-    ADDITIONAL_MODULES \"${FABRICATOR_MODULE_INSTALL_DIR}/$<TARGET_FILE_NAME:fabricator_http>\"
-                       \"${FABRICATOR_MODULE_INSTALL_DIR}/$<TARGET_FILE_NAME:fabricator_modbus>\"
-    GENERATE_QT_CONF
-    NO_TRANSLATIONS)
-")
-    install(SCRIPT ${deploy_script})
+    include(cmake/WindowsDeployment.cmake)
 endif()
 
 if(NOT WIN32)

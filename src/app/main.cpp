@@ -1,3 +1,4 @@
+#include "base/Console.h"
 #include "lang/TextIndex.h"
 #include "seams/RealServices.h"
 #include "shell/ConfiguratorCommandLine.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -18,6 +20,8 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (const std::optional<QString> answer = configuratorAnswer(arguments)) {
+        attachToParentConsole();
+        const Utf8Console console;
         std::fputs(answer->toUtf8().constData(), stdout);
         return 0;
     }
@@ -37,6 +41,8 @@ int main(int argc, char* argv[]) {
     TFVedivuvadazFirmWare mainWindow(workspace, services, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
+    if (configuratorQuitsAfterStart(arguments))
+        QTimer::singleShot(0, &mainWindow, &QWidget::close);
     if (location.perUser && location.firstUse) {
         services.prompts->information(&mainWindow, workspace.text(TextIndex::PerUserWorkspaceNote) + QLatin1Char('\n') +
                                                        QDir::toNativeSeparators(location.dir));

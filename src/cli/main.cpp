@@ -1,3 +1,4 @@
+#include "base/Console.h"
 #include "base/Modules.h"
 #include "cli/CliContext.h"
 #include "cli/RunCli.h"
@@ -36,6 +37,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const Utf8Console console;
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Fabricator"));
 

@@ -53,6 +53,7 @@ const QList<ConfiguratorOption>& configuratorOptions() {
         {"--version", "print the configurator's version, as its About box shows it"},
         {"--help", "print how the configurator is called"},
         {"--help-man", "write the manual page (roff)", true},
+        {"--quit-after-start", "start, then close the main window as the user would: a check of an installation", true},
     };
     return options;
 }
@@ -67,6 +68,10 @@ std::optional<QString> configuratorAnswer(const QStringList& arguments) {
             return configuratorManualPage();
     }
     return std::nullopt;
+}
+
+bool configuratorQuitsAfterStart(const QStringList& arguments) {
+    return arguments.contains(QLatin1String("--quit-after-start"));
 }
 
 QString configuratorHelp() {

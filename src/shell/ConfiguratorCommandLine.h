@@ -13,13 +13,17 @@
 struct ConfiguratorOption {
     const char* name;
     const char* description;
-    bool hidden = false; // not in the help or the manual page: writes the manual page
+    bool hidden = false; // not in the help or the manual page: for the build and the checks of an installation
 };
 const QList<ConfiguratorOption>& configuratorOptions();
 
 // What the configurator prints instead of starting, for the first of its options on the command line
 // (the arguments after the program's name); nothing when the window is to open.
 std::optional<QString> configuratorAnswer(const QStringList& arguments);
+
+// Whether the configurator is to close its main window as soon as it has started (--quit-after-start),
+// which shows that an installation starts and ends without a display or a person.
+bool configuratorQuitsAfterStart(const QStringList& arguments);
 
 // The help that --help prints: how the program is called and its options.
 QString configuratorHelp();

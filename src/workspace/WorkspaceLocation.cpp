@@ -28,17 +28,24 @@ bool isWritableDirectory(const QString& path) {
 } // namespace
 
 WorkspaceLocation locateWorkspace(const QString& executableDir) {
+    return locateWorkspace(executableDir, isWritableDirectory(executableDir));
+}
+
+WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableDirWritable) {
     WorkspaceLocation location;
     const QString installedData = installedDataDir(executableDir);
-    if (installedData.isEmpty() && isWritableDirectory(executableDir)) {
+    if (installedData.isEmpty() && executableDirWritable) {
         location.dir = executableDir;
         return location;
     }
     location.perUser = true;
     location.dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     location.firstUse = !QFileInfo::exists(location.dir);
+    const QString besideExecutable = executableDir + QStringLiteral("/LANGUAGE");
     if (!installedData.isEmpty())
         location.shippedLanguages = installedData + QStringLiteral("/LANGUAGE");
+    else if (QFileInfo(besideExecutable).isDir())
+        location.shippedLanguages = besideExecutable;
     return location;
 }
 

@@ -11,9 +11,12 @@ struct WorkspaceLocation {
 };
 
 // A portable installation keeps its workspace beside the executable. An installed one (the
-// executable in a bin directory beside share/fabricator) or one whose directory is not writable uses
-// the per-user application data directory, into which the shipped languages are copied on first use.
+// executable in a bin directory beside share/fabricator) or one whose directory is not writable (a
+// folder in Program Files) uses the per-user application data directory, into which the shipped
+// languages (share/fabricator/LANGUAGE, or LANGUAGE beside the executable) are copied on first use.
 WorkspaceLocation locateWorkspace(const QString& executableDir);
+// The same, told whether the executable's directory can be written.
+WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableDirWritable);
 
 // Creates the per-user workspace on first use and copies the shipped language files and flags into
 // its LANGUAGE directory; a portable workspace is left as it is.

@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -277,6 +280,9 @@ void TestMainWindow::reopensOnlyAConfiguration() {
 // A parameters file that is no file, or far too deep, is reported when a step reads it; the
 // configurator goes on.
 void TestMainWindow::hostileParametersFileIsReported() {
+#ifndef Q_OS_UNIX
+    QSKIP("a FIFO is a file of POSIX systems");
+#else
     QVERIFY(TestFiles::write(m_f.root->filePath(QStringLiteral("Fabricator.xml")), settingsNaming("Plant")));
     QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin"))));
     const QString parGen = m_f.root->filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml"));
@@ -292,6 +298,7 @@ void TestMainWindow::hostileParametersFileIsReported() {
     QVERIFY(timer.elapsed() < 1000);
     QVERIFY(!QFileInfo::exists(m_f.root->filePath(QStringLiteral("PROJECTS/Plant/bin/bank.bin"))));
     QVERIFY(m_f.window->close());
+#endif
 }
 
 void TestMainWindow::makerLinksOpenHomePage() {

@@ -178,7 +178,7 @@ void tst_OptionsWorkflow::okStoresTheLanguageAndSavesTheSettings() {
 
 void tst_OptionsWorkflow::failedSaveIsReported() {
     start();
-    SaveFailure failure(m_f.appDir);
+    FAIL_SAVES_IN(failure, m_f.appDir);
     runOptions([](TFSoftOptions* dialog) {
         setConnection(dialog, true, true);
         press(dialog, "Btn_OK");

@@ -2,15 +2,19 @@
 #include "base/BoundedRead.h"
 #include "base/XmlReading.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// Well under a second; a sanitizer build runs many times slower.
+// Well under a second; a sanitizer build runs many times slower, and wine, which runs the tests of the
+// Windows build, is slower at files.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 TimeLimitMs = 15000;
+#elif defined(Q_OS_WIN)
+constexpr qint64 TimeLimitMs = 3000;
 #else
 constexpr qint64 TimeLimitMs = 1000;
 #endif
@@ -81,7 +85,8 @@ void TestXmlReading::notWellFormed() {
     file.close();
     const Result<XmlReading> unclosed = XmlReading::loadFile(path, ReadLimit::XmlFile);
     QVERIFY(!unclosed);
-    QVERIFY2(unclosed.error().startsWith(QStringLiteral("\"%1\" is not a valid XML file: ").arg(path)),
+    QVERIFY2(unclosed.error().startsWith(
+                 QStringLiteral("\"%1\" is not a valid XML file: ").arg(QDir::toNativeSeparators(path))),
              qPrintable(unclosed.error()));
 }
 

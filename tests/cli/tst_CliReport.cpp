@@ -177,7 +177,7 @@ void TestCliReport::failedWriteKeepsEarlierFile() {
     QVERIFY(TestFiles::write(folder + QStringLiteral("/Cfg.pdf"), "earlier"));
     CliRun run;
     {
-        const SaveFailure failure(folder);
+        FAIL_SAVES_IN(failure, folder);
         run = report({QStringLiteral("Cfg"), folder + QStringLiteral("/Cfg.pdf")});
     }
     QCOMPARE(run.status, 3);

@@ -357,9 +357,9 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
                 {QStringLiteral("-c"), QStringLiteral("'%1' --workspace '%2' update Cfg --port ttyS0 --no-verify | cat")
                                            .arg(QStringLiteral(FABRICATOR_CLI), workspace())});
     const bool ended = shell.waitForFinished(20000);
-    const pid_t lingering = pid_t(updater.value("linger"));
+    const qint64 lingering = updater.value("linger");
     if (lingering > 0)
-        ::kill(lingering, SIGKILL);
+        killProcess(lingering);
     QVERIFY(lingering > 0);
     QVERIFY2(ended && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(lastLine(QString::fromUtf8(shell.readAllStandardOutput())),

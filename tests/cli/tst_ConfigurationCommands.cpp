@@ -1,11 +1,10 @@
 #include "CliRunner.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -180,7 +179,10 @@ void TestConfigurationCommands::unreadableProjectsIsAnError() {
         QVERIFY(QDir(m_projects).removeRecursively());
         QVERIFY(TestFiles::write(m_projects, "x"));
     } else {
-        if (::geteuid() == 0)
+#ifdef Q_OS_WIN
+        QSKIP("permission bits do not keep a directory's owner out on Windows");
+#endif
+        if (runsAsRoot())
             QSKIP("permissions do not hold for root");
         QVERIFY(QFile::setPermissions(m_projects, QFileDevice::Permissions()));
     }

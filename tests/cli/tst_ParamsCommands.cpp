@@ -190,7 +190,7 @@ void TestParamsCommands::setReportsAFailedSave() {
     const QByteArray before = TestFiles::read(parGen());
     CliRun result;
     {
-        SaveFailure failure(QFileInfo(parGen()).absolutePath());
+        FAIL_SAVES_IN(failure, QFileInfo(parGen()).absolutePath());
         result = run(args({"set", "Alpha", "Profi_ID=10"}));
     }
     QCOMPARE(result.status, 3);

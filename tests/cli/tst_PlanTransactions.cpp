@@ -1,6 +1,7 @@
 #include "CliProgram.h"
 #include "CliRunner.h"
 #include "ParGenFixture.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,7 @@
 #include <QTest>
 #include <QThread>
 
-#include <csignal>
 #include <optional>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +89,7 @@ bool run(const QString& program, const QStringList& arguments) {
 
 // Runs script with sh in a mount namespace of its own; nothing when this process may not make one.
 std::optional<QString> runInMountNamespace(const QString& script, const QStringList& arguments) {
-    if (geteuid() != 0)
+    if (!runsAsRoot())
         return std::nullopt;
     QProcess process;
     process.start(u"unshare"_s, QStringList{u"-m"_s, u"sh"_s, u"-c"_s, script, u"sh"_s} + arguments);
@@ -107,7 +106,7 @@ bool killAfter(const QStringList& arguments, qint64 waitMs) {
         return false;
     QThread::msleep(static_cast<unsigned long>(waitMs));
     const bool wasRunning = program.state() == QProcess::Running;
-    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    killProcess(program.processId());
     program.waitForFinished(30000);
     return wasRunning;
 }
@@ -129,7 +128,7 @@ void TestPlanTransactions::init() {
 }
 
 void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
-    if (geteuid() != 0)
+    if (!runsAsRoot())
         QSKIP("mounting a read-only file system needs root");
     const QString workspace = path(u"ws"_s);
     QVERIFY(prepare(workspace));
@@ -243,7 +242,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         // From the start of the program to just after the end of a whole plan.
         QThread::msleep(static_cast<unsigned long>(planMs * moment / 10));
         const bool wasRunning = program.state() == QProcess::Running;
-        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
         killedMidway += wasRunning ? 1 : 0;
         // The next start completes or rolls back what the killed run left.

@@ -5,6 +5,7 @@
 //
 // Full and read-only file systems are small tmpfs mounts, which need root; those tests skip otherwise.
 #include "ParGenFixture.h"
+#include "Processes.h"
 #include "TestFiles.h"
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
@@ -19,7 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 namespace {
 
@@ -38,7 +38,7 @@ bool run(const QString& program, const QStringList& arguments, QString* output =
 class TinyFileSystem {
 public:
     TinyFileSystem() {
-        if (geteuid() != 0 || !m_dir.isValid())
+        if (!runsAsRoot() || !m_dir.isValid())
             return;
         m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                                   QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_dir.path()});

@@ -189,7 +189,7 @@ void TestGeneralParameters::failedSaveLeavesTheOldFileIntact() {
     const QByteArray before = TestFiles::read(path());
     QString text;
     {
-        SaveFailure failure(m_dir->path());
+        FAIL_SAVES_IN(failure, m_dir->path());
         const Result<void> saved = Write_ParGen_File(path(), sample());
         QVERIFY(!saved);
         text = saved.error();

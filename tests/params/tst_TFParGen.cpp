@@ -317,7 +317,7 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
     showDialog();
     child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
     {
-        SaveFailure failure(m_f.ws.Project_Dir);
+        FAIL_SAVES_IN(failure, m_f.ws.Project_Dir);
         QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     }
     QCOMPARE(m_f.prompts.errors.size(), 1);

@@ -169,7 +169,7 @@ void TestSheetPdf::failedWriteKeepsEarlierFile() {
     QVERIFY(TestFiles::write(path, "earlier"));
     Result<QString> saved = QString();
     {
-        const SaveFailure failure(m_dir->path());
+        FAIL_SAVES_IN(failure, m_dir->path());
         saved = saveCommissioningSheet(sampleSheet(1), path, AtLink::Refuse, m_renderer);
     }
     QVERIFY(!saved);

@@ -167,7 +167,7 @@ void TestConfigurationTransfer::copyThatFailsLeavesNothing() {
     const QStringList before = TestFiles::everything(m_root->path());
     Result<QString> made = QString();
     {
-        const SaveFailure failing(projects());
+        FAIL_SAVES_IN(failing, projects());
         made = ConfigurationTransfer::copy(m_ws, u"Line 1"_s, u"Line 2"_s);
     }
     QVERIFY(!made.ok());
@@ -371,7 +371,7 @@ void TestConfigurationTransfer::importThatFailsLeavesNothing() {
     const QStringList before = TestFiles::everything(m_root->path());
     Result<QString> made = QString();
     {
-        const SaveFailure failing(projects());
+        FAIL_SAVES_IN(failing, projects());
         made = ConfigurationTransfer::importAs(m_ws, *read, u"New"_s);
     }
     QCOMPARE(made.failure().kind, Failure::Kind::Io);

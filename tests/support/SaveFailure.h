@@ -3,13 +3,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
-// Makes every save into a directory fail while it lives: the directory becomes read-only. A user
-// that may write anyway (root) gets a tiny file-size limit instead, so that writing fails part-way
-// as on a full disk.
+// FAIL_SAVES_IN(name, directory): every save into the directory fails while `name` lives. Windows has
+// no way to do so that holds for the test's own user (a read-only directory takes new files there), so
+// there the test is skipped from this point.
+#ifdef Q_OS_UNIX
+#define FAIL_SAVES_IN(name, directory) const SaveFailure name(directory)
+#else
+#define FAIL_SAVES_IN(name, directory) QSKIP("saves cannot be made to fail on Windows")
+#endif
+
+#ifdef Q_OS_UNIX
+// The directory becomes read-only. A user that may write anyway (root) gets a tiny file-size limit
+// instead, so that writing fails part-way as on a full disk.
 class SaveFailure {
 public:
     explicit SaveFailure(const QString& directory)
@@ -39,3 +51,4 @@ private:
     void (*m_oldHandler)(int) = SIG_DFL;
     bool m_limited = false;
 };
+#endif

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTest>
-#include <csignal>
-#include <sys/types.h>
 
 // The fake updater program that the tests build: where it records what it was given, and how long
 // it runs. The settings travel in the environment, which the started program inherits.
@@ -47,7 +46,7 @@ struct FakeUpdaterRun {
         }
         return -1;
     }
-    pid_t pid() const { return pid_t(value("pid")); }
+    qint64 pid() const { return value("pid"); }
     qint64 exitTimeMs() const { return value("exit"); }
 };
 
@@ -68,16 +67,4 @@ inline QString installFakeUpdater(const QString& dir, const QString& name) {
     if (!QFile::copy(QStringLiteral(FAKE_UPDATER), target))
         return QString();
     return target;
-}
-
-// True while the process runs (a zombie that has ended counts as gone).
-inline bool processRunning(pid_t pid) {
-    if (pid <= 0 || ::kill(pid, 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
 }

@@ -122,7 +122,7 @@ void tst_DeviceMemory::saveIsWholeOrNothing() {
     };
     QVERIFY(TestFiles::write(file(), BothFile));
     {
-        const SaveFailure failing(m_ws.Project_Dir);
+        FAIL_SAVES_IN(failing, m_ws.Project_Dir);
         const Result<void> saved = DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("10.1.1.1"));
         QVERIFY(!saved.ok());
         QVERIFY2(saved.error().contains(file()), qPrintable(saved.error()));

@@ -396,7 +396,7 @@ void tst_UpdateDialog::outcomes() {
         QVERIFY(update(f));
         if (how == QLatin1String("still running")) {
             QTRY_VERIFY(run.pid() > 0);
-            ::kill(run.pid(), SIGKILL);
+            killProcess(run.pid());
         }
 
         auto* result = f.template child<QLabel>("L_Result");

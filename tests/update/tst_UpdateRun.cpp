@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 // The update sequence's run of an updater, with a real child process: the files it needs, the log
 // that frames it, its progress, and the outcome with its line in every shipped language.
@@ -45,7 +44,7 @@ private:
     Workspace m_ws;
     FakeClock m_clock;
     FakeUpdaterRun m_run;
-    QList<pid_t> m_toKill;
+    QList<qint64> m_toKill;
 };
 
 void tst_UpdateRun::init() {
@@ -62,8 +61,8 @@ void tst_UpdateRun::init() {
 }
 
 void tst_UpdateRun::cleanup() {
-    for (pid_t pid : std::as_const(m_toKill))
-        ::kill(pid, SIGKILL);
+    for (qint64 pid : std::as_const(m_toKill))
+        killProcess(pid);
     m_toKill.clear();
     m_dir.reset();
 }
@@ -252,7 +251,7 @@ void tst_UpdateRun::logThatIsALinkRefusesTheStart() {
     QCOMPARE(started.error(), QStringLiteral("Cannot write \"%1\": it is a symbolic link").arg(log()));
     QVERIFY(!run.isRunning());
     QTest::qWait(100);
-    QCOMPARE(m_run.pid(), pid_t(-1));
+    QCOMPARE(m_run.pid(), qint64(-1));
     QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
     QVERIFY(!UpdateLog::latest(log()));
 }

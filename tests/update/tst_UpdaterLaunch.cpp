@@ -50,7 +50,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     FakeUpdaterRun m_run;
     QString m_program;
-    QList<pid_t> m_toKill;
+    QList<qint64> m_toKill;
 };
 
 void tst_UpdaterLaunch::init() {
@@ -62,8 +62,8 @@ void tst_UpdaterLaunch::init() {
 }
 
 void tst_UpdaterLaunch::cleanup() {
-    for (pid_t pid : std::as_const(m_toKill))
-        ::kill(pid, SIGKILL);
+    for (qint64 pid : std::as_const(m_toKill))
+        killProcess(pid);
     m_toKill.clear();
     delete m_dir;
     m_dir = nullptr;
@@ -136,7 +136,7 @@ void tst_UpdaterLaunch::eventLoopRunsMeanwhile() {
 
 void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
     m_run.arm(-1);
-    pid_t pid = 0;
+    qint64 pid = 0;
     {
         QProcessLauncher launcher(300);
         QElapsedTimer timer;
@@ -166,7 +166,7 @@ void tst_UpdaterLaunch::receiverGoneLeavesTheUpdaterRunning() {
     launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), receiver,
                            [&told](const LaunchResult&) { told = true; });
     QTRY_VERIFY(m_run.pid() > 0);
-    const pid_t pid = m_run.pid();
+    const qint64 pid = m_run.pid();
     m_toKill.append(pid);
     delete receiver;
     QTest::qWait(400);

@@ -212,6 +212,9 @@ void TestConfigurations::openAndOpenName() {
 }
 
 void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
+#ifdef Q_OS_WIN
+    QSKIP("starts the POSIX programs true and sleep");
+#endif
     // A process that has ended, one that still runs, and this one.
     QProcess ended;
     ended.start(QStringLiteral("true"), {});

@@ -171,6 +171,9 @@ void TestSettings::failedSaveIsReported() {
 
 // A settings file that is a link (perhaps left dangling) stays one, and its target stays as it was.
 void TestSettings::saveNeverWritesThroughALink() {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, which no file operation follows");
+#endif
     QTemporaryDir outside;
     const QString target = outside.filePath(QStringLiteral("kept.xml"));
     QVERIFY(TestFiles::write(target, "<kept/>"));

@@ -13,6 +13,7 @@ private slots:
     void portableKeepsWorkspaceBesideExecutable_data();
     void portableKeepsWorkspaceBesideExecutable();
     void installedUsesPerUserDirectory();
+    void readOnlyFolderCopiesLanguagesBesideIt();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -73,6 +74,25 @@ void TestWorkspaceLocation::installedUsesPerUserDirectory() {
     prepareWorkspace(later);
     QVERIFY(!QFileInfo::exists(m_perUser + QStringLiteral("/LANGUAGE/Deutsch.lng")));
     QVERIFY(QDir(bin).isEmpty());
+}
+
+// A folder the user cannot write, as Program Files is on Windows, with the languages beside the program.
+void TestWorkspaceLocation::readOnlyFolderCopiesLanguagesBesideIt() {
+    const QString folder = m_dir->filePath(QStringLiteral("Program Files/Fabricator"));
+    for (const char* name : {"Italiano.lng", "Italiano.bmp"})
+        QVERIFY(TestFiles::write(folder + QStringLiteral("/LANGUAGE/") + QLatin1String(name), name));
+
+    const WorkspaceLocation location = locateWorkspace(folder, false);
+    QVERIFY(location.perUser);
+    QVERIFY(location.firstUse);
+    QCOMPARE(location.dir, m_perUser);
+    prepareWorkspace(location);
+    QCOMPARE(QDir(m_perUser + QStringLiteral("/LANGUAGE")).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("Italiano.bmp"), QStringLiteral("Italiano.lng")}));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("LANGUAGE")});
+
+    // The same folder, writable, is a portable workspace.
+    QCOMPARE(locateWorkspace(folder, true).dir, folder);
 }
 
 QTEST_APPLESS_MAIN(TestWorkspaceLocation)
