@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!row.failure.isEmpty())
             continue;
         FuzzSupport::check(Configurations::isSafeName(row.name));
-        FuzzSupport::check(!firstFailingRule(row.parameters));
+        FuzzSupport::check(!firstFailingRule(plan->parameters(row)));
     }
     return 0;
 }

@@ -62,6 +62,11 @@ QString writtenValue(const General_Parameters& p, ParGenElement element) {
 
 } // namespace
 
+QString General_Parameters::*parGenTextField(int index) {
+    static_assert(std::size(TextFields) == ParGenTextFieldCount);
+    return TextFields[index].field;
+}
+
 QList<QPair<QString, QString>> parGenElements(const General_Parameters& p) {
     QList<QPair<QString, QString>> elements;
     for (int i = 0; i < ParGenElementCount; ++i)

@@ -63,5 +63,9 @@ Result<General_Parameters> Read_ParGen_File(const QString& path);
 // The record from the stored texts, as Read_ParGen_File gives it.
 General_Parameters fromStoredParGen(const StoredParGen& stored);
 
+// The text fields of the record, in file order, for code that keeps them all alike.
+inline constexpr int ParGenTextFieldCount = 16;
+QString General_Parameters::*parGenTextField(int index);
+
 // The record as the dialog's drop-downs show it: a stored index that names no entry selects none.
 General_Parameters asShownByDialog(General_Parameters parameters);

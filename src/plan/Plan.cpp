@@ -71,28 +71,24 @@ Result<QStringList> planColumns(const Workspace& ws, const QString& path, const 
 }
 
 // Names that differ only in the case of A to Z would be one directory where case does not count: they
-// have one key.
+// have one key. A name without such letters is its own key, shared rather than copied.
 QString caseKey(const QString& name) {
+    const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    if (std::none_of(name.cbegin(), name.cend(), upper))
+        return name;
     QString key = name;
     for (QChar& c : key) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        if (upper(c))
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return key;
 }
 
 // Checks one row as the New dialog checks a name and as OK in the Set Communication dialog checks the
-// values; fills in its failure, or what it will save.
-// What the rows found so far: the keys of their names, and each distinct cell once, so that the many
-// equal values of a long plan share one copy.
-struct Seen {
-    QSet<QString> names;
-    QSet<QString> cells;
-
-    const QString& cell(const QString& text) { return *cells.insert(text); }
-};
-
-void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, Seen& seen, PlanRow& row) {
+// values; fills in its failure, or keeps what it will save in records. names holds the keys of the
+// names of the rows before it.
+void checkRow(const Workspace& ws, const QStringList& columns, const QStringList& record, QSet<QString>& names,
+              ParameterStore& records, PlanRow& row) {
     if (record.size() != columns.size() + 1) {
         row.failure = ws.text(TextIndex::PlanFieldCount);
         return;
@@ -106,9 +102,9 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         row.failure = ws.text(Configurations::nameRuleRefusal(row.name).value_or(TextIndex::NameNotValid));
         return;
     }
-    const qsizetype known = seen.names.size();
-    seen.names.insert(caseKey(row.name));
-    if (seen.names.size() == known) {
+    const qsizetype known = names.size();
+    names.insert(caseKey(row.name));
+    if (names.size() == known) {
         row.failure = ws.text(TextIndex::PlanNameTwice);
         return;
     }
@@ -116,6 +112,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
     Workspace rowWs = ws;
     Configurations::open(rowWs, row.name);
     row.isNew = !QFileInfo::exists(rowWs.Project_Dir) && !QFileInfo(rowWs.Project_Dir).isSymLink();
+    General_Parameters parameters;
     if (!row.isNew) {
         // Something of that name that is no configuration (a file, a link) is never written through.
         if (!Configurations::isConfiguration(ws.Projects_Dir, row.name)) {
@@ -127,40 +124,48 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
             row.failure = current.error();
             return;
         }
-        row.parameters = asShownByDialog(*current);
+        parameters = asShownByDialog(*current);
     }
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString& cell = seen.cell(record.at(i + 1));
+        const QString& cell = record.at(i + 1);
         if (cell.isEmpty())
             continue;
-        if (const QString problem = setParGenElement(row.parameters, columns.at(i), cell); !problem.isEmpty()) {
+        if (const QString problem = setParGenElement(parameters, columns.at(i), cell); !problem.isEmpty()) {
             row.failure = problem;
             return;
         }
     }
-    if (const std::optional<int> failed = firstFailingRule(row.parameters))
+    if (const std::optional<int> failed = firstFailingRule(parameters)) {
         row.failure = ws.text(*failed);
+        return;
+    }
+    row.record = records.add(parameters);
 }
+
+// Where a row's image is staged: a new configuration and one without bin get a whole bin, one with
+// its bin gets bank.bin beside its ParGen.xml.
+enum class BankPlace : quint8 { InBin, Beside };
 
 // Where a plan stages what it writes, and the renames that put it in place.
 struct Staging {
     const Workspace& ws;
     const DirHandle& projects;
-    QString dirName; // the staging directory in PROJECTS
-    QString gsdDir;
+    QString dirName;      // the staging directory in PROJECTS
+    QString besidePrefix; // of the names staged beside their place in the GSD directory
     std::optional<DirHandle> gsd;
-    QList<Journal::Rename> renames;
-    QStringList gsdStaged; // the GSD file staged for each row
+    Journal& journal;
+    QList<BankPlace> banks; // for each row
     QString stagedPath(const QString& relative) const { return projects.pathOf(dirName) + QLatin1Char('/') + relative; }
+    // The name of the file staged for fileName beside it in the GSD directory, hidden.
+    QString stagedBeside(const QString& fileName) const { return besidePrefix + fileName; }
 };
-
-// A name of its own beside a file of the GSD directory, hidden, for the file staged there.
-QString stagedBeside(const QString& fileName) {
-    return Configurations::workEntryName(QStringLiteral("building")) + QLatin1Char('-') + fileName;
-}
 
 Failure notWritable(const QString& path, const QString& reason) {
     return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString gsdFileName(const PlanRow& row) {
+    return row.name + QStringLiteral(".gsd");
 }
 
 // The renames of one row, decided before anything is staged: a new configuration comes whole, a
@@ -170,53 +175,63 @@ Result<void> planRow(Staging& staging, int index, const PlanRow& row) {
     const QString staged = staging.stagedPath(QString::number(index));
     const QString target = staging.ws.projectPath(row.name);
     const DirHandle::Kind existing = staging.projects.kind(row.name);
+    BankPlace bank = BankPlace::InBin;
     if (row.isNew) {
         if (existing != DirHandle::Kind::Missing)
             return ioFailure(staging.ws.text(TextIndex::NameExists));
-        staging.renames.append({staged, target});
+        if (Result<void> added = staging.journal.add(staged, target); !added)
+            return added;
     } else {
         if (existing != DirHandle::Kind::Dir || !Configurations::isConfiguration(staging.ws.Projects_Dir, row.name))
             return ioFailure(staging.ws.text(TextIndex::ProjectNotValid));
-        staging.renames.append({staged + QStringLiteral("/ParGen.xml"), target + QStringLiteral("/ParGen.xml")});
+        if (Result<void> added =
+                staging.journal.add(staged + QStringLiteral("/ParGen.xml"), target + QStringLiteral("/ParGen.xml"));
+            !added)
+            return added;
         const Result<DirHandle> dir = staging.projects.openDir(row.name);
         if (!dir)
             return dir.failure();
         const DirHandle::Kind bin = dir->kind(QStringLiteral("bin"));
-        if (bin == DirHandle::Kind::Missing)
-            staging.renames.append({staged + QStringLiteral("/bin"), target + QStringLiteral("/bin")});
-        else if (bin == DirHandle::Kind::Dir)
-            staging.renames.append(
-                {staged + QStringLiteral("/bin/bank.bin"), target + QStringLiteral("/bin/bank.bin")});
-        else
+        if (bin == DirHandle::Kind::Missing) {
+            if (Result<void> added =
+                    staging.journal.add(staged + QStringLiteral("/bin"), target + QStringLiteral("/bin"));
+                !added)
+                return added;
+        } else if (bin == DirHandle::Kind::Dir) {
+            bank = BankPlace::Beside;
+            if (Result<void> added =
+                    staging.journal.add(staged + QStringLiteral("/bank.bin"), target + QStringLiteral("/bin/bank.bin"));
+                !added)
+                return added;
+        } else {
             return notWritable(target + QStringLiteral("/bin/bank.bin"), QStringLiteral("bin is not a directory"));
+        }
     }
+    staging.banks.append(bank);
     if (staging.gsd) {
-        const QString file = row.name + QStringLiteral(".gsd");
-        const DirHandle::Kind there = staging.gsd->kind(file);
-        if (there == DirHandle::Kind::Dir)
+        const QString file = gsdFileName(row);
+        if (staging.gsd->kind(file) == DirHandle::Kind::Dir)
             return notWritable(staging.gsd->pathOf(file), QStringLiteral("it is a directory"));
-        staging.gsdStaged.append(staging.gsd->pathOf(stagedBeside(file)));
-        staging.renames.append({staging.gsdStaged.last(), staging.gsd->pathOf(file)});
+        if (Result<void> added =
+                staging.journal.add(staging.gsd->pathOf(staging.stagedBeside(file)), staging.gsd->pathOf(file));
+            !added)
+            return added;
     }
     return succeeded();
 }
 
-// The name a staged file has in its directory.
-QString leafOf(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 // Stages one row: its configuration in the staging directory, complete, and its GSD file beside its
-// place. Gives what the row will have done.
-Result<AppliedRow> stageRow(Staging& staging, const DirHandle& stagingDir, int index, const PlanRow& row,
-                            const QString& gsdStaged) {
+// place. Gives what the row will have done. Nothing is flushed to the disk yet.
+Result<AppliedRow> stageRow(const Staging& staging, const DirHandle& stagingDir, int index, const Plan& plan) {
+    const PlanRow& row = plan.rows.at(index);
     const QString dirName = QString::number(index);
     if (Result<void> made = stagingDir.makeDir(dirName); !made)
         return made.failure();
     const Result<DirHandle> dir = stagingDir.openDir(dirName);
     if (!dir)
         return dir.failure();
-    if (Result<void> saved = dir->saveFile(QStringLiteral("ParGen.xml"), parGenDocument(row.parameters)); !saved)
+    if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(plan.parameters(row)));
+        !saved)
         return saved.failure();
     Workspace rowWs = staging.ws;
     rowWs.Project_Dir = staging.stagedPath(dirName);
@@ -224,12 +239,8 @@ Result<AppliedRow> stageRow(Staging& staging, const DirHandle& stagingDir, int i
     if (const Result<void> built = Build_Bank_Image(rowWs); !built)
         return built.failure();
     const AppliedRow applied{row.name, Bank_Length, bankChecksum()};
-    // Where the image goes: beside ParGen.xml for a configuration that has its bin, else in a bin.
-    const QString bankTarget = staging.stagedPath(dirName + QStringLiteral("/bank.bin"));
-    const bool beside = std::any_of(staging.renames.cbegin(), staging.renames.cend(),
-                                    [&bankTarget](const Journal::Rename& r) { return r.from == bankTarget; });
-    if (beside) {
-        if (Result<void> saved = dir->saveFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+    if (staging.banks.at(index) == BankPlace::Beside) {
+        if (Result<void> saved = dir->writeNewFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
             return saved.failure();
     } else {
         if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
@@ -237,17 +248,17 @@ Result<AppliedRow> stageRow(Staging& staging, const DirHandle& stagingDir, int i
         const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
         if (!bin)
             return bin.failure();
-        if (Result<void> saved = bin->saveFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+        if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
             return saved.failure();
     }
     if (staging.gsd) {
         if (const Result<void> counts = readGsdByteCounts(rowWs.File_ParGen); !counts)
             return counts.failure();
-        if (Result<void> saved = staging.gsd->saveFile(leafOf(gsdStaged), gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT));
-            !saved)
+        const QString staged = staging.stagedBeside(gsdFileName(row));
+        if (Result<void> saved = staging.gsd->writeNewFile(staged, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT)); !saved)
             return saved.failure();
         // Read back and checked as the GSD step checks what it wrote.
-        if (const Result<GsdSummary> checked = checkGsdFile(rowWs, gsdStaged); !checked)
+        if (const Result<GsdSummary> checked = checkGsdFile(rowWs, staging.gsd->pathOf(staged)); !checked)
             return checked.failure();
     }
     return applied;
@@ -283,13 +294,15 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
     Plan plan;
     plan.path = path;
     plan.rows.reserve(std::max<qsizetype>(records - 1, 0));
-    Seen seen;
+    plan.records.reserve(std::max<qsizetype>(records - 1, 0));
+    QSet<QString> names;
+    names.reserve(std::max<qsizetype>(records - 1, 0));
     while (reader.next(&record)) {
         if (isBlankRecord(record))
             continue;
         PlanRow row;
         row.number = reader.row();
-        checkRow(ws, *columns, record, seen, row);
+        checkRow(ws, *columns, record, names, plan.records, row);
         plan.rows.append(std::move(row));
     }
     return plan;
@@ -328,67 +341,78 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
         outcome.failure = projects.failure();
         return outcome;
     }
-    Staging staging{ws, *projects, Configurations::workEntryName(QStringLiteral("building")), gsdDir, {}, {}, {}};
-    if (!gsdDir.isEmpty()) {
-        if (!QDir().mkpath(gsdDir))
-            return failed(ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir))), 0);
-        Result<DirHandle> gsd = DirHandle::open(QDir(gsdDir).absolutePath());
-        if (!gsd)
-            return failed(gsd.failure(), 0);
-        staging.gsd.emplace(std::move(gsd).value());
-    }
-
-    // Everything is decided first, then staged completely, then put in place by renames under a
-    // journal: a failure before the commit leaves the workspace and the GSD directory as they were.
-    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        if (Result<void> planned = planRow(staging, int(i), plan.rows.at(i)); !planned)
-            return failed(planned.failure(), plan.rows.at(i).number);
-    }
-    QStringList picturesStaged;
-    if (staging.gsd) {
-        for (const GsdBitmaps::Picture& picture : GsdBitmaps::pictures()) {
-            if (staging.gsd->kind(picture.fileName) == DirHandle::Kind::Dir)
-                return failed(notWritable(staging.gsd->pathOf(picture.fileName), QStringLiteral("it is a directory")),
-                              0);
-            picturesStaged.append(stagedBeside(picture.fileName));
-            staging.renames.append({staging.gsd->pathOf(picturesStaged.last()), staging.gsd->pathOf(picture.fileName)});
-        }
-    }
-    Result<Journal> journal = Journal::begin(*projects, staging.renames);
+    Result<Journal> journal = Journal::start(*projects);
     if (!journal)
         return failed(journal.failure(), 0);
     Journal changes = std::move(journal).value();
+    const QString stagingName = Configurations::workEntryName(QStringLiteral("building"));
+    Staging staging{ws, *projects, stagingName, stagingName + QLatin1Char('-'), {}, changes, {}};
     const auto abandoned = [&](const Failure& failure, int rowNumber) {
         changes.abandon(*projects);
         (void)projects->removeTree(staging.dirName);
         return failed(failure, rowNumber);
     };
+    if (!gsdDir.isEmpty()) {
+        if (!QDir().mkpath(gsdDir))
+            return abandoned(ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir))),
+                             0);
+        Result<DirHandle> gsd = DirHandle::open(QDir(gsdDir).absolutePath());
+        if (!gsd)
+            return abandoned(gsd.failure(), 0);
+        staging.gsd.emplace(std::move(gsd).value());
+    }
+
+    // Everything is decided first and written to the journal, then staged completely and flushed to
+    // the disk, then put in place by renames: a failure before the commit leaves the workspace and
+    // the GSD directory as they were.
+    staging.banks.reserve(plan.rows.size());
+    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        if (Result<void> planned = planRow(staging, int(i), plan.rows.at(i)); !planned)
+            return abandoned(planned.failure(), plan.rows.at(i).number);
+    }
+    const QList<GsdBitmaps::Picture> pictures = staging.gsd ? GsdBitmaps::pictures() : QList<GsdBitmaps::Picture>();
+    for (const GsdBitmaps::Picture& picture : pictures) {
+        if (staging.gsd->kind(picture.fileName) == DirHandle::Kind::Dir)
+            return abandoned(notWritable(staging.gsd->pathOf(picture.fileName), QStringLiteral("it is a directory")),
+                             0);
+        if (Result<void> added = changes.add(staging.gsd->pathOf(staging.stagedBeside(picture.fileName)),
+                                             staging.gsd->pathOf(picture.fileName));
+            !added)
+            return abandoned(added.failure(), 0);
+    }
+    if (Result<void> begun = changes.begin(); !begun)
+        return abandoned(begun.failure(), 0);
     if (Result<void> made = projects->makeDir(staging.dirName); !made)
         return abandoned(made.failure(), 0);
     const Result<DirHandle> stagingDir = projects->openDir(staging.dirName);
     if (!stagingDir)
         return abandoned(stagingDir.failure(), 0);
     QList<AppliedRow> staged;
+    staged.reserve(plan.rows.size());
     for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        const QString gsdStaged = staging.gsd ? staging.gsdStaged.at(i) : QString();
-        const Result<AppliedRow> row = stageRow(staging, *stagingDir, int(i), plan.rows.at(i), gsdStaged);
+        const Result<AppliedRow> row = stageRow(staging, *stagingDir, int(i), plan);
         if (!row)
             return abandoned(row.failure(), plan.rows.at(i).number);
         staged.append(*row);
     }
-    if (staging.gsd) {
-        const QList<GsdBitmaps::Picture> pictures = GsdBitmaps::pictures();
-        for (qsizetype i = 0; i < pictures.size(); ++i) {
-            if (Result<void> saved = staging.gsd->saveFile(picturesStaged.at(i), pictures.at(i).bytes); !saved)
-                return abandoned(saved.failure(), 0);
+    for (const GsdBitmaps::Picture& picture : pictures) {
+        if (Result<void> saved = staging.gsd->writeNewFile(staging.stagedBeside(picture.fileName), picture.bytes);
+            !saved)
+            return abandoned(saved.failure(), 0);
+    }
+    // One flush of each file system for everything staged, before the commit makes it count.
+    for (const DirHandle* dir : {&*projects, staging.gsd ? &*staging.gsd : static_cast<const DirHandle*>(nullptr)}) {
+        if (dir) {
+            if (Result<void> flushed = dir->syncFileSystem(); !flushed)
+                return abandoned(flushed.failure(), 0);
         }
     }
     if (Result<void> committed = changes.commit(*projects); !committed)
         return failed(committed.failure(), 0);
     (void)projects->removeTree(staging.dirName);
-    for (const AppliedRow& row : std::as_const(staged)) {
-        outcome.applied.append(row);
-        if (afterRow)
+    outcome.applied = std::move(staged);
+    if (afterRow) {
+        for (const AppliedRow& row : std::as_const(outcome.applied))
             afterRow(row);
     }
     return outcome;

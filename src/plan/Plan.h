@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "params/GeneralParameters.h"
+#include "params/ParameterStore.h"
 
 #include <QList>
 #include <QString>
@@ -23,18 +24,21 @@ struct PlanRow {
     int number = 0;
     QString name;
     bool isNew = false;
-    // The parameters that will be saved, the row's cells applied.
-    General_Parameters parameters;
     // Why the row cannot be applied; empty when it can.
     QString failure;
+    // Where the plan keeps what the row will save (Plan::parameters); -1 for a row that fails.
+    qsizetype record = -1;
 };
 
 struct Plan {
     QString path;
     QList<PlanRow> rows;
+    ParameterStore records;
 
     // Whether every row can be applied.
     bool passes() const;
+    // The parameters that the row will save, its cells applied.
+    General_Parameters parameters(const PlanRow& row) const { return records.at(row.record); }
 };
 
 // The bounds of a plan, far above any real one: a file beyond them is refused at once, before any row

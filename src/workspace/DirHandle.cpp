@@ -13,6 +13,8 @@
 
 #ifdef Q_OS_WIN
 #include <QSaveFile>
+#include <io.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
@@ -90,6 +92,20 @@ int openBeneath(int dirFd, const QByteArray& relative, int flags, mode_t mode = 
         current = next;
     }
     return current;
+}
+
+// Writes all of bytes to fd; what went wrong, or nothing.
+QString writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? systemReason() : QStringLiteral("nothing could be written");
+        done += put;
+    }
+    return {};
 }
 
 Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path, int depth) {
@@ -389,17 +405,7 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
     const int fd = ::openat(m_fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return cannot("write", path, systemReason());
-    QString problem;
-    qsizetype done = 0;
-    while (done < contents.size() && problem.isEmpty()) {
-        const ssize_t put = ::write(fd, contents.constData() + done, static_cast<size_t>(contents.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            problem = put < 0 ? systemReason() : QStringLiteral("nothing could be written");
-        else
-            done += put;
-    }
+    QString problem = writeAll(fd, contents);
     if (problem.isEmpty() && ::fsync(fd) != 0)
         problem = systemReason();
     if (::close(fd) != 0 && problem.isEmpty())
@@ -410,6 +416,86 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
         ::unlinkat(m_fd, temporary.constData(), 0);
         return cannot("write", path, problem);
     }
+    return succeeded();
+#endif
+}
+
+Result<void> DirHandle::writeNewFile(const QString& name, const QByteArray& contents) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+#ifdef Q_OS_WIN
+    if (kind(name) != Kind::Missing)
+        return cannot("write", path, QStringLiteral("it exists"));
+    return saveFileWhole(path, contents);
+#else
+    const QByteArray entry = QFile::encodeName(name);
+    const int fd = ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return cannot("write", path, systemReason());
+    QString problem = writeAll(fd, contents);
+    if (::close(fd) != 0 && problem.isEmpty())
+        problem = systemReason();
+    if (!problem.isEmpty()) {
+        ::unlinkat(m_fd, entry.constData(), 0);
+        return cannot("write", path, problem);
+    }
+    return succeeded();
+#endif
+}
+
+Result<std::unique_ptr<QFile>> DirHandle::openFile(const QString& name, Access access) const {
+    const QString path = pathOf(name);
+    stepSeam(path);
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_WIN
+    if (access == Access::Read && kind(name) != Kind::File)
+        return cannot("read", path, QStringLiteral("it is not a regular file"));
+    const QIODevice::OpenMode mode =
+        access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::NewOnly;
+    if (!file->open(mode))
+        return cannot(access == Access::Read ? "read" : "write", path, file->errorString());
+#else
+    const char* what = access == Access::Read ? "read" : "write";
+    const QByteArray entry = QFile::encodeName(name);
+    const int fd = access == Access::Read
+                       ? openBeneath(m_fd, entry, O_RDONLY | O_NONBLOCK)
+                       : ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return cannot(what, path, systemReason());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return cannot(what, path, QStringLiteral("it is not a regular file"));
+    }
+    const QIODevice::OpenMode mode = access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly;
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return cannot(what, path, file->errorString());
+    }
+#endif
+    return file;
+}
+
+Result<void> DirHandle::flushToDisk(QFile& file) {
+    if (!file.flush())
+        return cannot("write", file.fileName(), file.errorString());
+#ifdef Q_OS_WIN
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return cannot("write", file.fileName(), QStringLiteral("it cannot be flushed to the disk"));
+#else
+    if (::fsync(file.handle()) != 0)
+        return cannot("write", file.fileName(), systemReason());
+#endif
+    return succeeded();
+}
+
+Result<void> DirHandle::syncFileSystem() const {
+#ifdef Q_OS_WIN
+    // Every file was flushed to the disk as it was written.
+    return succeeded();
+#else
+    if (::syncfs(m_fd) != 0)
+        return cannot("write", m_path, systemReason());
     return succeeded();
 #endif
 }
@@ -439,16 +525,8 @@ Result<void> DirHandle::appendFile(const QString& name, const QByteArray& bytes)
         problem = QStringLiteral("it is not a regular file");
     else if (info.st_nlink > 1)
         problem = QStringLiteral("it has another name elsewhere");
-    qsizetype done = 0;
-    while (problem.isEmpty() && done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            problem = put < 0 ? systemReason() : QStringLiteral("nothing could be written");
-        else
-            done += put;
-    }
+    if (problem.isEmpty())
+        problem = writeAll(fd, bytes);
     if (::close(fd) != 0 && problem.isEmpty())
         problem = systemReason();
     if (!problem.isEmpty())

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QFile;
 struct Workspace;
 
 // A directory of the workspace held open, and its entries reached beneath it without following a
@@ -49,6 +51,19 @@ public:
     // Writes the file name in this one whole or not at all: a temporary entry beside it, written,
     // flushed to the disk, then renamed over it. A link in its place is replaced, never written through.
     Result<void> saveFile(const QString& name, const QByteArray& contents) const;
+    // Writes the new file name in this one, which must not exist, for a change staged as a whole: it is
+    // not flushed to the disk here but by syncFileSystem() before the change counts. On failure
+    // nothing of it stays.
+    Result<void> writeNewFile(const QString& name, const QByteArray& contents) const;
+    // Opens the regular file name in this one to be read a piece at a time, or makes it new (it must not
+    // exist) to be written so; a link is refused. For files too long to be held whole.
+    enum class Access { Read, WriteNew };
+    Result<std::unique_ptr<QFile>> openFile(const QString& name, Access access) const;
+    // Flushes what was written to file, opened by openFile, to the disk.
+    static Result<void> flushToDisk(QFile& file);
+    // Flushes everything written to this directory's file system to the disk (one call for many
+    // staged files instead of one flush each).
+    Result<void> syncFileSystem() const;
     // Appends bytes to the regular file name in this one, made when it is missing. A link, anything but
     // a regular file and a file with another name elsewhere (a hard link) are refused.
     Result<void> appendFile(const QString& name, const QByteArray& bytes) const;

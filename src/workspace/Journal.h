@@ -2,8 +2,11 @@
 
 #include "base/Result.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class DirHandle;
 
@@ -23,18 +26,26 @@ public:
         QString to;
     };
 
-    // Starts a journal in PROJECTS for renames: written to the disk before anything is staged.
+    // Starts the journal of a change in PROJECTS. Its renames are added one at a time and go to the
+    // file as they come, so that a change of many files takes little memory; a path below PROJECTS is
+    // kept relative to it.
+    static Result<Journal> start(const DirHandle& projects);
+    Result<void> add(const QString& from, const QString& to);
+    // Every rename is added: the journal is flushed to the disk, and staging may begin.
+    Result<void> begin();
+    // start, add and begin for a list of renames.
     static Result<Journal> begin(const DirHandle& projects, const QList<Rename>& renames);
-    Journal(Journal&&) = default;
-    Journal& operator=(Journal&&) = default;
+
+    Journal(Journal&&) noexcept;
+    Journal& operator=(Journal&&) noexcept;
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
-    ~Journal() = default;
+    ~Journal();
 
-    // Everything is staged: marks the journal for commit and does the renames in order. On failure
-    // after the mark, the journal stays for the next start to complete.
+    // Everything is staged, and on the disk: marks the journal for commit and does the renames in
+    // order. On failure after the mark, the journal stays for the next start to complete.
     Result<void> commit(const DirHandle& projects);
-    // Nothing is to change: removes what was staged outside PROJECTS and the journal.
+    // Nothing is to change: removes what was staged and the journal.
     void abandon(const DirHandle& projects);
 
     // Completes or rolls back the journals of PROJECTS whose process is gone. Both programs call it when
@@ -42,10 +53,9 @@ public:
     static void completeLeftovers(const QString& projectsDir);
 
 private:
-    Journal(QString name, QList<Rename> renames)
-        : m_name(std::move(name))
-        , m_renames(std::move(renames)) {}
+    Journal(QString projects, QString name, std::unique_ptr<QFile> file);
 
+    QString m_projects; // the path of PROJECTS
     QString m_name;
-    QList<Rename> m_renames;
+    std::unique_ptr<QFile> m_file; // while renames are added
 };

@@ -24,6 +24,7 @@ namespace {
 // A run of the real program, with what only a process of its own shows.
 struct ProgramRun : CliRun {
     qint64 elapsedMs = 0;
+    qint64 cpuMs = 0; // the processor time the command took, its own and the system's for it
     long peakKiB = 0; // the command's peak resident memory
 };
 
@@ -71,6 +72,7 @@ private slots:
     void linkedParametersNeverMakeTheStub();
     void endlessFileIsRefusedAtOnce_data();
     void endlessFileIsRefusedAtOnce();
+    void largePlanGrowsInProportion();
 
 private:
     ProgramRun runProgram(const QStringList& arguments);
@@ -119,6 +121,8 @@ ProgramRun TestCliHostileFiles::runProgram(const QStringList& arguments) {
         if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
             result.status = WEXITSTATUS(status);
         result.peakKiB = usage.ru_maxrss;
+        const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
+        result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     }
     result.elapsedMs = timer.elapsed();
     posix_spawn_file_actions_destroy(&actions);
@@ -402,6 +406,54 @@ void TestCliHostileFiles::endlessFileIsRefusedAtOnce() {
     QCOMPARE(result.status, status);
     QVERIFY2(result.err.contains(path) && result.err.contains(reason), qPrintable(result.err));
     QVERIFY2(result.elapsedMs < 1000, qPrintable(QString::number(result.elapsedMs)));
+}
+
+namespace {
+
+// A plan of rows new configurations with varied values.
+QByteArray manyRowsPlan(int rows) {
+    QByteArray csv = "Name,Device_Type,Eth_IP3,Eth_IP4,Eth_PORT,Profi_ID,Profi_NB_IN,Profi_NB_OUT\n";
+    for (int i = 0; i < rows; ++i)
+        csv += "Gateway " + QByteArray::number(i) + ',' + QByteArray::number(i % 2) + ',' +
+               QByteArray::number(i / 250 % 250) + ',' + QByteArray::number(1 + i % 250) + ",502," +
+               QByteArray::number(3 + i % 120) + ",16,8\n";
+    return csv;
+}
+
+} // namespace
+
+// A plan of many valid rows, applied with its GSD files: ten times the rows take at most about ten
+// times the processor time, and each row adds only its own few hundred bytes to the peak memory. Once
+// the journal of the change was held whole in memory, growing by twice its size at a time, and each
+// row kept a full record of its parameters.
+void TestCliHostileFiles::largePlanGrowsInProportion() {
+    const int rows[] = {SanitizedBuild ? 300 : 2000, SanitizedBuild ? 3000 : 20000};
+    ProgramRun runs[2];
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(QDir(workspace(QStringLiteral("PROJECTS"))).removeRecursively());
+        QVERIFY(QDir().mkpath(workspace(QStringLiteral("PROJECTS"))));
+        const QString plan = m_dir->filePath(QStringLiteral("plan.csv"));
+        const QString gsd = m_dir->filePath(QStringLiteral("gsd-%1").arg(i));
+        QVERIFY(TestFiles::write(plan, manyRowsPlan(rows[i])));
+        runs[i] = runProgram({QStringLiteral("plan"), plan, QStringLiteral("--gsd"), gsd});
+        QVERIFY2(runs[i].status == 0, qPrintable(runs[i].err.left(300)));
+        QCOMPARE(runs[i].out.count(QLatin1Char('\n')), rows[i]);
+        QCOMPARE(QDir(workspace(QStringLiteral("PROJECTS"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                 rows[i]);
+        QCOMPARE(QDir(gsd).entryList(QDir::Files).size(), rows[i] + 2);
+    }
+    if (SanitizedBuild)
+        return;
+    const QString figures = QStringLiteral("%1 rows: %2 ms, %3 KiB; %4 rows: %5 ms, %6 KiB")
+                                .arg(rows[0])
+                                .arg(runs[0].cpuMs)
+                                .arg(runs[0].peakKiB)
+                                .arg(rows[1])
+                                .arg(runs[1].cpuMs)
+                                .arg(runs[1].peakKiB);
+    QVERIFY2(runs[1].cpuMs <= 14 * std::max<qint64>(runs[0].cpuMs, 50), qPrintable(figures));
+    const long perRowBytes = (runs[1].peakKiB - runs[0].peakKiB) * 1024 / (rows[1] - rows[0]);
+    QVERIFY2(perRowBytes < 600, qPrintable(figures));
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFiles)

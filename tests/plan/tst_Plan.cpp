@@ -151,8 +151,8 @@ void TestPlan::rowStartsFromTheCurrentValues() {
                     .isEmpty());
     old.Eth_PORT = QStringLiteral("10002");
     old.Eth_PROTO = 1;
-    QCOMPARE(plan->rows.at(0).parameters, old);
-    QCOMPARE(plan->rows.at(1).parameters, General_Parameters());
+    QCOMPARE(plan->parameters(plan->rows.at(0)), old);
+    QCOMPARE(plan->parameters(plan->rows.at(1)), General_Parameters());
 }
 
 void TestPlan::refusesTheHeader_data() {

@@ -1,4 +1,5 @@
 #include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Journal.h"
 
 #include "TestFiles.h"
@@ -20,6 +21,7 @@ private slots:
     void completesACommittedChange();
     void rollsBackAChangeBeingStaged();
     void leavesARunningProcessAlone();
+    void commitsPathsOfAnyCharacters();
 
 private:
     QString projects() const { return m_dir->path() + u"/PROJECTS"_s; }
@@ -121,6 +123,27 @@ void TestJournal::leavesARunningProcessAlone() {
     Journal::completeLeftovers(projects());
     Configurations::removeLeftovers(projects());
     QCOMPARE(contents(), before);
+}
+
+// A GSD directory may be named with the characters that separate a journal's fields and lines; its
+// renames still reach it, and the journal goes once they are done.
+void TestJournal::commitsPathsOfAnyCharacters() {
+    const QString odd = m_dir->path() + u"/50%25 tab\tline\nend"_s;
+    QVERIFY(TestFiles::write(odd + u"/.staged-Plant.gsd"_s, "new GSD"));
+    QVERIFY(TestFiles::write(projects() + u"/.building-1-x/ParGen.xml"_s, "new parameters"));
+    const Result<DirHandle> handle = DirHandle::open(projects());
+    QVERIFY(handle);
+    Result<Journal> journal =
+        Journal::begin(*handle, {{odd + u"/.staged-Plant.gsd"_s, odd + u"/Plant.gsd"_s},
+                                 {projects() + u"/.building-1-x/ParGen.xml"_s, projects() + u"/Plant/ParGen.xml"_s}});
+    QVERIFY2(journal, qPrintable(journal.error()));
+    Journal change = std::move(journal).value();
+    const Result<void> committed = change.commit(*handle);
+    QVERIFY2(committed, qPrintable(committed.error()));
+    QCOMPARE(TestFiles::read(odd + u"/Plant.gsd"_s), QByteArray("new GSD"));
+    QCOMPARE(TestFiles::read(projects() + u"/Plant/ParGen.xml"_s), QByteArray("new parameters"));
+    QVERIFY(Configurations::leftoverNames(projects(), u"journal"_s).isEmpty());
+    QCOMPARE(QDir(projects()).entryList({u".journal-*"_s}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestJournal)
