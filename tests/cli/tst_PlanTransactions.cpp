@@ -42,7 +42,7 @@ private:
 
 namespace {
 
-constexpr int Rows = 120;
+constexpr int Rows = 200;
 
 // A plan of new and existing configurations; every third one exists before.
 QByteArray largePlan() {
@@ -231,7 +231,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
     const QStringList after = state(whole);
 
     int killedMidway = 0;
-    for (int moment = 0; moment < 12; ++moment) {
+    for (int moment = 0; moment < 20; ++moment) {
         const QString workspace = path(u"run%1"_s.arg(moment));
         QVERIFY(QDir().mkpath(workspace));
         QVERIFY(copyTree(original, workspace));
@@ -240,7 +240,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
                       QStringList{u"--workspace"_s, workspace} + planArguments(workspace));
         QVERIFY(program.waitForStarted());
         // From the start of the program to just after the end of a whole plan.
-        QThread::msleep(static_cast<unsigned long>(planMs * moment / 10));
+        QThread::msleep(static_cast<unsigned long>(planMs * moment / 18));
         const bool wasRunning = program.state() == QProcess::Running;
         killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
@@ -250,7 +250,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,
-                 qPrintable(u"moment %1 (%2 ms): %3"_s.arg(moment).arg(planMs * moment / 10).arg(now.join(u"\n"_s))));
+                 qPrintable(u"moment %1 (%2 ms): %3"_s.arg(moment).arg(planMs * moment / 18).arg(now.join(u"\n"_s))));
     }
     QVERIFY(killedMidway > 0);
 }
