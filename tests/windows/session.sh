@@ -64,7 +64,11 @@ session() {
     run "$platform" serial update Plant1 --port COM3 --print
     if [[ $platform == windows && -n $fake_updater ]]; then
         cp "$fake_updater" "$tools/Ser_41830_Update.exe"
-        FAKE_UPDATER_RECORD="$dir${sep}updater.txt" run "$platform" started update Plant1 --port COM3 --options FW,PR
+        # The firmware file that the updater's command line names must be there; the gateway is not
+        # looked for afterwards (its address is not on this machine).
+        printf 'firmware' >"$tools/MASTER/sim41830.sim"
+        FAKE_UPDATER_RECORD="$dir${sep}updater.txt" run "$platform" started update Plant1 --port COM3 --options FW,PR \
+            --no-verify
     fi
     run "$platform" device1 set Plant1 Device_Type=1
     run "$platform" ethernet update Plant1 --ip 192.168.0.5 --print
