@@ -67,7 +67,8 @@ public:
     // Appends bytes to the regular file name in this one, made when it is missing. A link, anything but
     // a regular file and a file with another name elsewhere (a hard link) are refused.
     Result<void> appendFile(const QString& name, const QByteArray& bytes) const;
-    // Renames the entry from in this one to to in target (this one when it is not given). A failure's
+    // Renames the entry from in this one to to in target (this one when it is not given), replacing a
+    // file of that name in the same step. A failure's
     // reason alone, as the system gives it, goes to reason when given.
     Result<void> rename(const QString& from, const QString& to, const DirHandle* target = nullptr,
                         QString* reason = nullptr) const;

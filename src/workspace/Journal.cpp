@@ -202,6 +202,8 @@ Result<void> markForCommit(const DirHandle& projects, const QString& name) {
                                  .arg(QDir::toNativeSeparators((*from)->fileName()), (*from)->errorString()));
         return DirHandle::flushToDisk(**to);
     }();
+    // Closed before the rename: Windows renames no file that is open.
+    (*from)->close();
     (*to)->close();
     if (written)
         written = projects.rename(temporary, name);

@@ -26,7 +26,8 @@ rm -rf "$tools"
 cp -a "$windows_folder" "$tools"
 rm -rf "$tools/PROJECTS" "$tools/MASTER" "$tools/Fabricator.xml"
 # The plan's file, the same bytes for both.
-printf 'Name;Eth_IP4;Eth_PORT\r\nLine1;21;5021\r\nLine2;22;5022\r\n' >"$out/plan.csv"
+# Two new configurations and one that exists (Plant2, imported before).
+printf 'Name;Eth_IP4;Eth_PORT\r\nLine1;21;5021\r\nLine2;22;5022\r\nPlant2;23;5023\r\n' >"$out/plan.csv"
 
 failures=0
 fail() {
@@ -79,6 +80,8 @@ session() {
     run "$platform" image2 image Plant2
     mkdir -p "$out/$platform/gsd"
     run "$platform" plan plan "$dir${sep}..${sep}plan.csv" --gsd "$dir${sep}gsd"
+    # Again: now every file it writes is in its place already and is replaced.
+    run "$platform" plan-again plan "$dir${sep}..${sep}plan.csv" --gsd "$dir${sep}gsd"
     run "$platform" report report Plant1 "$dir${sep}Plant1.pdf"
     run "$platform" list list
 }
@@ -108,7 +111,8 @@ done
 for platform in linux windows; do
     grep -v '<Exported>' "$out/$platform/Plant1.xml" >"$out/$platform/Plant1.timeless.xml" || true
 done
-for file in Plant1.gsd Plant1.timeless.xml gsd/Line1.gsd gsd/Line2.gsd show.out list.out ping.out; do
+for file in Plant1.gsd Plant1.timeless.xml gsd/Line1.gsd gsd/Line2.gsd gsd/Plant2.gsd plan-again.out show.out list.out \
+    ping.out; do
     compare "$out/linux/$file" "$out/windows/$file"
 done
 
