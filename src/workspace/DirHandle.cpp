@@ -543,8 +543,8 @@ Result<void> DirHandle::rename(const QString& from, const QString& to, const Dir
 #ifdef Q_OS_WIN
     // As on POSIX systems, a file in the way is replaced in the same step.
     const std::wstring source = QDir::toNativeSeparators(path).toStdWString();
-    const std::wstring target = QDir::toNativeSeparators(into.pathOf(to)).toStdWString();
-    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring destination = QDir::toNativeSeparators(into.pathOf(to)).toStdWString();
+    if (!MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         problem = qt_error_string(static_cast<int>(GetLastError()));
 #else
     if (::renameat(m_fd, QFile::encodeName(from).constData(), into.m_fd, QFile::encodeName(to).constData()) != 0)
