@@ -14,7 +14,7 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
 private:
-    unsigned m_previousCodePage = 0;
+    [[maybe_unused]] unsigned m_previousCodePage = 0; // used on Windows only
 };
 
 // A Windows program without a console of its own (the configurator) writes nowhere when started from a
