@@ -17,6 +17,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A second name of the file `existing` (a hard link).
+bool linkHard(const QString& existing, const QString& name) {
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(name).utf16()),
+                           reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(existing).utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
+
+} // namespace
+
 // The update sequence's run of an updater, with a real child process: the files it needs, the log
 // that frames it, its progress, and the outcome with its line in every shipped language.
 class tst_UpdateRun : public QObject {
@@ -260,7 +280,7 @@ void tst_UpdateRun::logWithAnotherNameStartsAfresh() {
     // bin/update.log is a second name of a file outside the configuration.
     const QString outside = m_dir->filePath(QStringLiteral("outside.txt"));
     QVERIFY(TestFiles::write(outside, "kept\n"));
-    QVERIFY(::link(QFile::encodeName(outside).constData(), QFile::encodeName(log()).constData()) == 0);
+    QVERIFY(linkHard(outside, log()));
     m_run.arm(0, 0, 2);
     QProcessLauncher launcher;
     UpdateRun run(m_ws, launcher, m_clock);
