@@ -13,6 +13,9 @@
 
 #ifdef Q_OS_WIN
 #include <QSaveFile>
+
+#include <io.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
@@ -52,7 +55,22 @@ void stepSeam(const QString& path) {
         seam(path);
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+QString systemReason() {
+    return qt_error_string(int(GetLastError())).trimmed();
+}
+
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Whether the open file has another name elsewhere (a hard link).
+bool handleHasOtherNames(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           info.nNumberOfLinks > 1;
+}
+#else
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -266,8 +284,15 @@ DirHandle::Kind DirHandle::kind(const QString& name) const {
 
 bool DirHandle::hasOtherNames(const QString& name) const {
 #ifdef Q_OS_WIN
-    Q_UNUSED(name)
-    return false;
+    // The entry itself, a link too, opened only to read its attributes.
+    const HANDLE file = CreateFileW(nativePath(pathOf(name)).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool shared = handleHasOtherNames(file);
+    CloseHandle(file);
+    return shared;
 #else
     struct stat entry {};
     return ::fstatat(m_fd, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -424,6 +449,8 @@ Result<void> DirHandle::appendFile(const QString& name, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return cannot("write", path, file.errorString());
+    if (handleHasOtherNames(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return cannot("write", path, QStringLiteral("it has another name elsewhere"));
     if (file.write(bytes) != bytes.size())
         return cannot("write", path, file.errorString());
     return succeeded();
@@ -463,8 +490,9 @@ Result<void> DirHandle::rename(const QString& from, const QString& to, const Dir
     stepSeam(path);
     QString problem;
 #ifdef Q_OS_WIN
-    if (!QDir().rename(path, into.pathOf(to)))
-        problem = QStringLiteral("access denied");
+    // As renameat(2) does, a file in the target's place is replaced (QDir::rename would refuse).
+    if (!MoveFileExW(nativePath(path).c_str(), nativePath(into.pathOf(to)).c_str(), MOVEFILE_REPLACE_EXISTING))
+        problem = systemReason();
 #else
     if (::renameat(m_fd, QFile::encodeName(from).constData(), into.m_fd, QFile::encodeName(to).constData()) != 0)
         problem = systemReason();
