@@ -1,6 +1,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Journal.h"
 
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ void TestJournal::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QProcess ended;
-    ended.start(u"true"_s, {});
+    startEndingProgram(ended);
     QVERIFY(ended.waitForStarted());
     m_gone = QString::number(ended.processId());
     QVERIFY(ended.waitForFinished());
