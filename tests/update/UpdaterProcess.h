@@ -60,9 +60,22 @@ inline int runsInLog(const QString& log) {
     return runs;
 }
 
-// Copies the fake updater into dir under the updater's name.
+// Makes the installed updater one that the system refuses to start: one without the right to be run,
+// or, on Windows, where the permission bits do not take that right away, one that is no program.
+inline bool makeUnstartable(const QString& program) {
+#ifdef Q_OS_WIN
+    return TestFiles::write(program, "no program\r\n");
+#else
+    return QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+}
+
+// Copies the fake updater into dir under the updater's name (a program's on Windows ends in .exe).
 inline QString installFakeUpdater(const QString& dir, const QString& name) {
     QString target = dir + QLatin1Char('/') + name;
+#ifdef Q_OS_WIN
+    target += QStringLiteral(".exe");
+#endif
     QFile::remove(target);
     if (!QFile::copy(QStringLiteral(FAKE_UPDATER), target))
         return QString();

@@ -388,7 +388,7 @@ void tst_UpdateDialog::outcomes() {
         else if (how == QLatin1String("still running"))
             run.arm(-1);
         else if (how == QLatin1String("not executable"))
-            QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(makeUnstartable(program));
         else if (how == QLatin1String("missing"))
             QVERIFY(QFile::remove(program));
         f.useRealLauncher(300);
