@@ -313,6 +313,9 @@ void TestCommandTable::manualPageHasEverything() {
         QVERIFY(page.contains(QStringLiteral(".TP\n.B %1\n").arg(status.status)));
 
     // Rendered as man renders it: every command and option shows, and nothing is reported.
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no groff to render the page with; the page's text was checked above");
+#endif
     const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
     QVERIFY2(!groff.isEmpty(), "groff (groff-base) is needed to render the manual page");
     QProcess render;
