@@ -47,6 +47,14 @@ struct FakeUpdaterRun {
         return -1;
     }
     qint64 pid() const { return value("pid"); }
+    // The whole command line as the program got it; recorded on Windows only.
+    QString commandLine() const {
+        for (const QString& line : lines()) {
+            if (line.startsWith(QLatin1String("line ")))
+                return line.mid(5);
+        }
+        return QString();
+    }
     qint64 exitTimeMs() const { return value("exit"); }
 };
 
