@@ -12,8 +12,6 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <QSaveFile>
-
 #include <io.h>
 #include <windows.h>
 #else
@@ -42,13 +40,11 @@ Failure cannot(const char* what, const QString& path, const QString& reason) {
     return ioFailure(QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), shown(path), reason));
 }
 
-#ifndef Q_OS_WIN
 QString temporaryName(const QString& name) {
     return QStringLiteral(".%1.%2-%3.part")
         .arg(name, QString::number(QCoreApplication::applicationPid()),
              QString::number(QRandomGenerator::global()->generate(), 16));
 }
-#endif
 
 void stepSeam(const QString& path) {
     if (const auto& seam = DirHandle::beforeStep())
@@ -403,7 +399,30 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
     const QString path = pathOf(name);
     stepSeam(path);
 #ifdef Q_OS_WIN
-    return saveFileWhole(path, contents);
+    const QFileInfo there(path);
+    if (there.isSymLink() || there.isJunction())
+        return cannot("write", path, QStringLiteral("it is a symbolic link"));
+    // The temporary entry is named as on Linux, so that what a killed save left is known by its name
+    // at the next start (temporaryProcess).
+    const QString temporary = pathOf(temporaryName(name));
+    QString problem;
+    {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return cannot("write", path, file.errorString());
+        if (file.write(contents) != contents.size())
+            problem = file.errorString();
+        else if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+            problem = systemReason();
+    }
+    if (problem.isEmpty() && !MoveFileExW(nativePath(temporary).c_str(), nativePath(path).c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        problem = systemReason();
+    if (!problem.isEmpty()) {
+        QFile::remove(temporary);
+        return cannot("write", path, problem);
+    }
+    return succeeded();
 #else
     // A link that someone else put there is refused, as every save of the workspace refuses it.
     struct stat there {};
