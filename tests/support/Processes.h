@@ -38,6 +38,13 @@ inline void killProcess(qint64 pid) {
     }
 }
 
+// Whether the tests run under wine (its ntdll names its version), whose files are many times slower
+// to reach than Windows' own.
+inline bool runsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 // The command interpreter: it ends at once with /c exit, and waits for commands on its input, which
 // the process leaves open, with /k.
 inline void startEndingProgram(QProcess& process) {
