@@ -28,6 +28,16 @@
 
 namespace {
 
+// How long the real launcher waits for the stand-in updater in the cases of its ends. Under wine a
+// program takes longer to start than the 300 ms that are ample on Linux.
+#ifdef Q_OS_WIN
+constexpr int WaitLimitMs = 3000;
+constexpr int WaitLimitSeconds = 3;
+#else
+constexpr int WaitLimitMs = 300;
+constexpr int WaitLimitSeconds = 1;
+#endif
+
 // Serial ports by the names the system gives them, in their natural order, one that is not listed,
 // and the updater's argument for the first.
 #ifdef Q_OS_WIN
@@ -425,7 +435,9 @@ void tst_UpdateDialog::outcomes_data() {
                                              << QStringLiteral("Update failed: the updater %1 does not exist") << red;
         QTest::addRow("%s, still running at the limit", dialog)
             << serial << QStringLiteral("still running")
-            << QStringLiteral("No end within 1 s: the updater is still running, leave the device switched on") << amber;
+            << QStringLiteral("No end within %1 s: the updater is still running, leave the device switched on")
+                   .arg(WaitLimitSeconds)
+            << amber;
     }
 }
 
@@ -451,7 +463,7 @@ void tst_UpdateDialog::outcomes() {
             QVERIFY(makeUnstartable(program));
         else if (how == QLatin1String("missing"))
             QVERIFY(QFile::remove(program));
-        f.useRealLauncher(300);
+        f.useRealLauncher(WaitLimitMs);
         passFirstStep(f);
         QVERIFY(update(f));
         if (how == QLatin1String("still running")) {

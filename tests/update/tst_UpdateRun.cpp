@@ -25,6 +25,16 @@
 
 namespace {
 
+// How long the real launcher waits for the stand-in updater in the cases of its ends. Under wine a
+// program takes longer to start than the 300 ms that are ample on Linux.
+#ifdef Q_OS_WIN
+constexpr int WaitLimitMs = 3000;
+constexpr int WaitLimitSeconds = 3;
+#else
+constexpr int WaitLimitMs = 300;
+constexpr int WaitLimitSeconds = 1;
+#endif
+
 // A second name of the file `existing` (a hard link).
 bool linkHard(const QString& existing, const QString& name) {
 #ifdef Q_OS_WIN
@@ -104,7 +114,8 @@ void tst_UpdateRun::outcomes_data() {
                              << QStringLiteral("Update failed: the updater %1 does not exist");
     QTest::addRow("still running at the limit")
         << QStringLiteral("still running") << int(Kind::NoEnd)
-        << QStringLiteral("No end within 1 s: the updater is still running, leave the device switched on");
+        << QStringLiteral("No end within %1 s: the updater is still running, leave the device switched on")
+               .arg(WaitLimitSeconds);
 }
 
 // Each way an updater run can end: its kind, its line, and the log that frames it, with the start
@@ -127,9 +138,9 @@ void tst_UpdateRun::outcomes() {
     else if (how == QLatin1String("missing"))
         QVERIFY(QFile::remove(program));
 
-    QProcessLauncher launcher(300);
+    QProcessLauncher launcher(WaitLimitMs);
     UpdateRun run(m_ws, launcher, m_clock);
-    QCOMPARE(run.limitSeconds(), 1);
+    QCOMPARE(run.limitSeconds(), WaitLimitSeconds);
     const Result<UpdateOutcome> outcome = run.runAndWait(command());
     if (how == QLatin1String("still running")) {
         QTRY_VERIFY(m_run.pid() > 0);
@@ -205,8 +216,9 @@ void tst_UpdateRun::missingFileStartsNothing() {
     const Result<void> started = run.start(command());
     QVERIFY(!started);
     QCOMPARE(started.failure().kind, Failure::Kind::Refused);
-    QCOMPARE(started.error(),
-             QStringLiteral("The update is not started: the file %1 does not exist").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(
+        started.error(),
+        QStringLiteral("The update is not started: the file %1 does not exist").arg(QDir::toNativeSeparators(path)));
     QVERIFY(launcher.calls.isEmpty());
     QVERIFY(!run.isRunning());
     QVERIFY(!QFileInfo::exists(log()));
