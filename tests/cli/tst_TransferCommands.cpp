@@ -170,7 +170,8 @@ void TestTransferCommands::importRefuses() {
     const CliRun result = run(arguments);
     QCOMPARE(result.status, status);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, message.contains(u"%1"_s) ? message.arg(QDir::toNativeSeparators(file(u"in.xml"_s))) : message);
+    QCOMPARE(result.err,
+             message.contains(u"%1"_s) ? message.arg(QDir::toNativeSeparators(file(u"in.xml"_s))) : message);
     QCOMPARE(TestFiles::everything(projects()), before);
 }
 

@@ -86,11 +86,9 @@ void tst_DeviceMemory::readsWhatWasWritten() {
 void tst_DeviceMemory::rememberingOneKeepsTheOther() {
     QVERIFY(TestFiles::write(file(), BothFile));
     QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("192.168.1.2")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
-             (DeviceMemory{QStringLiteral("192.168.1.2"), PortA}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortA}));
     QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortB).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
-             (DeviceMemory{QStringLiteral("192.168.1.2"), PortB}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortB}));
 }
 
 void tst_DeviceMemory::unusableFileRemembersNothing_data() {
@@ -104,11 +102,11 @@ void tst_DeviceMemory::unusableFileRemembersNothing_data() {
     QTest::addRow("binary") << QByteArray("\x00\xff<device>", 10) << true << DeviceMemory();
     QTest::addRow("declaration first") << QByteArray("<?xml version=\"1.0\"?>\n") + BothFile << true << DeviceMemory();
     QTest::addRow("address not four octets")
-        << "<device><ipaddress>10.0.0.300</ipaddress><serialport>" + PortC.toLatin1() + "</serialport></device>" << false
-        << DeviceMemory{QString(), PortC};
-    QTest::addRow("port with a path")
-        << "<device><ipaddress>10.0.0.3</ipaddress><serialport>../" + PortC.toLatin1() + "</serialport></device>" << false
-        << DeviceMemory{QStringLiteral("10.0.0.3"), QString()};
+        << "<device><ipaddress>10.0.0.300</ipaddress><serialport>" + PortC.toLatin1() + "</serialport></device>"
+        << false << DeviceMemory{QString(), PortC};
+    QTest::addRow("port with a path") << "<device><ipaddress>10.0.0.3</ipaddress><serialport>../" + PortC.toLatin1() +
+                                             "</serialport></device>"
+                                      << false << DeviceMemory{QStringLiteral("10.0.0.3"), QString()};
 }
 
 // A file that cannot be used is a failure to read, but the dialogs and the command line take it as
