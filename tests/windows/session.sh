@@ -133,16 +133,17 @@ fi
 
 # The commissioning sheet is laid out with DejaVu Sans on both (the Windows program under wine has it
 # from the font directory above): each is a PDF document of the configuration on one page that shows
-# the address, and both read the same.
+# the address, and both read the same but for the minute each was made.
 for platform in linux windows; do
     title=$(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Title: +//p')
     [[ $title == "Commissioning Sheet - Plant1" ]] || fail "$platform: the commissioning sheet is no PDF document of Plant1"
     [[ $(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Pages: +//p') == 1 ]] ||
         fail "$platform: the sheet is not one page"
-    pdftotext "$out/$platform/Plant1.pdf" "$out/$platform/Plant1.txt" 2>/dev/null || true
-    grep -q '10.168.0.20' "$out/$platform/Plant1.txt" 2>/dev/null || fail "$platform: the sheet does not show the address"
+    pdftotext "$out/$platform/Plant1.pdf" - 2>/dev/null |
+        grep -vE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' >"$out/$platform/Plant1.timeless.txt" || true
+    grep -q '10.168.0.20' "$out/$platform/Plant1.timeless.txt" || fail "$platform: the sheet does not show the address"
 done
-cmp -s "$out/linux/Plant1.txt" "$out/windows/Plant1.txt" || fail "differ: the text of the sheets"
+cmp -s "$out/linux/Plant1.timeless.txt" "$out/windows/Plant1.timeless.txt" || fail "differ: the text of the sheets"
 
 if ((failures)); then
     echo "session: $failures difference(s); both sessions are in $out" >&2
