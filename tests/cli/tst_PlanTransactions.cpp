@@ -283,7 +283,7 @@ void TestPlanTransactions::copiesAndImportsKilledAnywhereAreAllOrNothing() {
     const QString original = path(u"original"_s);
     QVERIFY(prepare(original));
     // A large image, so that there is a moment while it is copied.
-    QVERIFY(TestFiles::write(original + u"/PROJECTS/Gw0/bin/bank.bin"_s, QByteArray(4 * 1024 * 1024, 'B')));
+    QVERIFY(TestFiles::write(original + u"/PROJECTS/Gw0/bin/bank.bin"_s, QByteArray(qsizetype{4} * 1024 * 1024, 'B')));
     QCOMPARE(runIn(original, {u"export"_s, u"Gw3"_s, original + u"/Gw3.xml"_s}).status, 0);
     const QStringList before = state(original);
     const auto argumentsIn = [&arguments](const QString& workspace) {
