@@ -4,6 +4,8 @@
 
 #include "base/BoundedRead.h"
 
+#include <QDir>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray contents = FuzzSupport::bytes(data, size);
     const qint64 limit = size ? qint64(data[0]) * 64 : 0;
@@ -13,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (contents.size() <= limit)
         FuzzSupport::check(bytes && *bytes == contents);
     else
-        FuzzSupport::check(!bytes && bytes.error().contains(path));
+        FuzzSupport::check(!bytes && bytes.error().contains(QDir::toNativeSeparators(path)));
     return 0;
 }

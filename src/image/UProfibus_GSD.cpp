@@ -5,6 +5,7 @@
 #include "image/MakerDetails.h"
 #include "params/StoredParGen.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 int GSD_Byte_IN = 0;
@@ -81,7 +82,7 @@ Result<void> readGsdByteCounts(const QString& parGenPath) {
             // Reported like a file that cannot be read: the file holds what no description can offer.
             return ioFailure(
                 QStringLiteral("\"%1\": %2 of %3 bytes is more than the %4 bytes a PROFIBUS DP slave can exchange")
-                    .arg(parGenPath, name)
+                    .arg(QDir::toNativeSeparators(parGenPath), name)
                     .arg(bytes)
                     .arg(MaxSideBytes));
         }

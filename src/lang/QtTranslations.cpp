@@ -26,6 +26,8 @@ struct TableWord {
 
 const TableWord TableWords[] = {
     {"QAbstractFileIconProvider", "Folder", TextIndex::FileDialogFolder},
+    // Qt on Windows names a folder as Explorer does.
+    {"QAbstractFileIconProvider", "File Folder", TextIndex::FileDialogFolder},
     {"XmlReading", "\"%1\" is not a valid XML file: %2", TextIndex::NotValidXml},
     {"BoundedRead", "Cannot read \"%1\": %2", TextIndex::CannotRead},
     {"SaveFile", "Cannot write \"%1\": %2", TextIndex::CannotWrite},

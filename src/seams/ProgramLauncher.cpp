@@ -59,7 +59,14 @@ void configure(QProcess* process, const QString& NomeSW, const ParameterLine& Pa
     process->setStandardInputFile(QProcess::nullDevice());
     const QString output = outputFile.isEmpty() ? QProcess::nullDevice() : outputFile;
     process->setStandardOutputFile(output, QIODevice::Append);
+#ifdef Q_OS_WIN
+    // Qt for Windows opens a file of output for writing and moves to its end once, without
+    // FILE_APPEND_DATA: a second opening for the error output would write over the output. The error
+    // output goes through the output's own handle instead.
+    process->setProcessChannelMode(QProcess::MergedChannels);
+#else
     process->setStandardErrorFile(output, QIODevice::Append);
+#endif
 }
 
 // One watched run, owned by the receiver: it goes with it. The process has no parent, so that it can

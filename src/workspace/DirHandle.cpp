@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <QSaveFile>
 #include <io.h>
 #include <windows.h>
 #else
@@ -41,20 +40,33 @@ Failure cannot(const char* what, const QString& path, const QString& reason) {
     return ioFailure(QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), shown(path), reason));
 }
 
-#ifndef Q_OS_WIN
 QString temporaryName(const QString& name) {
     return QStringLiteral(".%1.%2-%3.part")
         .arg(name, QString::number(QCoreApplication::applicationPid()),
              QString::number(QRandomGenerator::global()->generate(), 16));
 }
-#endif
 
 void stepSeam(const QString& path) {
     if (const auto& seam = DirHandle::beforeStep())
         seam(path);
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+QString systemReason() {
+    return qt_error_string(int(GetLastError())).trimmed();
+}
+
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Whether the open file has another name elsewhere (a hard link).
+bool handleHasOtherNames(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           info.nNumberOfLinks > 1;
+}
+#else
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -282,8 +294,15 @@ DirHandle::Kind DirHandle::kind(const QString& name) const {
 
 bool DirHandle::hasOtherNames(const QString& name) const {
 #ifdef Q_OS_WIN
-    Q_UNUSED(name)
-    return false;
+    // The entry itself, a link too, opened only to read its attributes.
+    const HANDLE file = CreateFileW(nativePath(pathOf(name)).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool shared = handleHasOtherNames(file);
+    CloseHandle(file);
+    return shared;
 #else
     struct stat entry {};
     return ::fstatat(m_fd, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -394,7 +413,30 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
     const QString path = pathOf(name);
     stepSeam(path);
 #ifdef Q_OS_WIN
-    return saveFileWhole(path, contents);
+    const QFileInfo there(path);
+    if (there.isSymLink() || there.isJunction())
+        return cannot("write", path, QStringLiteral("it is a symbolic link"));
+    // The temporary entry is named as on Linux, so that what a killed save left is known by its name
+    // at the next start (temporaryProcess).
+    const QString temporary = pathOf(temporaryName(name));
+    QString problem;
+    {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return cannot("write", path, file.errorString());
+        if (file.write(contents) != contents.size())
+            problem = file.errorString();
+        else if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+            problem = systemReason();
+    }
+    if (problem.isEmpty() && !MoveFileExW(nativePath(temporary).c_str(), nativePath(path).c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        problem = systemReason();
+    if (!problem.isEmpty()) {
+        QFile::remove(temporary);
+        return cannot("write", path, problem);
+    }
+    return succeeded();
 #else
     // A link that someone else put there is refused, as every save of the workspace refuses it.
     struct stat there {};
@@ -422,12 +464,13 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
 
 Result<void> DirHandle::writeNewFile(const QString& name, const QByteArray& contents) const {
     const QString path = pathOf(name);
-    stepSeam(path);
 #ifdef Q_OS_WIN
+    // Saved whole and flushed, as every save there; its temporary entry is known at the next start.
     if (kind(name) != Kind::Missing)
         return cannot("write", path, QStringLiteral("it exists"));
-    return saveFileWhole(path, contents);
+    return saveFile(name, contents);
 #else
+    stepSeam(path);
     const QByteArray entry = QFile::encodeName(name);
     const int fd = ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -510,6 +553,8 @@ Result<void> DirHandle::appendFile(const QString& name, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return cannot("write", path, file.errorString());
+    if (handleHasOtherNames(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return cannot("write", path, QStringLiteral("it has another name elsewhere"));
     if (file.write(bytes) != bytes.size())
         return cannot("write", path, file.errorString());
     return succeeded();
@@ -541,11 +586,10 @@ Result<void> DirHandle::rename(const QString& from, const QString& to, const Dir
     stepSeam(path);
     QString problem;
 #ifdef Q_OS_WIN
-    // As on POSIX systems, a file in the way is replaced in the same step.
-    const std::wstring source = QDir::toNativeSeparators(path).toStdWString();
-    const std::wstring destination = QDir::toNativeSeparators(into.pathOf(to)).toStdWString();
-    if (!MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        problem = qt_error_string(static_cast<int>(GetLastError()));
+    // As renameat(2) does, a file in the target's place is replaced (QDir::rename would refuse).
+    if (!MoveFileExW(nativePath(path).c_str(), nativePath(into.pathOf(to)).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        problem = systemReason();
 #else
     if (::renameat(m_fd, QFile::encodeName(from).constData(), into.m_fd, QFile::encodeName(to).constData()) != 0)
         problem = systemReason();

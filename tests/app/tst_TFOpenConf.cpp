@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -470,8 +471,8 @@ void TestTFOpenConf::importOfADamagedFileReportsIt() {
     clickOpen();
     m_f.prompts.fileNames = QStringList{file};
     control<QPushButton>("Btn_Import")->click();
-    QCOMPARE(m_f.prompts.errors,
-             QStringList{u"\"%1\" is not an exported configuration of this configurator"_s.arg(file)});
+    QCOMPARE(m_f.prompts.errors, QStringList{u"\"%1\" is not an exported configuration of this configurator"_s.arg(
+                                     QDir::toNativeSeparators(file))});
     QCOMPARE(m_f.prompts.textBoxes.size(), 0);
     QCOMPARE(listed(), QStringList());
 }

@@ -98,12 +98,15 @@ void TestCliGsd::relativeFileFollowsWorkingDirectory() {
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, parGen("65", "0")));
     const QString work = m_fixture->dir.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(work));
+    // Read first: on Windows the fixtures' path has no drive, and the working directory's is another.
+    const QByteArray expected = fixture(QStringLiteral("gsd_65_0.gsd"));
+    QVERIFY(!expected.isEmpty());
     // The commands run in this process, so they see its working directory.
     const auto restore = qScopeGuard([before = QDir::currentPath()] { QDir::setCurrent(before); });
     QVERIFY(QDir::setCurrent(work));
     const CliRun run = gsd({QStringLiteral("Cfg"), QStringLiteral("Station")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(TestFiles::read(work + QStringLiteral("/Station.gsd")), fixture(QStringLiteral("gsd_65_0.gsd")));
+    QCOMPARE(TestFiles::read(work + QStringLiteral("/Station.gsd")), expected);
 }
 
 void TestCliGsd::existingFileNeedsForce() {

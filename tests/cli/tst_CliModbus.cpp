@@ -337,7 +337,12 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
         QCOMPARE(program.exitCode(), 0);
+#ifdef Q_OS_WIN
+        // The C runtime ends the lines of text in CR LF there.
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("0 0\r\n1 4711\r\n"));
+#else
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("0 0\n1 4711\n"));
+#endif
     }
 };
 

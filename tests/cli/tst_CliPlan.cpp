@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "ParGenFixture.h"
+#include "Processes.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
@@ -162,6 +163,11 @@ void TestCliPlan::writesByteExactFiles() {
 }
 
 void TestCliPlan::thousandRowsAsSetWritesThem() {
+#ifdef Q_OS_WIN
+    if (runsUnderWine())
+        QSKIP("under wine each of the two thousand commands of the comparison takes about half a second (each start "
+              "reads every configuration's directory): together longer than a test may run");
+#endif
     QList<QStringList> assignments;
     const QString plan = writePlan(largePlan(&assignments));
     QVERIFY(prepareLargePlan(path("PROJECTS")));

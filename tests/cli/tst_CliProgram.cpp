@@ -4,6 +4,8 @@
 #include "TestFiles.h"
 #include "base/Product.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +44,14 @@ void TestCliProgram::exitStatusAndStreams() {
     QTemporaryDir dir;
     QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("PROJECTS/Broken/ParGen.xml")), "<GeneralParameter>"));
 
+    // A path in the system's form (the texts that name one have no other slash); on Windows the lines
+    // of text end in CR LF, as the C runtime writes them.
     const auto inWorkspace = [&dir](const QString& text) {
-        return text.contains(QLatin1String("%1")) ? text.arg(dir.path()) : text;
+        QString expected = text.contains(QLatin1String("%1")) ? QDir::toNativeSeparators(text.arg(dir.path())) : text;
+#ifdef Q_OS_WIN
+        expected.replace(QRegularExpression(QStringLiteral("(?<!\r)\n")), QStringLiteral("\r\n"));
+#endif
+        return expected;
     };
 
     const CliRun run = runCliProgram(QStringList{QStringLiteral("--workspace"), dir.path()} + arguments);

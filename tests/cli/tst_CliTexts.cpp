@@ -162,7 +162,8 @@ void TestCliTexts::unusableLanguageIsNamed() {
 
     const CliRun run = m_cli->run(arguments + QStringList{QStringLiteral("list")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err, warning.isEmpty() ? QString() : warning.arg(m_dir->path()));
+    // The file is named in the system's form; the warning has no other slash.
+    QCOMPARE(run.err, warning.isEmpty() ? QString() : QDir::toNativeSeparators(warning.arg(m_dir->path())));
     const CliRun texts = m_cli->run(arguments + QStringList{QStringLiteral("texts")});
     const QString first = loadBack(texts.outBytes).at(0);
     QCOMPARE(first, option == QLatin1String("Italiano")    ? QStringLiteral("Inizio")

@@ -75,6 +75,37 @@ QStringList args(const char* text) {
     return QString::fromUtf8(text).split(QLatin1Char('|'));
 }
 
+// Serial ports by the names the system gives them, and the updater's argument for one.
+#ifdef Q_OS_WIN
+const QString Port0 = QStringLiteral("COM1");
+const QString Port1 = QStringLiteral("COM2");
+const QString PortUsb = QStringLiteral("COM3");
+QString portArgument(const QString& port) {
+    return QStringLiteral("\\\\.\\") + port;
+}
+#else
+const QString Port0 = QStringLiteral("ttyS0");
+const QString Port1 = QStringLiteral("ttyS1");
+const QString PortUsb = QStringLiteral("ttyUSB0");
+QString portArgument(const QString& port) {
+    return QStringLiteral("/dev/") + port;
+}
+#endif
+
+// A path as the command line shows it.
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The updater's program in dir, as the command line names it (a program's name ends in .exe on Windows).
+QString updaterProgram(const QString& dir, const char* name) {
+#ifdef Q_OS_WIN
+    return shown(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".exe"));
+#else
+    return dir + QLatin1Char('/') + QLatin1String(name);
+#endif
+}
+
 } // namespace
 
 using ParGenFixture::savedValues;
@@ -173,19 +204,21 @@ void tst_CliUpdate::printsTheLine_data() {
         << 23;
     QTest::addRow("serial, configuration only")
         << QByteArray("0")
-        << QStringList{QStringLiteral("--port"), QStringLiteral("ttyUSB0"), QStringLiteral("--options"),
-                       QStringLiteral("PW")}
+        << QStringList{QStringLiteral("--port"), PortUsb, QStringLiteral("--options"), QStringLiteral("PW")}
         << QStringLiteral("Ser_41830_Update")
-        << QStringLiteral("/dev/ttyUSB0 NO NO PW NO \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"") << 23;
+        << portArgument(PortUsb) + QStringLiteral(" NO NO PW NO \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"")
+        << 23;
     QTest::addRow("serial, empty list selects none")
-        << QByteArray("0")
-        << QStringList{QStringLiteral("--options"), QString(), QStringLiteral("--port"), QStringLiteral("ttyS1")}
+        << QByteArray("0") << QStringList{QStringLiteral("--options"), QString(), QStringLiteral("--port"), Port1}
         << QStringLiteral("Ser_41830_Update")
-        << QStringLiteral("/dev/ttyS1 NO NO NO NO \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"") << 23;
+        << portArgument(Port1) + QStringLiteral(" NO NO NO NO \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"")
+        << 23;
+#ifndef Q_OS_WIN
     QTest::addRow("serial port given as its device file")
         << QByteArray("0") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/ttyS0")}
         << QStringLiteral("Ser_41830_Update")
         << QStringLiteral("/dev/ttyS0 FW FR PW PR \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"") << 23;
+#endif
 }
 
 void tst_CliUpdate::printsTheLine() {
@@ -199,8 +232,9 @@ void tst_CliUpdate::printsTheLine() {
                            QStringList{QStringLiteral("--print")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out,
-             workspace() + QLatin1Char('/') + program + QLatin1Char('\n') + line.arg(workspace()) + QLatin1Char('\n'));
+    // The paths in the system's form (the port's argument has the form already).
+    QCOMPARE(run.out, updaterProgram(workspace(), qPrintable(program)) + QLatin1Char('\n') +
+                          shown(line.arg(workspace())) + QLatin1Char('\n'));
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), bankLength);
     // Only printed: no ping check, no updater.
     QVERIFY(m_fixture->cli.fakeEcho.sent.isEmpty());
@@ -278,8 +312,7 @@ void tst_CliUpdate::startsTheUpdater_data() {
         << QStringLiteral("No end within 150 s: the updater is still running, leave the device switched on")
         << QString();
     QTest::addRow("not started") << int(Outcome::NotStarted) << 0 << false << 3 << QString()
-                                 << QStringLiteral("Cfg: Update failed: the updater %1/Ser_41830_Update does not "
-                                                   "exist\n");
+                                 << QStringLiteral("Cfg: Update failed: the updater %1 does not exist\n");
 }
 
 void tst_CliUpdate::startsTheUpdater() {
@@ -293,10 +326,10 @@ void tst_CliUpdate::startsTheUpdater() {
     m_fixture->cli.fakeLauncher.result = {LaunchResult::Outcome(outcome), exitCode, crashed,
                                           QStringLiteral("no such file")};
 
-    const CliRun run =
-        cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), QStringLiteral("ttyS0"),
-             QStringLiteral("--options"), QStringLiteral("FW,PR"), QStringLiteral("--no-verify")});
-    QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(workspace()) : err);
+    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0,
+                            QStringLiteral("--options"), QStringLiteral("FW,PR"), QStringLiteral("--no-verify")});
+    QCOMPARE(run.err,
+             err.contains(QLatin1String("%1")) ? err.arg(updaterProgram(workspace(), "Ser_41830_Update")) : err);
     // The summary, then the outcome's line (on standard error, as a failure, when nothing started).
     QVERIFY2(run.out.startsWith(QStringLiteral("Configuration: Cfg\n")), qPrintable(run.out));
     QCOMPARE(run.out.count(QLatin1Char('\n')), out.isEmpty() ? 6 : 7);
@@ -306,10 +339,11 @@ void tst_CliUpdate::startsTheUpdater() {
     // The updater as the dialog starts it: window shown, its output to the configuration's log.
     QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
     const FakeLauncher::Call& call = m_fixture->cli.fakeLauncher.calls.first();
-    QCOMPARE(call.program, workspace() + QStringLiteral("/Ser_41830_Update"));
-    QCOMPARE(call.parameter.text, QStringLiteral("/dev/ttyS0 FW NO NO PR \"%1/MASTER/sim41830.sim\" "
-                                                 "\"%1/PROJECTS/Cfg/bin/\"")
-                                      .arg(workspace()));
+    QCOMPARE(call.program, updaterProgram(workspace(), "Ser_41830_Update"));
+    QCOMPARE(
+        call.parameter.text,
+        shown(portArgument(Port0) +
+              QStringLiteral(" FW NO NO PR \"%1/MASTER/sim41830.sim\" \"%1/PROJECTS/Cfg/bin/\"").arg(workspace())));
     QCOMPARE(call.tipo, 0);
     QCOMPARE(call.logFile, m_fixture->ws.updateLogFile());
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 23);
@@ -330,17 +364,21 @@ void tst_CliUpdate::updatesOverEthernet() {
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(lastLine(run.out), QStringLiteral("Update done: the updater ended with exit code 0"));
-    QCOMPARE(
-        updater.arguments(),
-        QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"), QStringLiteral("NO"),
-                     QStringLiteral("PW"), QStringLiteral("PR"), workspace() + QStringLiteral("/MASTER/sim41830K.sim"),
-                     workspace() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin")}));
+    QCOMPARE(updater.arguments(),
+             QStringList({QStringLiteral("127.0.0.1"), QStringLiteral("2007"), QStringLiteral("NO"),
+                          QStringLiteral("NO"), QStringLiteral("PW"), QStringLiteral("PR"),
+                          shown(workspace() + QStringLiteral("/MASTER/sim41830K.sim")),
+                          shown(workspace() + QStringLiteral("/PROJECTS/Cfg/bin/bank.bin"))}));
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 2048);
 }
 
 // The updater's output goes to the configuration's log, so a pipe from the command line ends when
 // the command does, even while something the updater left behind still runs.
 void tst_CliUpdate::pipeEndsWithTheCommand() {
+#ifdef Q_OS_WIN
+    QSKIP("runs a POSIX shell's pipe; and on Windows the updater, started by a program without a console, "
+          "writes to a console of its own, not to the log");
+#endif
     writeParGen("0");
     QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("Ser_41830_Update")).isEmpty());
     FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
@@ -379,10 +417,9 @@ void tst_CliUpdate::pipeEndsWithTheCommand() {
 void tst_CliUpdate::missingUpdaterNamesItsPath() {
     useRealSeams();
     writeParGen("0");
-    const CliRun run =
-        cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), QStringLiteral("ttyS0")});
+    const CliRun run = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains(workspace() + QStringLiteral("/Ser_41830_Update")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(updaterProgram(workspace(), "Ser_41830_Update")), qPrintable(run.err));
 }
 
 void tst_CliUpdate::ping_data() {
@@ -428,6 +465,9 @@ void tst_CliUpdate::silentDevice() {
 // The same with the real program and real ICMP, in a network namespace where loopback ignores echo
 // requests.
 void tst_CliUpdate::silentDeviceOnTheNetwork() {
+#ifdef Q_OS_WIN
+    QSKIP("network namespaces (unshare) are Linux's");
+#endif
     const std::optional<CliRun> ping =
         runSilent({QStringLiteral("--workspace"), workspace(), QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
     if (!ping)
@@ -441,14 +481,18 @@ void tst_CliUpdate::remembersTheDevice_data() {
     QTest::addColumn<QByteArray>("deviceType");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("file"); // null: none written
-    QTest::addRow("serial") << QByteArray("0") << args("--port|ttyS1")
-                            << QByteArray("<device><serialport>ttyS1</serialport></device>");
+    QTest::addRow("serial") << QByteArray("0") << QStringList{QStringLiteral("--port"), Port1}
+                            << "<device><serialport>" + Port1.toLatin1() + "</serialport></device>";
+#ifndef Q_OS_WIN
     QTest::addRow("serial, as the device file") << QByteArray("0") << args("--port|/dev/ttyUSB1")
                                                 << QByteArray("<device><serialport>ttyUSB1</serialport></device>");
+#endif
     QTest::addRow("Ethernet, found") << QByteArray("1") << args("--ip|127.0.0.1")
                                      << QByteArray("<device><ipaddress>127.0.0.1</ipaddress></device>");
     QTest::addRow("Ethernet, not found") << QByteArray("1") << args("--ip|127.0.0.2") << QByteArray();
-    QTest::addRow("only printed") << QByteArray("0") << args("--port|ttyS1|--print") << QByteArray();
+    QTest::addRow("only printed") << QByteArray("0")
+                                  << QStringList{QStringLiteral("--port"), Port1, QStringLiteral("--print")}
+                                  << QByteArray();
 }
 
 void tst_CliUpdate::remembersTheDevice() {
@@ -474,11 +518,11 @@ void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
     writeParGen("0");
     const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
     QVERIFY(QDir().mkdir(memory));
-    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
-                                       QStringLiteral("ttyS1"), QStringLiteral("--no-verify")});
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port1,
+                                       QStringLiteral("--no-verify")});
     QCOMPARE(run.status, 0);
     QCOMPARE(lastLine(run.out), QStringLiteral("Update done: the updater ended with exit code 0"));
-    QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(memory), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("Cfg: ")) && run.err.contains(shown(memory)), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(m_fixture->cli.fakeLauncher.calls.size(), 1);
 }
@@ -488,15 +532,15 @@ void tst_CliUpdate::deviceThatCannotBeRememberedStillUpdates() {
 void tst_CliUpdate::damagedDeviceFileIsReplacedWithAWarning() {
     writeParGen("0");
     const QString memory = DeviceMemoryFile::path(m_fixture->ws.Project_Dir);
-    QVERIFY(TestFiles::write(memory, "<device><serialport>ttyS0"));
-    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"),
-                                       QStringLiteral("ttyS1"), QStringLiteral("--no-verify")});
+    QVERIFY(TestFiles::write(memory, "<device><serialport>" + Port0.toLatin1()));
+    const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port1,
+                                       QStringLiteral("--no-verify")});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.err.startsWith(QStringLiteral("warning: \"%1\" is not a valid XML file: ").arg(memory)) &&
+    QVERIFY2(run.err.startsWith(QStringLiteral("warning: \"%1\" is not a valid XML file: ").arg(shown(memory))) &&
                  run.err.endsWith(QStringLiteral("; it is replaced by a file that remembers this update's device\n")),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-    QCOMPARE(TestFiles::read(memory), QByteArray("<device><serialport>ttyS1</serialport></device>"));
+    QCOMPARE(TestFiles::read(memory), "<device><serialport>" + Port1.toLatin1() + "</serialport></device>");
 }
 
 void tst_CliUpdate::printsTheSummaryFirst_data() {
@@ -511,12 +555,17 @@ void tst_CliUpdate::printsTheSummaryFirst_data() {
                                      QStringLiteral("Configuration image: bank.bin, 2048 bytes, checksum %1"),
                                      QStringLiteral("Target: 127.0.0.1"),
                                      QStringLiteral("Options: FW, PR")};
-    QTest::addRow("serial") << QByteArray("0") << args("--port|/dev/ttyUSB0|--options|")
+#ifdef Q_OS_WIN
+    const QStringList serial{QStringLiteral("--port"), PortUsb, QStringLiteral("--options"), QString()};
+#else
+    const QStringList serial = args("--port|/dev/ttyUSB0|--options|");
+#endif
+    QTest::addRow("serial") << QByteArray("0") << serial
                             << QStringList{QStringLiteral("Configuration: Cfg"),
                                            QStringLiteral("Device generation: Device till April 2014 (with Jumper)"),
                                            QStringLiteral("Firmware file: sim41830.sim, 1000 bytes"),
                                            QStringLiteral("Configuration image: bank.bin, 23 bytes"),
-                                           QStringLiteral("Target: ttyUSB0"),
+                                           QStringLiteral("Target: ") + PortUsb,
                                            QStringLiteral("Options: none")};
 }
 
@@ -542,7 +591,7 @@ void tst_CliUpdate::missingFileStartsNothing_data() {
     QTest::addColumn<QString>("file");
     QTest::addRow("Ethernet firmware") << QByteArray("1") << args("--ip|127.0.0.1")
                                        << QStringLiteral("MASTER/sim41830K.sim");
-    QTest::addRow("serial firmware") << QByteArray("0") << args("--port|ttyS0")
+    QTest::addRow("serial firmware") << QByteArray("0") << QStringList{QStringLiteral("--port"), Port0}
                                      << QStringLiteral("MASTER/sim41830.sim");
 }
 
@@ -558,7 +607,7 @@ void tst_CliUpdate::missingFileStartsNothing() {
     m_fixture->cli.fakeEcho.script = {FakeEchoClient::reply()};
     const CliRun run = cli(QStringList{QStringLiteral("update"), QStringLiteral("Cfg")} + arguments);
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QStringLiteral("Cfg: The update is not started: the file %1 does not exist\n").arg(path));
+    QCOMPARE(run.err, QStringLiteral("Cfg: The update is not started: the file %1 does not exist\n").arg(shown(path)));
     QVERIFY2(run.out.contains(QStringLiteral("Firmware file: %1 is missing\n").arg(QFileInfo(path).fileName())),
              qPrintable(run.out));
     QVERIFY(m_fixture->cli.fakeLauncher.calls.isEmpty());
@@ -628,6 +677,9 @@ void tst_CliUpdate::addressInUseOnLoopback() {
 
 // An address that nothing answers, in a network namespace of its own: the update goes on.
 void tst_CliUpdate::unansweredAddressIsFree() {
+#ifdef Q_OS_WIN
+    QSKIP("network namespaces (unshare) are Linux's");
+#endif
     writeParGen("1", QStringLiteral("10.99.0.2"));
     QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("TCP_41830_Update")).isEmpty());
     const FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
@@ -657,15 +709,17 @@ void tst_CliUpdate::gatewayCheckAfterTheUpdate_data() {
     const QString pinged = QStringLiteral("Gateway check at 127.0.0.1, port 502: ping answered in 1 ms. ");
     QTest::addRow("answers") << QByteArray("1") << QStringLiteral("answers") << args("--ip|127.0.0.1") << 0 << 0
                              << pinged + QStringLiteral("The gateway answered in 1.0 ms");
-    QTest::addRow("answers, serial update") << QByteArray("0") << QStringLiteral("answers") << args("--port|ttyS0") << 0
-                                            << 0 << pinged + QStringLiteral("The gateway answered in 1.0 ms");
+    QTest::addRow("answers, serial update")
+        << QByteArray("0") << QStringLiteral("answers") << QStringList{QStringLiteral("--port"), Port0} << 0 << 0
+        << pinged + QStringLiteral("The gateway answered in 1.0 ms");
     QTest::addRow("Modbus exception") << QByteArray("1") << QStringLiteral("exception") << args("--ip|127.0.0.1") << 0
                                       << 0
                                       << pinged + QStringLiteral("The gateway answered with Modbus exception 2 "
                                                                  "(Illegal data address) in 1.0 ms");
     QTest::addRow("Modbus refused") << QByteArray("1") << QStringLiteral("refused") << args("--ip|127.0.0.1") << 0 << 0
                                     << pinged + QStringLiteral("The gateway refused the connection (1.0 ms)");
-    QTest::addRow("no ping") << QByteArray("0") << QStringLiteral("no ping") << args("--port|ttyS0") << 0 << 0
+    QTest::addRow("no ping") << QByteArray("0") << QStringLiteral("no ping")
+                             << QStringList{QStringLiteral("--port"), Port0} << 0 << 0
                              << QStringLiteral("Gateway check at 127.0.0.1: no answer to a ping within 30 s");
     QTest::addRow("--no-verify") << QByteArray("1") << QStringLiteral("answers") << args("--ip|127.0.0.1|--no-verify")
                                  << 0 << 0 << done;
@@ -765,6 +819,9 @@ void tst_CliUpdate::gatewayCheckOnLoopback() {
 // loopback, where nothing owns it): the address check finds it free, the real updater runs, and the
 // check after it says that no ping was answered. The test runs this case of itself there.
 void tst_CliUpdate::gatewayCheckOfAnUnansweredAddress() {
+#ifdef Q_OS_WIN
+    QSKIP("network namespaces (unshare) are Linux's");
+#endif
     if (!qEnvironmentVariableIsSet(InNamespace)) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

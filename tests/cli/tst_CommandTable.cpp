@@ -312,6 +312,9 @@ void TestCommandTable::manualPageHasEverything() {
     for (const CliExitStatus& status : cliExitStatuses())
         QVERIFY(page.contains(QStringLiteral(".TP\n.B %1\n").arg(status.status)));
 
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no groff to render the page with; the page's text was checked above");
+#endif
     // Rendered as man renders it: every command and option shows, and nothing is reported.
     const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
     QVERIFY2(!groff.isEmpty(), "groff (groff-base) is needed to render the manual page");

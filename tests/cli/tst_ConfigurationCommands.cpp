@@ -48,7 +48,7 @@ void TestConfigurationCommands::init() {
 void TestConfigurationCommands::newCreatesAndPrintsDirectory() {
     const CliRun result = run({u"new"_s, u" Plant 7 "_s});
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, m_projects + u"/ Plant 7 \n"_s);
+    QCOMPARE(result.out, QDir::toNativeSeparators(m_projects + u"/ Plant 7 "_s) + u"\n"_s);
     QCOMPARE(result.err, QString());
     QVERIFY(QFileInfo(m_projects + u"/ Plant 7 /bin"_s).isDir());
     // The command line never writes the settings.
@@ -167,7 +167,11 @@ void TestConfigurationCommands::nameRuleRefusesExistingName() {
 void TestConfigurationCommands::unreadableProjectsIsAnError_data() {
     QTest::addColumn<bool>("aFile"); // a file in its place, or a directory without permissions
     QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+    QTest::addRow("a file") << true << "it is not a directory";
+#else
     QTest::addRow("a file") << true << "Not a directory";
+#endif
     QTest::addRow("no permission") << false << "Permission denied";
 }
 
@@ -190,7 +194,7 @@ void TestConfigurationCommands::unreadableProjectsIsAnError() {
     QFile::setPermissions(m_projects, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(result.status, 3);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, u"Cannot read \"%1\": %2\n"_s.arg(m_projects, reason));
+    QCOMPARE(result.err, u"Cannot read \"%1\": %2\n"_s.arg(QDir::toNativeSeparators(m_projects), reason));
 }
 
 QTEST_GUILESS_MAIN(TestConfigurationCommands)

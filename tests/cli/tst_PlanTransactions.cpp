@@ -4,6 +4,7 @@
 #include "Processes.h"
 #include "TestFiles.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,9 +68,22 @@ bool prepare(const QString& workspace) {
 }
 
 bool copyTree(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    // Windows has no cp(1): every file and directory below from, hidden ones too, copied by hand.
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + entry.filePath().mid(from.size());
+        if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+#else
     QProcess cp;
     cp.start(u"cp"_s, {u"-a"_s, from + u"/."_s, to});
     return cp.waitForFinished(60000) && cp.exitCode() == 0;
+#endif
 }
 
 CliRun runIn(const QString& workspace, const QStringList& arguments) {
@@ -197,6 +211,9 @@ cp -a "$1/." "$3/ws/")sh"_s;
 }
 
 void TestPlanTransactions::gsdLinksAreReplacedNotFollowed() {
+#ifdef Q_OS_WIN
+    QSKIP("wine makes no symbolic links, and QFile::link makes a shortcut (.lnk), a file of its own, on Windows");
+#endif
     const QString workspace = path(u"ws"_s);
     QVERIFY(TestFiles::write(path(u"outside/kept.gsd"_s), "outside"));
     QVERIFY(TestFiles::write(workspace + u"/plan.csv"_s, "Name,Profi_NB_IN\nA,4\nB,5\n"));

@@ -1,7 +1,9 @@
 #include "CliRunner.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +38,7 @@ private:
         QCOMPARE(run({u"set"_s, u"Alpha"_s, u"Eth_IP4=77"_s, u"Profi_ID=9"_s, u"Eth_PROTO=1"_s}).status, 0);
         const CliRun exported = run({u"export"_s, u"Alpha"_s, file(name)});
         QCOMPARE(exported.status, 0);
-        QCOMPARE(exported.out, file(name) + u"\n"_s);
+        QCOMPARE(exported.out, QDir::toNativeSeparators(file(name)) + u"\n"_s);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,7 +58,7 @@ void TestTransferCommands::copyPrintsTheNewDirectory() {
     QCOMPARE(run({u"set"_s, u"Alpha"_s, u"Profi_ID=9"_s}).status, 0);
     const CliRun result = run({u"copy"_s, u"Alpha"_s, u"Beta"_s});
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, projects() + u"/Beta\n"_s);
+    QCOMPARE(result.out, QDir::toNativeSeparators(projects() + u"/Beta"_s) + u"\n"_s);
     QCOMPARE(result.err, QString());
     QCOMPARE(TestFiles::read(projects() + u"/Beta/ParGen.xml"_s), TestFiles::read(projects() + u"/Alpha/ParGen.xml"_s));
     QCOMPARE(run({u"show"_s, u"Beta"_s}).out, run({u"show"_s, u"Alpha"_s}).out);
@@ -100,7 +102,7 @@ void TestTransferCommands::exportThenImportUnderTheStoredName() {
     CliRunner otherCli(other.path());
     const CliRun imported = otherCli.run({u"import"_s, file(u"alpha.xml"_s)});
     QCOMPARE(imported.status, 0);
-    QCOMPARE(imported.out, other.path() + u"/PROJECTS/Alpha\n"_s);
+    QCOMPARE(imported.out, QDir::toNativeSeparators(other.path() + u"/PROJECTS/Alpha"_s) + u"\n"_s);
     QCOMPARE(otherCli.run({u"show"_s, u"Alpha"_s}).out, run({u"show"_s, u"Alpha"_s}).out);
     QCOMPARE(TestFiles::read(other.path() + u"/PROJECTS/Alpha/ParGen.xml"_s),
              TestFiles::read(projects() + u"/Alpha/ParGen.xml"_s));
@@ -168,7 +170,8 @@ void TestTransferCommands::importRefuses() {
     const CliRun result = run(arguments);
     QCOMPARE(result.status, status);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, message.contains(u"%1"_s) ? message.arg(file(u"in.xml"_s)) : message);
+    QCOMPARE(result.err,
+             message.contains(u"%1"_s) ? message.arg(QDir::toNativeSeparators(file(u"in.xml"_s))) : message);
     QCOMPARE(TestFiles::everything(projects()), before);
 }
 
@@ -193,7 +196,7 @@ void TestTransferCommands::deleteRemovesTheConfiguration() {
 void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {
     // An import killed before its rename, a delete killed after it: their process is gone.
     QProcess ended;
-    ended.start(u"true"_s, {});
+    startEndingProgram(ended);
     QVERIFY(ended.waitForStarted());
     const QString gone = QString::number(ended.processId());
     QVERIFY(ended.waitForFinished());

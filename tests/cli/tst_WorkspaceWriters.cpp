@@ -6,6 +6,7 @@
 #include "lang/ULanguage.h"
 #include "workspace/Workspace.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,10 +83,16 @@ void TestWorkspaceWriters::cleanup() {
 }
 
 bool TestWorkspaceWriters::holdLock(int holdMs) {
-    // flock(1) takes the same lock as the programs, from a process of its own, and says when it has it.
+    // flock(1) takes the same lock as the programs, from a process of its own, and says when it has it;
+    // on Windows the tests' lock holder does.
     m_holder.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_WIN
+    m_holder.start(QStringLiteral(LOCK_HOLDER),
+                   {QDir::toNativeSeparators(projects() + u"/.lock"_s), QString::number(holdMs)});
+#else
     m_holder.start(u"flock"_s,
                    {projects() + u"/.lock"_s, u"sh"_s, u"-c"_s, u"echo held; sleep %1"_s.arg(double(holdMs) / 1000.0)});
+#endif
     return m_holder.waitForReadyRead(10000) && m_holder.readAll() == "held\n";
 }
 

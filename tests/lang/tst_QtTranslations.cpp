@@ -167,8 +167,14 @@ void tst_QtTranslations::fileDialogFollowsTheLanguage_data() {
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("folder");
-    // German months and decimal comma; Qt names a folder in German itself, the table in Italian.
-    QTest::addRow("Deutsch") << u"Deutsch"_s << u"1,50 KiB"_s << u"März"_s << u"Verzeichnis"_s;
+    // German months and decimal comma; Qt names a folder in German itself (on Windows with its word
+    // for Explorer's "File Folder"), the table in Italian.
+#ifdef Q_OS_WIN
+    const QString germanFolder = u"Ordner"_s;
+#else
+    const QString germanFolder = u"Verzeichnis"_s;
+#endif
+    QTest::addRow("Deutsch") << u"Deutsch"_s << u"1,50 KiB"_s << u"März"_s << germanFolder;
     QTest::addRow("Italiano") << u"Italiano"_s << u"1,50 KiB"_s << u"mar"_s << u"Cartella"_s;
     QTest::addRow("English") << u"English"_s << u"1.50 KiB"_s << u"Mar"_s << u"Folder"_s;
 }

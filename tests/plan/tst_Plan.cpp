@@ -8,6 +8,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,7 +134,8 @@ void TestPlan::checksEveryRow() {
     QStringList actual = describe(*plan);
     // A file that cannot be parsed fails with the reader's own text, which names it.
     for (QString& row : actual) {
-        if (row.startsWith(QLatin1String("2 Bad: ")) && row.contains(QLatin1String("Bad/ParGen.xml")))
+        if (row.startsWith(QLatin1String("2 Bad: ")) &&
+            row.contains(QDir::toNativeSeparators(QStringLiteral("Bad/ParGen.xml"))))
             row = QStringLiteral("2 Bad: file");
     }
     QCOMPARE(actual, expected);

@@ -372,12 +372,16 @@ void TestCommissioningSheet::unreadableImage() {
         QVERIFY(QDir().mkpath(bank));
     else if (kind == QLatin1String("large"))
         QVERIFY(TestFiles::write(bank, QByteArray(64 * 1024 + 1, '\0')));
-    else
+    else {
+#ifdef Q_OS_WIN
+        QSKIP("wine makes no symbolic links, and QFile::link makes a shortcut (.lnk), a file of its own, on Windows");
+#endif
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone.bin")), bank));
+    }
     const Result<CommissioningSheet> sheet = sheetOf(ParGenFixture::savedValues("1"));
     QVERIFY(!sheet);
     QCOMPARE(sheet.failure().kind, Failure::Kind::Io);
-    QVERIFY2(sheet.error().contains(bank), qPrintable(sheet.error()));
+    QVERIFY2(sheet.error().contains(QDir::toNativeSeparators(bank)), qPrintable(sheet.error()));
 }
 
 void TestCommissioningSheet::refusedWithoutParameters() {
@@ -402,7 +406,7 @@ void TestCommissioningSheet::unusableParameters() {
     const Result<CommissioningSheet> sheet = commissioningSheet(m_ws, Made);
     QVERIFY(!sheet);
     QCOMPARE(sheet.failure().kind, Failure::Kind::Io);
-    QVERIFY2(sheet.error().contains(m_ws.File_ParGen), qPrintable(sheet.error()));
+    QVERIFY2(sheet.error().contains(QDir::toNativeSeparators(m_ws.File_ParGen)), qPrintable(sheet.error()));
 }
 
 void TestCommissioningSheet::pdfFileName_data() {

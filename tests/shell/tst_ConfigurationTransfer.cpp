@@ -287,9 +287,9 @@ void TestConfigurationTransfer::importRefusesDamagedOrForeignFiles() {
     const Result<ConfigurationTransfer::Exported> read = ConfigurationTransfer::readExport(m_ws, file);
     QVERIFY(!read.ok());
     QCOMPARE(read.failure().kind, Failure::Kind::Io);
-    QVERIFY2(read.error().contains(file), qPrintable(read.error()));
+    QVERIFY2(read.error().contains(QDir::toNativeSeparators(file)), qPrintable(read.error()));
     if (text >= 0) {
-        QString expected = m_ws.text(text).arg(file);
+        QString expected = m_ws.text(text).arg(QDir::toNativeSeparators(file));
         for (const QString& argument : detail.split(u'|', Qt::SkipEmptyParts))
             expected = expected.arg(argument);
         QCOMPARE(read.error(), expected);

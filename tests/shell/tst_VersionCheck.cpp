@@ -2,6 +2,7 @@
 #include "seams/NetworkHttpGet.h"
 #include "shell/VersionCheck.h"
 
+#include "Processes.h"
 #include "TestHttpServer.h"
 
 #include <QElapsedTimer>
@@ -147,9 +148,14 @@ void tst_VersionCheck::answers() {
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(VersionCheck::Check_Version(get, address), newer);
-    QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
     if (server != Server::ClosedPort)
         QCOMPARE(http.requests.size(), 1); // one request; a redirect is not followed
+#ifdef Q_OS_WIN
+    if (runsUnderWine() && server == Server::Endless)
+        QSKIP("under wine a server that sends without end holds back this process's timers while it sends: the "
+              "time-out can come seconds late there, and the time is not measured");
+#endif
+    QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
 }
 
 // The same answers come to a check that does not wait: it returns at once, and the outcome comes

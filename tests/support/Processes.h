@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QProcess>
+#include <QStringList>
 #include <QtGlobal>
 
 // Processes by their system id, for the tests that start real programs: whether one still runs, and
-// ending one at once, as kill -9 or a crash would; and whether the tests run as root.
+// ending one at once, as kill -9 or a crash would; and whether the tests run as root. And programs of
+// the system to start, for the tests that need the id of a process that has gone or of one that runs.
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -35,6 +38,23 @@ inline void killProcess(qint64 pid) {
     }
 }
 
+// Whether the tests run under wine (its ntdll names its version), whose files are many times slower
+// to reach than Windows' own.
+inline bool runsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The command interpreter: it ends at once with /c exit, and waits for commands on its input, which
+// the process leaves open, with /k.
+inline void startEndingProgram(QProcess& process) {
+    process.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+}
+
+inline void startRunningProgram(QProcess& process) {
+    process.start(QStringLiteral("cmd.exe"), {QStringLiteral("/q"), QStringLiteral("/k")});
+}
+
 #else
 #include <QFile>
 #include <csignal>
@@ -60,5 +80,13 @@ inline bool processRunning(qint64 pid) {
 inline void killProcess(qint64 pid) {
     if (pid > 0)
         ::kill(pid_t(pid), SIGKILL);
+}
+
+inline void startEndingProgram(QProcess& process) {
+    process.start(QStringLiteral("true"), {});
+}
+
+inline void startRunningProgram(QProcess& process) {
+    process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
 }
 #endif

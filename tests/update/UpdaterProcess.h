@@ -47,6 +47,14 @@ struct FakeUpdaterRun {
         return -1;
     }
     qint64 pid() const { return value("pid"); }
+    // The whole command line as the program got it; recorded on Windows only.
+    QString commandLine() const {
+        for (const QString& line : lines()) {
+            if (line.startsWith(QLatin1String("line ")))
+                return line.mid(5);
+        }
+        return QString();
+    }
     qint64 exitTimeMs() const { return value("exit"); }
 };
 
@@ -60,9 +68,22 @@ inline int runsInLog(const QString& log) {
     return runs;
 }
 
-// Copies the fake updater into dir under the updater's name.
+// Makes the installed updater one that the system refuses to start: one without the right to be run,
+// or, on Windows, where the permission bits do not take that right away, one that is no program.
+inline bool makeUnstartable(const QString& program) {
+#ifdef Q_OS_WIN
+    return TestFiles::write(program, "no program\r\n");
+#else
+    return QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+}
+
+// Copies the fake updater into dir under the updater's name (a program's on Windows ends in .exe).
 inline QString installFakeUpdater(const QString& dir, const QString& name) {
     QString target = dir + QLatin1Char('/') + name;
+#ifdef Q_OS_WIN
+    target += QStringLiteral(".exe");
+#endif
     QFile::remove(target);
     if (!QFile::copy(QStringLiteral(FAKE_UPDATER), target))
         return QString();

@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
     }
     const char* record = std::getenv("FAKE_UPDATER_RECORD");
     if (record) {
-        std::ofstream out(record, std::ios::trunc);
+        // Binary: the lines end in LF alone on Windows too.
+        std::ofstream out(record, std::ios::binary | std::ios::trunc);
         out << "pid " << processId() << '\n';
 #ifdef _WIN32
         // The command line as the program got it, before the C runtime split it into arguments.
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
     if (const long long lingerMs = envNumber("FAKE_UPDATER_LINGER_MS", 0); lingerMs > 0) {
         const long long child = leaveChildBehind(argv[0], lingerMs);
         if (record) {
-            std::ofstream out(record, std::ios::app);
+            std::ofstream out(record, std::ios::binary | std::ios::app);
             out << "linger " << child << '\n';
         }
     }
@@ -105,7 +106,7 @@ int main(int argc, char* argv[]) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs - lines * (sleepMs / (lines + 1))));
     if (record) {
-        std::ofstream out(record, std::ios::app);
+        std::ofstream out(record, std::ios::binary | std::ios::app);
         out << "exit " << nowMs() << '\n';
     }
     const char* exitCode = std::getenv("FAKE_UPDATER_EXIT");

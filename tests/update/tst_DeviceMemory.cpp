@@ -12,7 +12,19 @@ Q_DECLARE_METATYPE(DeviceMemory)
 
 namespace {
 
-const QByteArray BothFile = "<device><ipaddress>10.0.0.7</ipaddress><serialport>ttyUSB1</serialport></device>";
+// Serial ports by the names the system gives them.
+#ifdef Q_OS_WIN
+const QString PortA = QStringLiteral("COM4");
+const QString PortB = QStringLiteral("COM1");
+const QString PortC = QStringLiteral("COM2");
+#else
+const QString PortA = QStringLiteral("ttyUSB1");
+const QString PortB = QStringLiteral("ttyS0");
+const QString PortC = QStringLiteral("ttyS1");
+#endif
+
+const QByteArray BothFile =
+    "<device><ipaddress>10.0.0.7</ipaddress><serialport>" + PortA.toLatin1() + "</serialport></device>";
 
 } // namespace
 
@@ -48,7 +60,7 @@ void tst_DeviceMemory::init() {
 void tst_DeviceMemory::documentIsByteExact_data() {
     QTest::addColumn<DeviceMemory>("memory");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addRow("both") << DeviceMemory{QStringLiteral("10.0.0.7"), QStringLiteral("ttyUSB1")} << BothFile;
+    QTest::addRow("both") << DeviceMemory{QStringLiteral("10.0.0.7"), PortA} << BothFile;
     QTest::addRow("address only") << DeviceMemory{QStringLiteral("10.0.0.7"), QString()}
                                   << QByteArray("<device><ipaddress>10.0.0.7</ipaddress></device>");
     QTest::addRow("port only") << DeviceMemory{QString(), QStringLiteral("COM3")}
@@ -64,21 +76,19 @@ void tst_DeviceMemory::documentIsByteExact() {
 
 void tst_DeviceMemory::readsWhatWasWritten() {
     QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("10.0.0.7")).ok());
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyUSB1")).ok());
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortA).ok());
     QCOMPARE(TestFiles::read(file()), BothFile);
     const Result<DeviceMemory> memory = DeviceMemoryFile::read(m_ws.Project_Dir);
     QVERIFY(memory.ok());
-    QCOMPARE(*memory, (DeviceMemory{QStringLiteral("10.0.0.7"), QStringLiteral("ttyUSB1")}));
+    QCOMPARE(*memory, (DeviceMemory{QStringLiteral("10.0.0.7"), PortA}));
 }
 
 void tst_DeviceMemory::rememberingOneKeepsTheOther() {
     QVERIFY(TestFiles::write(file(), BothFile));
     QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("192.168.1.2")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
-             (DeviceMemory{QStringLiteral("192.168.1.2"), QStringLiteral("ttyUSB1")}));
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyS0")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir),
-             (DeviceMemory{QStringLiteral("192.168.1.2"), QStringLiteral("ttyS0")}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortA}));
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortB).ok());
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortB}));
 }
 
 void tst_DeviceMemory::unusableFileRemembersNothing_data() {
@@ -92,11 +102,11 @@ void tst_DeviceMemory::unusableFileRemembersNothing_data() {
     QTest::addRow("binary") << QByteArray("\x00\xff<device>", 10) << true << DeviceMemory();
     QTest::addRow("declaration first") << QByteArray("<?xml version=\"1.0\"?>\n") + BothFile << true << DeviceMemory();
     QTest::addRow("address not four octets")
-        << QByteArray("<device><ipaddress>10.0.0.300</ipaddress><serialport>ttyS1</serialport></device>") << false
-        << DeviceMemory{QString(), QStringLiteral("ttyS1")};
-    QTest::addRow("port with a path")
-        << QByteArray("<device><ipaddress>10.0.0.3</ipaddress><serialport>../ttyS1</serialport></device>") << false
-        << DeviceMemory{QStringLiteral("10.0.0.3"), QString()};
+        << "<device><ipaddress>10.0.0.300</ipaddress><serialport>" + PortC.toLatin1() + "</serialport></device>"
+        << false << DeviceMemory{QString(), PortC};
+    QTest::addRow("port with a path") << "<device><ipaddress>10.0.0.3</ipaddress><serialport>../" + PortC.toLatin1() +
+                                             "</serialport></device>"
+                                      << false << DeviceMemory{QStringLiteral("10.0.0.3"), QString()};
 }
 
 // A file that cannot be used is a failure to read, but the dialogs and the command line take it as
@@ -110,8 +120,8 @@ void tst_DeviceMemory::unusableFileRemembersNothing() {
     QCOMPARE(!DeviceMemoryFile::read(m_ws.Project_Dir).ok(), readFails);
     QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), memory);
 
-    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyUSB1")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort, QStringLiteral("ttyUSB1"));
+    QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortA).ok());
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort, PortA);
     QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress, memory.ipAddress);
 }
 
@@ -133,7 +143,7 @@ void tst_DeviceMemory::saveIsWholeOrNothing() {
     // A directory where the file belongs stays, and nothing is made beside it.
     QVERIFY(QFile::remove(file()));
     QVERIFY(QDir().mkdir(file()));
-    QVERIFY(!DeviceMemoryFile::rememberSerialPort(m_ws, QStringLiteral("ttyS0")).ok());
+    QVERIFY(!DeviceMemoryFile::rememberSerialPort(m_ws, PortB).ok());
     QCOMPARE(entries(), QStringList{QStringLiteral("Device.xml")});
     QVERIFY(QFileInfo(file()).isDir());
 }

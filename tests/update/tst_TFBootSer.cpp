@@ -9,6 +9,24 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+
+// Serial ports by the names the system gives them, in their natural order, and one that comes before
+// them all.
+#ifdef Q_OS_WIN
+const QString First = QStringLiteral("COM2");
+const QString Second = QStringLiteral("COM10");
+const QString Third = QStringLiteral("COM12");
+const QString Before = QStringLiteral("COM1");
+#else
+const QString First = QStringLiteral("ttyS2");
+const QString Second = QStringLiteral("ttyS10");
+const QString Third = QStringLiteral("ttyUSB0");
+const QString Before = QStringLiteral("ttyACM0");
+#endif
+
+} // namespace
+
 class tst_TFBootSer : public QObject {
     Q_OBJECT
 private slots:
@@ -31,7 +49,7 @@ private:
 
 void tst_TFBootSer::init() {
     QVERIFY(m_f.setUp(QStringLiteral("Plant 1")));
-    m_f.ports.ports = QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS10"), QStringLiteral("ttyS2")};
+    m_f.ports.ports = QStringList{Third, Second, First};
 }
 
 void tst_TFBootSer::cleanup() {
@@ -42,9 +60,9 @@ void tst_TFBootSer::firstStepListsThePortsInNaturalOrder() {
     m_f.dialog->show();
     auto* com = child<QComboBox>("CB_Com");
     QCOMPARE(com->count(), 3);
-    QCOMPARE(com->itemText(0), QStringLiteral("ttyS2"));
-    QCOMPARE(com->itemText(1), QStringLiteral("ttyS10"));
-    QCOMPARE(com->itemText(2), QStringLiteral("ttyUSB0"));
+    QCOMPARE(com->itemText(0), First);
+    QCOMPARE(com->itemText(1), Second);
+    QCOMPARE(com->itemText(2), Third);
     QCOMPARE(com->currentIndex(), 0);
     QVERIFY(!com->isEditable());
 
@@ -79,10 +97,10 @@ void tst_TFBootSer::refreshingAddsAPortAndSelectsTheFirst() {
     m_f.dialog->show();
     auto* com = child<QComboBox>("CB_Com");
     com->setCurrentIndex(2);
-    m_f.ports.ports.append(QStringLiteral("ttyACM0"));
+    m_f.ports.ports.append(Before);
     m_f.click("Btn_COM_List");
     QCOMPARE(com->count(), 4);
-    QCOMPARE(com->itemText(0), QStringLiteral("ttyACM0"));
+    QCOMPARE(com->itemText(0), Before);
     QCOMPARE(com->currentIndex(), 0);
 }
 
@@ -93,11 +111,11 @@ void tst_TFBootSer::nextRemembersThePortInTheConfiguration() {
     m_f.click("Btn_Next");
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(TestFiles::read(DeviceMemoryFile::path(m_f.ws.Project_Dir)),
-             QByteArray("<device><ipaddress>10.0.0.1</ipaddress><serialport>ttyUSB0</serialport></device>"));
+             "<device><ipaddress>10.0.0.1</ipaddress><serialport>" + Third.toLatin1() + "</serialport></device>");
 
     m_f.dialog->hide();
     m_f.dialog->show();
-    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), QStringLiteral("ttyUSB0"));
+    QCOMPARE(child<QComboBox>("CB_Com")->currentText(), Third);
 }
 
 // Remembering only saves typing: a configuration that cannot keep the file still goes to the options.

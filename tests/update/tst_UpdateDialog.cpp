@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +27,56 @@
 #include <QTimer>
 
 namespace {
+
+// How long the real launcher waits for the stand-in updater in the cases of its ends. Under wine a
+// program takes longer to start than the 300 ms that are ample on Linux.
+#ifdef Q_OS_WIN
+constexpr int WaitLimitMs = 3000;
+constexpr int WaitLimitSeconds = 3;
+#else
+constexpr int WaitLimitMs = 300;
+constexpr int WaitLimitSeconds = 1;
+#endif
+
+// Serial ports by the names the system gives them, in their natural order, one that is not listed,
+// and the updater's argument for the first.
+#ifdef Q_OS_WIN
+const QString PortFirst = QStringLiteral("COM2");
+const QString PortMiddle = QStringLiteral("COM10");
+const QString PortLast = QStringLiteral("COM12");
+const QString PortUnlisted = QStringLiteral("COM5");
+const QString PortFirstArgument = QStringLiteral("\\\\.\\COM2");
+#else
+const QString PortFirst = QStringLiteral("ttyS2");
+const QString PortMiddle = QStringLiteral("ttyS10");
+const QString PortLast = QStringLiteral("ttyUSB0");
+const QString PortUnlisted = QStringLiteral("ttyACM5");
+const QString PortFirstArgument = QStringLiteral("/dev/ttyS2");
+#endif
+
+// A path as the dialogs show it and give it to the updater.
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The updater's program in dir (a program's name ends in .exe on Windows).
+QString updaterProgram(const QString& dir, const QString& name) {
+#ifdef Q_OS_WIN
+    return shown(dir + QLatin1Char('/') + name + QStringLiteral(".exe"));
+#else
+    return dir + QLatin1Char('/') + name;
+#endif
+}
+
+// A result line as shown. On Windows the long path of the temporary directory can make it lose its
+// middle: the dialog then shows it whole in its tip.
+QString wholeText(const QLabel* label) {
+#ifdef Q_OS_WIN
+    if (!label->toolTip().isEmpty())
+        return label->toolTip();
+#endif
+    return label->text();
+}
 
 // Runs inspect on the update log viewer as soon as it is shown modally, then closes it; the test
 // then goes on after the click that opened it.
@@ -125,7 +176,7 @@ private:
     };
     static Path serialPath() {
         return {QStringLiteral("Ser_41830_Update"),
-                {QStringLiteral("/dev/ttyS2")},
+                {PortFirstArgument},
                 QStringLiteral("sim41830.sim"),
                 QStringLiteral("bin/"),
                 TextIndex::GenerationWithJumper,
@@ -133,7 +184,7 @@ private:
                 73,
                 "serialport",
                 "ipaddress",
-                QStringLiteral("ttyS2")};
+                PortFirst};
     }
     static Path ethernetPath() {
         return {QStringLiteral("TCP_41830_Update"),
@@ -205,7 +256,7 @@ void tst_UpdateDialog::initTestCase() {
 
 void tst_UpdateDialog::init() {
     QVERIFY(m_serial.setUp(QStringLiteral("Plant 1")));
-    m_serial.ports.ports = QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS10"), QStringLiteral("ttyS2")};
+    m_serial.ports.ports = QStringList{PortLast, PortMiddle, PortFirst};
     QVERIFY(m_ethernet.setUp(QStringLiteral("Plant 1")));
     m_ethernet.ws.Last_IP_Address = QStringLiteral("127.0.0.1");
     m_ethernet.echo->script = {FakeEchoClient::reply()};
@@ -272,11 +323,12 @@ void tst_UpdateDialog::updateStartsTheUpdater() {
 
         QCOMPARE(f.launcher.calls.size(), 2);
         const FakeLauncher::Call& call = f.launcher.calls.first();
-        QCOMPARE(call.program, f.ws.App_Dir + QLatin1Char('/') + path.updater);
+        QCOMPARE(call.program, updaterProgram(f.ws.App_Dir, path.updater));
         QCOMPARE(call.tipo, 0);
-        QCOMPARE(call.parameter.text, QStringLiteral("%1 %2 \"%3/%4\" \"%5/%6\"")
-                                          .arg(path.leading.join(QLatin1Char(' ')), options, f.ws.Master_Dir,
-                                               path.firmware, f.ws.Project_Dir, path.image));
+        QCOMPARE(call.parameter.text, QStringLiteral("%1 %2 \"%3\" \"%4\"")
+                                          .arg(path.leading.join(QLatin1Char(' ')), options,
+                                               shown(f.ws.Master_Dir + QLatin1Char('/') + path.firmware),
+                                               shown(f.ws.Project_Dir + QLatin1Char('/') + path.image)));
         QCOMPARE(call.logFile, f.ws.updateLogFile());
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.template child<QLabel>("L_Result")->text(),
@@ -319,24 +371,42 @@ void tst_UpdateDialog::realUpdaterGetsTheLine() {
         const QString image = f.ws.Project_Dir + QLatin1Char('/') + path.image;
         const QStringList options{QStringLiteral("FW"), QStringLiteral("FR"), QStringLiteral("PW"),
                                   QStringLiteral("PR")};
+        const QString parameters = QStringLiteral("%1 %2 \"%3\" \"%4\"")
+                                       .arg(path.leading.join(QLatin1Char(' ')), options.join(QLatin1Char(' ')),
+                                            shown(firmware), shown(image));
+#ifdef Q_OS_WIN
+        // Windows hands a program one command line, which the updater splits itself: the parameter
+        // line follows the program's name unchanged.
+        QVERIFY2(run.commandLine().endsWith(QLatin1Char(' ') + parameters), qPrintable(run.commandLine()));
+#else
         const QStringList arguments = path.leading + options + QStringList{firmware, image};
         QCOMPARE(run.arguments(), arguments);
+#endif
         QCOMPARE(f.template child<QLabel>("L_Result")->text(),
                  QStringLiteral("Update failed: the updater ended with exit code 4"));
 
         // What the updater said is in the configuration's log, between the command line and the result.
         const QStringList log = QString::fromUtf8(TestFiles::read(f.ws.updateLogFile())).split(QLatin1Char('\n'));
+#ifdef Q_OS_WIN
+        // There the shown console updater, started by a program without a console, writes to a console
+        // of its own.
+        QCOMPARE(log.size(), 3);
+#else
         QCOMPARE(log.size(), 5);
-        const QString line = QStringLiteral("%1/%2 %3 %4 \"%5\" \"%6\"")
-                                 .arg(f.ws.App_Dir, path.updater, path.leading.join(QLatin1Char(' ')),
-                                      options.join(QLatin1Char(' ')), firmware, image);
+#endif
+        const QString line = updaterProgram(f.ws.App_Dir, path.updater) + QLatin1Char(' ') + parameters;
         QVERIFY2(log.at(0).startsWith(QStringLiteral("==== ")) && log.at(0).endsWith(QLatin1Char(' ') + line),
                  qPrintable(log.at(0)));
+#ifdef Q_OS_WIN
+        QCOMPARE(log.mid(1),
+                 QStringList({QStringLiteral("==== Update failed: the updater ended with exit code 4"), QString()}));
+#else
         const int argumentCount = int(path.leading.size()) + 6;
         const QStringList said{QStringLiteral("fake updater: %1 arguments").arg(argumentCount),
                                QStringLiteral("fake updater: exit code 4"),
                                QStringLiteral("==== Update failed: the updater ended with exit code 4"), QString()};
         QCOMPARE(log.mid(1), said);
+#endif
     });
 }
 
@@ -365,7 +435,9 @@ void tst_UpdateDialog::outcomes_data() {
                                              << QStringLiteral("Update failed: the updater %1 does not exist") << red;
         QTest::addRow("%s, still running at the limit", dialog)
             << serial << QStringLiteral("still running")
-            << QStringLiteral("No end within 1 s: the updater is still running, leave the device switched on") << amber;
+            << QStringLiteral("No end within %1 s: the updater is still running, leave the device switched on")
+                   .arg(WaitLimitSeconds)
+            << amber;
     }
 }
 
@@ -388,10 +460,10 @@ void tst_UpdateDialog::outcomes() {
         else if (how == QLatin1String("still running"))
             run.arm(-1);
         else if (how == QLatin1String("not executable"))
-            QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(makeUnstartable(program));
         else if (how == QLatin1String("missing"))
             QVERIFY(QFile::remove(program));
-        f.useRealLauncher(300);
+        f.useRealLauncher(WaitLimitMs);
         passFirstStep(f);
         QVERIFY(update(f));
         if (how == QLatin1String("still running")) {
@@ -400,8 +472,8 @@ void tst_UpdateDialog::outcomes() {
         }
 
         auto* result = f.template child<QLabel>("L_Result");
-        const QString expected = line.contains(QLatin1String("%1")) ? line.arg(program) : line;
-        QVERIFY2(result->isVisible() && result->text().startsWith(expected), qPrintable(result->text()));
+        const QString expected = line.contains(QLatin1String("%1")) ? line.arg(shown(program)) : line;
+        QVERIFY2(result->isVisible() && wholeText(result).startsWith(expected), qPrintable(wholeText(result)));
         QCOMPARE(textColor(result), color);
         QVERIFY(f.prompts.errors.isEmpty());
         const bool succeeded = how == QLatin1String("exit 0");
@@ -409,21 +481,21 @@ void tst_UpdateDialog::outcomes() {
         if (succeeded)
             return;
 
-        QString shown;
+        QString log;
         bool atEnd = false;
         bool readOnly = false;
         LogViewerWatch watch([&](UpdateLogViewer* viewer) {
-            auto* log = Controls::control<QPlainTextEdit>(viewer, "E_Log");
-            shown = log->toPlainText();
-            readOnly = log->isReadOnly();
-            atEnd = log->verticalScrollBar()->value() == log->verticalScrollBar()->maximum();
+            auto* edit = Controls::control<QPlainTextEdit>(viewer, "E_Log");
+            log = edit->toPlainText();
+            readOnly = edit->isReadOnly();
+            atEnd = edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
         });
         f.click("Btn_Show_Log");
         QCOMPARE(watch.shown, 1);
         QVERIFY(readOnly);
         QVERIFY(atEnd);
-        QVERIFY2(shown.endsWith(QStringLiteral("==== ") + result->text() + QLatin1Char('\n')), qPrintable(shown));
-        QVERIFY(shown.contains(QStringLiteral(" %1 ").arg(program)));
+        QVERIFY2(log.endsWith(QStringLiteral("==== ") + wholeText(result) + QLatin1Char('\n')), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral(" %1 ").arg(shown(program))));
     });
 }
 
@@ -462,8 +534,11 @@ void tst_UpdateDialog::runTakesNoInputAndRunsOnce() {
         f.dialog->close();
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.template child<QLabel>("L_Note")->text(), f.ws.text(TextIndex::UpdateRunningNote));
+#ifndef Q_OS_WIN
+        // On Windows the shown console updater writes to a console of its own, not to the log.
         QTRY_VERIFY_WITH_TIMEOUT(
             f.template child<QLabel>("L_Log_Line")->text().startsWith(QStringLiteral("fake updater: block")), 5000);
+#endif
         QTRY_VERIFY_WITH_TIMEOUT(!f.dialog->isUpdating(), 10000);
         gaps.stop();
         // Whatever was kept back would be carried out now.
@@ -530,8 +605,9 @@ void tst_UpdateDialog::missingFirmwareStartsNothing() {
         const QString firmware = f.ws.Master_Dir + QLatin1Char('/') + path.firmware;
         QVERIFY(QFile::remove(firmware));
         f.click("Btn_Update");
-        QCOMPARE(f.prompts.errors,
-                 QStringList{QStringLiteral("The update is not started: the file %1 does not exist").arg(firmware)});
+        QCOMPARE(
+            f.prompts.errors,
+            QStringList{QStringLiteral("The update is not started: the file %1 does not exist").arg(shown(firmware))});
         QVERIFY(!f.dialog->isUpdating());
         QTest::qWait(20);
         QVERIFY(f.launcher.calls.isEmpty());
@@ -643,14 +719,14 @@ void tst_UpdateDialog::offersTheConfigurationsOwnDevice_data() {
     addDialogColumn();
     QTest::addColumn<QString>("configuration");
     QTest::addColumn<QString>("ownValue"); // empty: the dialog's fallback
-    const QString serialOwn = QStringLiteral("ttyS10");
+    const QString serialOwn = PortMiddle;
     const QString ethernetOwn = QStringLiteral("10.0.0.1");
     for (const bool serial : {true, false}) {
         const char* dialog = serial ? "serial" : "ethernet";
         QTest::addRow("%s, its own", dialog)
             << serial << QStringLiteral("Line A") << (serial ? serialOwn : ethernetOwn);
         QTest::addRow("%s, another one's own", dialog)
-            << serial << QStringLiteral("Line B") << (serial ? QStringLiteral("ttyUSB0") : QStringLiteral("10.0.0.2"));
+            << serial << QStringLiteral("Line B") << (serial ? PortLast : QStringLiteral("10.0.0.2"));
         QTest::addRow("%s, none yet", dialog) << serial << QStringLiteral("Line C") << QString();
         QTest::addRow("%s, damaged", dialog) << serial << QStringLiteral("Line D") << QString();
         QTest::addRow("%s, only the other dialog's", dialog) << serial << QStringLiteral("Line E") << QString();
@@ -662,20 +738,22 @@ void tst_UpdateDialog::offersTheConfigurationsOwnDevice() {
     QFETCH(QString, configuration);
     QFETCH(QString, ownValue);
     onRowsDialog([&](auto& f, const Path& path) {
-        const auto device = [&](const char* element, const char* value, const char* end = nullptr) {
-            return QByteArray("<device><") + element + ">" + value + "</" + element + ">" + (end ? end : "</device>");
+        const auto device = [&](const char* element, const QString& value, const char* end = nullptr) {
+            return QByteArray("<device><") + element + ">" + value.toLatin1() + "</" + element + ">" +
+                   (end ? end : "</device>");
         };
         const bool serial = path.remembered == QByteArray("serialport");
         QVERIFY(f.openConfiguration(QStringLiteral("Line C")));
-        QVERIFY(
-            f.openConfiguration(QStringLiteral("Line D"), device(path.remembered, serial ? "ttyS10" : "10.0.0.1", "")));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line D"),
+                                    device(path.remembered, serial ? PortMiddle : QStringLiteral("10.0.0.1"), "")));
         QVERIFY(f.openConfiguration(QStringLiteral("Line E"),
-                                    device(path.otherRemembered, serial ? "10.0.0.1" : "ttyS10")));
-        QVERIFY(
-            f.openConfiguration(QStringLiteral("Line F"), device(path.remembered, serial ? "ttyACM5" : "300.0.0.1")));
-        QVERIFY(
-            f.openConfiguration(QStringLiteral("Line B"), device(path.remembered, serial ? "ttyUSB0" : "10.0.0.2")));
-        QVERIFY(f.openConfiguration(QStringLiteral("Line A"), device(path.remembered, serial ? "ttyS10" : "10.0.0.1")));
+                                    device(path.otherRemembered, serial ? QStringLiteral("10.0.0.1") : PortMiddle)));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line F"),
+                                    device(path.remembered, serial ? PortUnlisted : QStringLiteral("300.0.0.1"))));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line B"),
+                                    device(path.remembered, serial ? PortLast : QStringLiteral("10.0.0.2"))));
+        QVERIFY(f.openConfiguration(QStringLiteral("Line A"),
+                                    device(path.remembered, serial ? PortMiddle : QStringLiteral("10.0.0.1"))));
         f.dialog->show();
         f.dialog->hide();
 

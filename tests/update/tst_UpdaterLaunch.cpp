@@ -32,11 +32,11 @@ private slots:
 private:
     // Starts the program and runs the event loop until the launcher tells how it ended (at most 20 s).
     std::optional<LaunchResult> launch(ProgramLauncher& launcher, const QString& program,
-                                       const ParameterLine& line = {}, const QString& output = {}) {
+                                       const ParameterLine& line = {}, const QString& output = {}, int tipo = 0) {
         QObject receiver;
         std::optional<LaunchResult> result;
         QEventLoop loop;
-        launcher.Start_Program(program, line, 0, output, &receiver, [&](const LaunchResult& end) {
+        launcher.Start_Program(program, line, tipo, output, &receiver, [&](const LaunchResult& end) {
             result = end;
             loop.quit();
         });
@@ -92,10 +92,16 @@ void tst_UpdaterLaunch::passesTheTokensAsSeparateArguments() {
                           QStringLiteral("/opt/a b/MASTER"), QStringLiteral("/opt/a b/PROJECTS/x;echo \"$HOME\""));
     QProcessLauncher launcher;
     QCOMPARE(launch(launcher, m_program, line)->outcome, LaunchResult::Outcome::Finished);
+#ifdef Q_OS_WIN
+    // Windows hands a program one command line, which the updater splits itself: the parameter line
+    // follows the program's name unchanged.
+    QVERIFY2(m_run.commandLine().endsWith(QLatin1Char(' ') + line.text), qPrintable(m_run.commandLine()));
+#else
     QCOMPARE(m_run.arguments(),
              QStringList({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("NO"),
                           QStringLiteral("PW"), QStringLiteral("NO"), QStringLiteral("/opt/a b/MASTER/sim41830.sim"),
                           QStringLiteral("/opt/a b/PROJECTS/x;echo \"$HOME\"/bin/")}));
+#endif
 }
 
 void tst_UpdaterLaunch::reportsTheExitCodeOrACrash_data() {
@@ -190,8 +196,15 @@ void tst_UpdaterLaunch::outputGoesToTheFile() {
     QVERIFY(TestFiles::write(output, "before\n"));
     m_run.arm(0, 2);
     QProcessLauncher launcher;
+#ifdef Q_OS_WIN
+    // A console updater shown there (type 0) gets a console of its own when this program has none, and
+    // writes there: the hidden one's output goes to the file, its lines ended in CR LF.
+    QCOMPARE(launch(launcher, m_program, ParameterLine{QStringLiteral("COM1"), {}}, output, 1)->exitCode, 2);
+    QCOMPARE(TestFiles::read(output), QByteArray("before\nfake updater: 1 arguments\r\nfake updater: exit code 2\r\n"));
+#else
     QCOMPARE(launch(launcher, m_program, ParameterLine{QString(), {QStringLiteral("COM1")}}, output)->exitCode, 2);
     QCOMPARE(TestFiles::read(output), QByteArray("before\nfake updater: 1 arguments\nfake updater: exit code 2\n"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_UpdaterLaunch)

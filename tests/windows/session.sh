@@ -16,7 +16,10 @@ out=$3
 fake_updater=${4:-}
 wine=${WINE:-/usr/lib/wine/wine64}
 [[ -n ${WINEPREFIX:-} ]] || { echo "session: WINEPREFIX names no wine prefix" >&2; exit 1; }
-export WINEDEBUG=${WINEDEBUG:--all} QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# Wine passes a variable of Qt's to a Windows program only as WINEQT_... The offscreen platform of the
+# Windows program (the sheet's module) reads its fonts from a directory: this machine's DejaVu fonts.
+export WINEDEBUG=${WINEDEBUG:--all} QT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/dejavu}
 
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
@@ -134,18 +137,22 @@ if [[ -n $fake_updater ]]; then
     [[ $line == *" $expected" ]] || fail "the serial updater got the command line"$'\n'"$line"$'\n'"which does not end in"$'\n'"$expected"
 fi
 
-# The commissioning sheet is laid out with each platform's fonts. Both are PDF documents of the
-# configuration; the Linux one is checked for its page and text. Under wine no font reaches the PDF
-# (docs/windows.md), so the Windows one is checked as a document only.
+# The commissioning sheet is laid out with DejaVu Sans on both (the Windows program under wine has it
+# from the font directory above): each is a PDF document of the configuration on one page that shows
+# the address, and both read the same but for the minute each was made.
 for platform in linux windows; do
     title=$(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Title: +//p')
     [[ $title == "Commissioning Sheet - Plant1" ]] || fail "$platform: the commissioning sheet is no PDF document of Plant1"
+    [[ $(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Pages: +//p') == 1 ]] ||
+        fail "$platform: the sheet is not one page"
+    pdftotext "$out/$platform/Plant1.pdf" - 2>/dev/null |
+        grep -vE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' >"$out/$platform/Plant1.timeless.txt" || true
+    grep -q '10.168.0.20' "$out/$platform/Plant1.timeless.txt" || fail "$platform: the sheet does not show the address"
 done
-[[ $(pdfinfo "$out/linux/Plant1.pdf" | sed -nE 's/^Pages: +//p') == 1 ]] || fail "linux: the sheet is not one page"
-pdftotext "$out/linux/Plant1.pdf" - | grep -q '10.168.0.20' || fail "linux: the sheet does not show the address"
+cmp -s "$out/linux/Plant1.timeless.txt" "$out/windows/Plant1.timeless.txt" || fail "differ: the text of the sheets"
 
 if ((failures)); then
     echo "session: $failures difference(s); both sessions are in $out" >&2
     exit 1
 fi
-echo "session: $compared files alike, both command lines as on Windows, the sheets made"
+echo "session: $compared files alike, both command lines as on Windows, the sheets read alike"

@@ -1,6 +1,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -212,17 +213,14 @@ void TestConfigurations::openAndOpenName() {
 }
 
 void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
-#ifdef Q_OS_WIN
-    QSKIP("starts the POSIX programs true and sleep");
-#endif
     // A process that has ended, one that still runs, and this one.
     QProcess ended;
-    ended.start(QStringLiteral("true"), {});
+    startEndingProgram(ended);
     QVERIFY(ended.waitForStarted());
     const QString gone = QString::number(ended.processId());
     QVERIFY(ended.waitForFinished());
     QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    startRunningProgram(running);
     QVERIFY(running.waitForStarted());
     const QString alive = QString::number(running.processId());
     const QString own = QString::number(QCoreApplication::applicationPid());
@@ -232,8 +230,12 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     const QString projects = m_projects + u"/"_s;
     QVERIFY(TestFiles::write(projects + u".trash-"_s + gone + u"-a/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".trash-"_s + gone + u"-a/bin/bank.bin"_s, "x"));
+    // Links among the leftovers, which go without being followed. Wine makes no symbolic links (and
+    // QFile::link makes a shortcut, a file of its own, on Windows): they are left out there.
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(outside, projects + u".trash-"_s + gone + u"-a/bin/link"_s));
     QVERIFY(QFile::link(outside, projects + u".building-"_s + gone + u"-b"_s));
+#endif
     QVERIFY(TestFiles::write(projects + u".building-0a1b2c3d-old/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".building-"_s + alive + u"-c/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".trash-"_s + own + u"-d/ParGen.xml"_s, "x"));
@@ -248,7 +250,9 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(TestFiles::write(projects + u"Plant/.notes."_s + gone + u"-draft.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/."_s + gone + u"-1.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/bin/.kept."_s + gone + u"-1.part/file"_s, "x"));
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(outside + u"/kept"_s, projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s));
+#endif
 
     Configurations::removeLeftovers(m_projects);
     running.kill();
@@ -268,8 +272,10 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
                             projects + u"Plant/."_s + gone + u"-1.part"_s,
                             projects + u"Plant/bin"_s,
                             projects + u"Plant/bin/.kept."_s + gone + u"-1.part"_s,
-                            projects + u"Plant/bin/.kept."_s + gone + u"-1.part/file"_s,
-                            projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s};
+                            projects + u"Plant/bin/.kept."_s + gone + u"-1.part/file"_s};
+#ifndef Q_OS_WIN
+    expected.append(projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s);
+#endif
     expected.sort();
     QCOMPARE(everythingBelow(m_projects), expected);
     QCOMPARE(TestFiles::read(outside + u"/kept"_s), QByteArray("outside"));

@@ -2,6 +2,7 @@
 #include "workspace/DirHandle.h"
 #include "workspace/Journal.h"
 
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ void TestJournal::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QProcess ended;
-    ended.start(u"true"_s, {});
+    startEndingProgram(ended);
     QVERIFY(ended.waitForStarted());
     m_gone = QString::number(ended.processId());
     QVERIFY(ended.waitForFinished());
