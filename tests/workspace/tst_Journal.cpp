@@ -126,10 +126,16 @@ void TestJournal::leavesARunningProcessAlone() {
     QCOMPARE(contents(), before);
 }
 
-// A GSD directory may be named with the characters that separate a journal's fields and lines; its
-// renames still reach it, and the journal goes once they are done.
+// A GSD directory may be named with the characters that separate a journal's fields and lines, and
+// with what looks like their escapes; its renames still reach it, and the journal goes once they are
+// done.
 void TestJournal::commitsPathsOfAnyCharacters() {
-    const QString odd = m_dir->path() + u"/50%25 tab\tline\nend"_s;
+#ifdef Q_OS_WIN
+    // Windows names hold no tab or line end; the escape's own character still must come back.
+    const QString odd = m_dir->path() + u"/50%25 %09"_s;
+#else
+    const QString odd = m_dir->path() + u"/50%25 %09 tab\tline\nend"_s;
+#endif
     QVERIFY(TestFiles::write(odd + u"/.staged-Plant.gsd"_s, "new GSD"));
     QVERIFY(TestFiles::write(projects() + u"/.building-1-x/ParGen.xml"_s, "new parameters"));
     const Result<DirHandle> handle = DirHandle::open(projects());
