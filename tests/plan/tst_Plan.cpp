@@ -1,6 +1,7 @@
 #include "plan/Plan.h"
 
 #include "ParGenFixture.h"
+#include "Processes.h"
 #include "Sanitized.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
@@ -241,7 +242,9 @@ void TestPlan::checkGrowsLinearly() {
     QElapsedTimer timer;
     timer.start();
     const Result<Plan> plan = read(csv);
-    QVERIFY2(timer.elapsed() < timeLimitMs(1000), qPrintable(QString::number(timer.elapsed())));
+    // Under wine every look at a file is many times slower than on Windows or Linux.
+    QVERIFY2(timer.elapsed() < timeLimitMs(runsUnderWine() ? 4000 : 1000),
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(plan);
     QCOMPARE(plan->rows.size(), 20001);
     QCOMPARE(plan->rows.last().failure, m_ws.text(TextIndex::PlanNameTwice));

@@ -89,4 +89,8 @@ inline void startEndingProgram(QProcess& process) {
 inline void startRunningProgram(QProcess& process) {
     process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
 }
+
+inline bool runsUnderWine() {
+    return false;
+}
 #endif
