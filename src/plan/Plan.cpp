@@ -150,14 +150,13 @@ enum class BankPlace : quint8 { InBin, Beside };
 struct Staging {
     const Workspace& ws;
     const DirHandle& projects;
-    QString dirName;      // the staging directory in PROJECTS
-    QString besidePrefix; // of the names staged beside their place in the GSD directory
+    QString dirName; // the staging directory in PROJECTS
     std::optional<DirHandle> gsd;
     Journal& journal;
     QList<BankPlace> banks; // for each row
     QString stagedPath(const QString& relative) const { return projects.pathOf(dirName) + QLatin1Char('/') + relative; }
     // The name of the file staged for fileName beside it in the GSD directory, hidden.
-    QString stagedBeside(const QString& fileName) const { return besidePrefix + fileName; }
+    QString stagedBeside(const QString& fileName) const { return dirName + QLatin1Char('-') + fileName; }
 };
 
 Failure notWritable(const QString& path, const QString& reason) {
@@ -345,8 +344,7 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
     if (!journal)
         return failed(journal.failure(), 0);
     Journal changes = std::move(journal).value();
-    const QString stagingName = Configurations::workEntryName(QStringLiteral("building"));
-    Staging staging{ws, *projects, stagingName, stagingName + QLatin1Char('-'), {}, changes, {}};
+    Staging staging{ws, *projects, Configurations::workEntryName(QStringLiteral("building")), {}, changes, {}};
     const auto abandoned = [&](const Failure& failure, int rowNumber) {
         changes.abandon(*projects);
         (void)projects->removeTree(staging.dirName);

@@ -120,6 +120,22 @@ QString writeAll(int fd, const QByteArray& bytes) {
     return {};
 }
 
+// Makes the file entry in the directory dirFd, which must not exist, and writes bytes into it, flushed
+// to the disk when asked; what went wrong, or nothing. On failure nothing of it stays.
+QString writeNewEntry(int dirFd, const QByteArray& entry, const QByteArray& bytes, bool flush) {
+    const int fd = ::openat(dirFd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return systemReason();
+    QString problem = writeAll(fd, bytes);
+    if (problem.isEmpty() && flush && ::fsync(fd) != 0)
+        problem = systemReason();
+    if (::close(fd) != 0 && problem.isEmpty())
+        problem = systemReason();
+    if (!problem.isEmpty())
+        ::unlinkat(dirFd, entry.constData(), 0);
+    return problem;
+}
+
 Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path, int depth) {
     struct stat entry {};
     if (::fstatat(dirFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
@@ -444,17 +460,10 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
         S_ISLNK(there.st_mode))
         return cannot("write", path, QStringLiteral("it is a symbolic link"));
     const QByteArray temporary = QFile::encodeName(temporaryName(name));
-    const int fd = ::openat(m_fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return cannot("write", path, systemReason());
-    QString problem = writeAll(fd, contents);
-    if (problem.isEmpty() && ::fsync(fd) != 0)
-        problem = systemReason();
-    if (::close(fd) != 0 && problem.isEmpty())
-        problem = systemReason();
-    if (problem.isEmpty() && ::renameat(m_fd, temporary.constData(), m_fd, QFile::encodeName(name).constData()) != 0)
-        problem = systemReason();
-    if (!problem.isEmpty()) {
+    if (const QString problem = writeNewEntry(m_fd, temporary, contents, true); !problem.isEmpty())
+        return cannot("write", path, problem);
+    if (::renameat(m_fd, temporary.constData(), m_fd, QFile::encodeName(name).constData()) != 0) {
+        const QString problem = systemReason();
         ::unlinkat(m_fd, temporary.constData(), 0);
         return cannot("write", path, problem);
     }
@@ -471,17 +480,8 @@ Result<void> DirHandle::writeNewFile(const QString& name, const QByteArray& cont
     return saveFile(name, contents);
 #else
     stepSeam(path);
-    const QByteArray entry = QFile::encodeName(name);
-    const int fd = ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return cannot("write", path, systemReason());
-    QString problem = writeAll(fd, contents);
-    if (::close(fd) != 0 && problem.isEmpty())
-        problem = systemReason();
-    if (!problem.isEmpty()) {
-        ::unlinkat(m_fd, entry.constData(), 0);
+    if (const QString problem = writeNewEntry(m_fd, QFile::encodeName(name), contents, false); !problem.isEmpty())
         return cannot("write", path, problem);
-    }
     return succeeded();
 #endif
 }
@@ -524,7 +524,7 @@ Result<void> DirHandle::flushToDisk(QFile& file) {
         return cannot("write", file.fileName(), file.errorString());
 #ifdef Q_OS_WIN
     if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
-        return cannot("write", file.fileName(), QStringLiteral("it cannot be flushed to the disk"));
+        return cannot("write", file.fileName(), systemReason());
 #else
     if (::fsync(file.handle()) != 0)
         return cannot("write", file.fileName(), systemReason());

@@ -144,14 +144,11 @@ QString savedNameOf(const QString& temporary) {
     return stem.mid(1, stem.lastIndexOf(QLatin1Char('.')) - 1);
 }
 
-// Removes what the journal says was staged, and the temporary file of one that was being written.
-// Each directory is listed once, however many entries were staged in it.
-void removeStaged(const DirHandle& projects, const QString& name) {
-    const Result<std::unique_ptr<QFile>> file = openJournal(projects, name, nullptr);
-    if (!file)
-        return;
+// Removes what the journal, open past its state line, says was staged, and the temporary file of one
+// that was being written. Each directory is listed once, however many entries were staged in it.
+void removeStaged(const DirHandle& projects, QFile& journal) {
     std::map<QString, QSet<QString>> stagedIn;
-    forEachRename(**file, projects.path(), [&](const Journal::Rename& rename) {
+    forEachRename(journal, projects.path(), [&](const Journal::Rename& rename) {
         const Result<Place> from = placeOf(projects, rename.from);
         if (!from)
             return;
@@ -289,7 +286,8 @@ void Journal::abandon(const DirHandle& projects) {
         m_file->close();
         m_file.reset();
     }
-    removeStaged(projects, m_name);
+    if (const Result<std::unique_ptr<QFile>> file = openJournal(projects, m_name, nullptr))
+        removeStaged(projects, **file);
     (void)projects.removeTree(m_name);
 }
 
@@ -298,22 +296,22 @@ void Journal::completeLeftovers(const QString& projectsDir) {
     if (!projects)
         return;
     for (const QString& name : Configurations::leftoverNames(projectsDir, QStringLiteral("journal"))) {
-        QByteArray state;
-        if (!openJournal(*projects, name, &state))
-            continue;
-        if (state == Commit) {
-            // Every rename is tried: one that cannot be done now is tried again at the next start.
-            const Result<std::unique_ptr<QFile>> file = openJournal(*projects, name, nullptr);
+        bool complete = true;
+        {
+            QByteArray state;
+            const Result<std::unique_ptr<QFile>> file = openJournal(*projects, name, &state);
             if (!file)
                 continue;
-            bool complete = true;
-            forEachRename(**file, projects->path(),
-                          [&](const Rename& rename) { complete = doRename(*projects, rename).ok() && complete; });
-            if (!complete)
-                continue;
-        } else {
-            removeStaged(*projects, name);
+            if (state == Commit) {
+                // Every rename is tried: one that cannot be done now is tried again at the next start.
+                forEachRename(**file, projects->path(),
+                              [&](const Rename& rename) { complete = doRename(*projects, rename).ok() && complete; });
+            } else {
+                removeStaged(*projects, **file);
+            }
         }
-        (void)projects->removeTree(name);
+        // The journal is closed first: Windows removes no file that is open.
+        if (complete)
+            (void)projects->removeTree(name);
     }
 }

@@ -7,6 +7,17 @@
 #include <QStringList>
 #include <QTest>
 
+// How long the real launcher waits for the stand-in updater in the cases of its ends, and that limit in
+// whole seconds as the dialogs show it. Under wine a program takes longer to start than the 300 ms
+// that are ample on Linux.
+#ifdef Q_OS_WIN
+inline constexpr int WaitLimitMs = 3000;
+inline constexpr int WaitLimitSeconds = 3;
+#else
+inline constexpr int WaitLimitMs = 300;
+inline constexpr int WaitLimitSeconds = 1;
+#endif
+
 // The fake updater program that the tests build: where it records what it was given, and how long
 // it runs. The settings travel in the environment, which the started program inherits.
 struct FakeUpdaterRun {

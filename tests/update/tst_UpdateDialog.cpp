@@ -28,16 +28,6 @@
 
 namespace {
 
-// How long the real launcher waits for the stand-in updater in the cases of its ends. Under wine a
-// program takes longer to start than the 300 ms that are ample on Linux.
-#ifdef Q_OS_WIN
-constexpr int WaitLimitMs = 3000;
-constexpr int WaitLimitSeconds = 3;
-#else
-constexpr int WaitLimitMs = 300;
-constexpr int WaitLimitSeconds = 1;
-#endif
-
 // Serial ports by the names the system gives them, in their natural order, one that is not listed,
 // and the updater's argument for the first.
 #ifdef Q_OS_WIN
