@@ -61,8 +61,12 @@ void CliContext::warn(const QString& text) {
 }
 
 int CliContext::usageError(const QString& problem) {
-    err << problem << Qt::endl << help << Qt::endl;
+    err << ws.text(TextIndex::UsageErrorLine).arg(problem, usage) << Qt::endl;
     return Exit::Usage;
+}
+
+int CliContext::usageError(const CliProblem& problem) {
+    return usageError(problemText(ws, problem));
 }
 
 bool CliContext::openConfiguration(const QString& name) {

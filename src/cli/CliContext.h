@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "cli/CommandLine.h"
 #include "modbus/GatewayCheck.h"
 #include "workspace/Workspace.h"
 
@@ -48,9 +49,9 @@ public:
     CliSeams seams;
     // The program's own directory: the workspace is looked for from there when none is named.
     QString programDir;
-    // The whole usage of the command that runs (the program's before a command is known); a usage
+    // The usage line of the command that runs (the program's before a command is known); a usage
     // error repeats it.
-    QString help;
+    QString usage;
     // The configuration the command works on, once it has named one; refusals and errors name it.
     QString configuration;
     // Test seam: how long update waits for the gateway after the updater (30 s).
@@ -75,8 +76,10 @@ public:
     // named one ("Plant: Error! Project not Valid"; control characters escaped), and returns the status of its kind: 1
     // for a refusal, 3 for a file.
     int fail(const Failure& failure);
-    // Prints the problem and the whole usage (help) on standard error; returns Exit::Usage.
+    // Prints one line on standard error, in the workspace's language: the problem and the usage
+    // line; returns Exit::Usage.
     int usageError(const QString& problem);
+    int usageError(const CliProblem& problem);
 
 private:
     QIODevice* m_standardOutput;

@@ -54,6 +54,14 @@ QString optionWithValue(const char* name, const char* valueName, const UsageStyl
     return shown;
 }
 
+// A program's option as its list shows it: "-h, --help", "--workspace DIR".
+QString globalOptionLabel(const CliGlobalOption& option, const UsageStyle& style) {
+    const QString shown = optionWithValue(option.name, option.valueName, style);
+    if (!*option.shortName)
+        return shown;
+    return style.literal(QLatin1String(option.shortName)) + style.punctuation(QStringLiteral(", ")) + shown;
+}
+
 QString usageOf(const CliCommand& command, const UsageStyle& style) {
     QStringList parts{style.literal(QLatin1String(command.name))};
     for (const CliArgument& argument : command.arguments)
@@ -174,6 +182,10 @@ QString usageLine(const CliCommand& command) {
     return usageOf(command, PlainUsage);
 }
 
+QString programUsage() {
+    return programUsages(PlainUsage).first();
+}
+
 QString programHelp() {
     const QStringList usages = programUsages(PlainUsage);
     QString text = QStringLiteral("usage: %1\n       %2\n\n").arg(usages.at(0), usages.at(1));
@@ -181,8 +193,7 @@ QString programHelp() {
     QList<QPair<QString, QString>> options;
     for (const CliGlobalOption& option : cliGlobalOptions()) {
         if (option.kind != CliGlobalOption::Kind::Hidden)
-            options.append(
-                {optionWithValue(option.name, option.valueName, PlainUsage), QLatin1String(option.description)});
+            options.append({globalOptionLabel(option, PlainUsage), QLatin1String(option.description)});
     }
     text += labelledList(options);
     text += QStringLiteral("\ncommands:\n");
@@ -212,8 +223,7 @@ QString markdownReference() {
     for (const CliGlobalOption& option : cliGlobalOptions()) {
         if (option.kind != CliGlobalOption::Kind::Hidden)
             text += QStringLiteral("| %1 | %2 |\n")
-                        .arg(markdownCode(optionWithValue(option.name, option.valueName, PlainUsage)),
-                             QLatin1String(option.description));
+                        .arg(markdownCode(globalOptionLabel(option, PlainUsage)), QLatin1String(option.description));
     }
     text += QStringLiteral("\n| command | does |\n|---|---|\n");
     for (const CliCommand& command : cliCommands())
@@ -244,8 +254,7 @@ QString manualPage() {
     for (const CliGlobalOption& option : cliGlobalOptions()) {
         if (option.kind != CliGlobalOption::Kind::Hidden)
             page += QStringLiteral(".TP\n%1\n%2\n")
-                        .arg(optionWithValue(option.name, option.valueName, RoffUsage),
-                             Roff::line(QLatin1String(option.description)));
+                        .arg(globalOptionLabel(option, RoffUsage), Roff::line(QLatin1String(option.description)));
     }
     page += QStringLiteral(".SH COMMANDS\n");
     for (const CliCommand& command : cliCommands()) {

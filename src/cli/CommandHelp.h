@@ -9,6 +9,9 @@
 // The command as its usage line shows it, without the program's name: "gsd NAME FILE [--force]".
 QString usageLine(const CliCommand& command);
 
+// How the program is called with a command: "fabricator-cli [--workspace DIR] ... COMMAND [ARGUMENTS]".
+QString programUsage();
+
 // The program's help: how it is called, its options, every command with what it does, the exit
 // statuses.
 QString programHelp();

@@ -70,7 +70,7 @@ struct CliCommand {
 struct CliGlobalOption {
     enum class Kind {
         Setting, // takes its value and goes on to the command
-        Alone,   // does its work instead of a command (--help, --version)
+        Alone,   // does its work instead of a command (--help, --version); nothing may follow it
         Hidden   // as Alone, but not shown: writes the reference of the README or the manual page, or
                  // answers the shell's completion
     };
@@ -79,6 +79,17 @@ struct CliGlobalOption {
     const char* description;
     Kind kind;
     CliValue value = CliValue::Text;
+    const char* shortName = ""; // -h for --help
+    bool takesWords = false;    // the words after it are its own (--complete)
+};
+
+// What makes a command line wrong usage: a text of the table and what fills its %1, %2 ... An
+// argument of several words is a choice among them, joined with the table's "or" when it is told.
+struct CliProblem {
+    int text = -1; // none
+    QList<QStringList> arguments;
+
+    bool isEmpty() const { return text < 0; }
 };
 
 // What a command line gave one command: the positional arguments by their declared names, the options
@@ -111,10 +122,30 @@ struct CliReading {
     const CliCommand* command = nullptr;
     CliArguments arguments;
     bool help = false;
-    QString problem;
+    CliProblem problem;
 };
 
 // Reads the arguments that follow a command's name against every entry of that name. An argument
 // that begins with "--" is an option; "--" alone ends the options, so that a name beginning with
-// "--" can still be given.
+// "--" can still be given. --help or -h among the options asks for the command's help.
 CliReading readCommandArguments(const QList<const CliCommand*>& entries, const QStringList& arguments);
+
+// What the program's own options before the command gave: the settings by name, and the command with
+// its arguments, or the option that does its work instead of a command with the words it takes.
+struct CliProgramReading {
+    QHash<QString, QString> settings; // by the option's name: "--workspace"
+    const CliGlobalOption* alone = nullptr;
+    QStringList words; // after an option that takes words
+    QString command;
+    QStringList arguments;
+    CliProblem problem;
+};
+
+// Reads the program's options by the rules the commands' options keep: --name VALUE or --name=VALUE,
+// no option twice, no empty value, -- ends them; the first word that is no option is the command. An
+// option that stands alone takes nothing after it.
+CliProgramReading readProgramArguments(const QList<CliGlobalOption>& options, const QStringList& arguments);
+
+struct Workspace;
+// The problem in the workspace's language: "copy needs NEW".
+QString problemText(const Workspace& ws, const CliProblem& problem);

@@ -32,8 +32,10 @@ const CliProgram& cliProgram() {
         "writes it.\n\n"
         "Messages are the configurator's own texts in the chosen language. Results go to standard output, one item a "
         "line, UTF-8; refusals and errors go to standard error, after the name of the configuration they concern.",
-        "An argument that begins with -- is an option, and an option's value may follow it or be joined to it with "
-        "= (--gsd=DIR); -- alone ends the options, so that a name that begins with -- can be given."};
+        "An argument that begins with -- is an option: before the command the program's own, after it the "
+        "command's. Each option is given once, and its value may follow it or be joined to it with = (--gsd=DIR); -- "
+        "alone ends the options, so that a name that begins with -- can be given. -h stands for --help. Wrong usage "
+        "is told in one line on standard error: what is wrong, then the command's usage."};
     return program;
 }
 
@@ -48,12 +50,13 @@ const QList<CliGlobalOption>& cliGlobalOptions() {
          "the language of the messages, the file NAME.lng in LANGUAGE; default: the language chosen in the "
          "configurator",
          Kind::Setting, CliValue::Language},
-        {"--help", "", "print the program's help; after a command, that command's whole usage", Kind::Alone},
+        {"--help", "", "print the program's help; after a command, that command's whole usage", Kind::Alone,
+         CliValue::Text, "-h"},
         {"--version", "", "print the configurator's version, as its About box shows it", Kind::Alone},
         {"--help-man", "", "write the manual page (roff)", Kind::Hidden},
         {"--help-markdown", "", "write the command reference of the README (Markdown)", Kind::Hidden},
         {"--complete", "", "print what may stand in the last of the words that follow (the shell's completion)",
-         Kind::Hidden},
+         Kind::Hidden, CliValue::Text, "", true},
     };
     return options;
 }

@@ -164,8 +164,14 @@ CliCompletion Completer::complete(const QStringList& words) {
 
     // The program's settings before the command.
     qsizetype i = 0;
+    bool settingsEnded = false;
     while (i < before.size() && before.at(i).startsWith(QLatin1String("--"))) {
         const QString& word = before.at(i);
+        if (word == QLatin1String("--")) {
+            ++i;
+            settingsEnded = true;
+            break;
+        }
         const CliGlobalOption* found = nullptr;
         for (const CliGlobalOption& option : cliGlobalOptions()) {
             if (optionName(word) == QLatin1String(option.name))
@@ -189,7 +195,7 @@ CliCompletion Completer::complete(const QStringList& words) {
 
     CliCompletion completion;
     if (i == before.size()) {
-        if (current.startsWith(QLatin1Char('-'))) {
+        if (current.startsWith(QLatin1Char('-')) && !settingsEnded) {
             for (const CliGlobalOption& option : cliGlobalOptions()) {
                 if (option.kind != CliGlobalOption::Kind::Hidden)
                     completion.words.append(QLatin1String(option.name));

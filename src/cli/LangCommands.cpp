@@ -18,7 +18,7 @@ int runCheckVersion(CliContext& context, const CliArguments& arguments) {
         const QString scheme = given.scheme().toLower();
         if (!given.isValid() || given.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-            return context.usageError(QStringLiteral("not a web server address: %1").arg(address));
+            return context.usageError(CliProblem{TextIndex::NotAWebServer, {{address}}});
         server = VersionCheck::serverFrom(given);
     }
 

@@ -19,23 +19,28 @@ namespace {
 // the unit and time-out. An empty problem when they are usable; a usage problem otherwise.
 struct TargetReading {
     ModbusTarget target;
-    QString problem;
+    CliProblem problem;
 };
+
+// A number of the command line outside its range: the name, the range and what was given.
+CliProblem outOfRange(const QString& name, int min, int max, const QString& given) {
+    return CliProblem{TextIndex::NumberRange, {{name}, {QString::number(min)}, {QString::number(max)}, {given}}};
+}
 
 // A number option within [min, max] by the integer-text rule, or fallback when it is not given.
 std::optional<int> numberOption(const CliArguments& arguments, const char* name, int min, int max, int fallback,
-                                QString& problem) {
+                                CliProblem& problem) {
     if (!arguments.has(name))
         return fallback;
     const std::optional<int> number = ModbusRanges::numberIn(arguments.value(name), min, max);
     if (!number && problem.isEmpty())
-        problem = QStringLiteral("%1 takes a number from %2 to %3").arg(QLatin1String(name)).arg(min).arg(max);
+        problem = outOfRange(QLatin1String(name), min, max, arguments.value(name));
     return number;
 }
 
 TargetReading readTarget(const CliArguments& arguments) {
     TargetReading reading;
-    QString& problem = reading.problem;
+    CliProblem& problem = reading.problem;
     const std::optional<int> port = numberOption(arguments, "--port", 1, 65535, 0, problem);
     const std::optional<int> unit =
         numberOption(arguments, "--unit", 0, ModbusRanges::MaxUnit, ModbusTarget::DefaultUnit, problem);
@@ -149,20 +154,24 @@ int runModbusRead(CliContext& context, const CliArguments& arguments) {
     const ModbusTable table = tableNamed(arguments.value("TABLE"));
     const std::optional<int> start = ModbusRanges::numberIn(arguments.value("START"), 0, ModbusRanges::MaxAddress);
     if (!start)
-        return context.usageError(QStringLiteral("START must be from 0 to %1").arg(ModbusRanges::MaxAddress));
+        return context.usageError(
+            outOfRange(QStringLiteral("START"), 0, ModbusRanges::MaxAddress, arguments.value("START")));
     const std::optional<int> count = parseIntText(arguments.value("COUNT"));
     if (!count || !ModbusRanges::readFits(table, *start, *count))
-        return context.usageError(QStringLiteral("COUNT must be from 1 to %1, and the last address %2 at most")
-                                      .arg(ModbusRanges::maxCount(table))
-                                      .arg(ModbusRanges::MaxAddress));
-    QString problem;
+        return context.usageError(CliProblem{TextIndex::CountRange,
+                                             {{QStringLiteral("COUNT")},
+                                              {QString::number(ModbusRanges::maxCount(table))},
+                                              {QString::number(ModbusRanges::MaxAddress)},
+                                              {arguments.value("COUNT")}}});
+    CliProblem problem;
     const std::optional<int> intervalMs =
         numberOption(arguments, "--watch", ModbusRanges::MinPollMs, ModbusRanges::MaxPollMs, 0, problem);
     const std::optional<int> times = numberOption(arguments, "--times", 1, 1000000, 0, problem);
     if (!problem.isEmpty())
         return context.usageError(problem);
     if (arguments.has("--times") && !arguments.has("--watch"))
-        return context.usageError(QStringLiteral("--times goes with --watch"));
+        return context.usageError(
+            CliProblem{TextIndex::GoesOnlyWith, {{QStringLiteral("--times")}, {QStringLiteral("--watch")}}});
     if (const std::optional<int> status = completeTarget(context, arguments, reading.target))
         return *status;
     const ModbusTarget& target = reading.target;
@@ -184,12 +193,13 @@ int runModbusWrite(CliContext& context, const CliArguments& arguments) {
     const ModbusTable table = tableNamed(arguments.value("TABLE"));
     const std::optional<int> address = ModbusRanges::numberIn(arguments.value("ADDRESS"), 0, ModbusRanges::MaxAddress);
     if (!address)
-        return context.usageError(QStringLiteral("ADDRESS must be from 0 to %1").arg(ModbusRanges::MaxAddress));
+        return context.usageError(
+            outOfRange(QStringLiteral("ADDRESS"), 0, ModbusRanges::MaxAddress, arguments.value("ADDRESS")));
     const std::optional<quint16> value = ModbusRanges::writeValue(table, arguments.value("VALUE"));
     if (!value)
-        return context.usageError(table == ModbusTable::Coils
-                                      ? QStringLiteral("a coil takes 0 or 1")
-                                      : QStringLiteral("a holding register takes 0 to 65535, or -32768 to -1"));
+        return context.usageError(
+            CliProblem{table == ModbusTable::Coils ? TextIndex::CoilValue : TextIndex::RegisterValue,
+                       {{arguments.value("VALUE")}}});
     if (const std::optional<int> status = completeTarget(context, arguments, reading.target))
         return *status;
     const ModbusTarget& target = reading.target;

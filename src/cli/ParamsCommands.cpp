@@ -38,12 +38,12 @@ int runSet(CliContext& context, const CliArguments& arguments) {
     for (const QString& argument : arguments.values("Element=value")) {
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         if (equals <= 0)
-            return context.usageError(QStringLiteral("%1 is not Element=value").arg(argument));
+            return context.usageError(CliProblem{TextIndex::NotAnAssignment, {{argument}}});
         assignments.append({argument.left(equals), argument.mid(equals + 1)});
     }
     General_Parameters probe;
     for (const auto& [name, value] : assignments) {
-        const QString problem = setParGenElement(probe, name, value);
+        const QString problem = setParGenElement(context.ws, probe, name, value);
         if (!problem.isEmpty())
             return context.usageError(problem);
     }
@@ -59,7 +59,7 @@ int runSet(CliContext& context, const CliArguments& arguments) {
         return context.fail(loaded.failure());
     General_Parameters parameters = *loaded;
     for (const auto& [name, value] : assignments)
-        setParGenElement(parameters, name, value);
+        setParGenElement(context.ws, parameters, name, value);
     if (const std::optional<int> failed = firstFailingRule(parameters))
         return context.refuse(*failed);
     if (const Result<void> saved = Write_ParGen_File(context.ws, parameters); !saved)
@@ -73,7 +73,7 @@ int runCheck(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
     if (!QFileInfo::exists(context.ws.File_ParGen))
-        return context.refuse(TextIndex::NoParameters);
+        return context.refuse(TextIndex::ParametersFirst);
     const Result<General_Parameters> parameters = loadParameters(context);
     if (!parameters)
         return context.fail(parameters.failure());

@@ -1,3 +1,4 @@
+#include "base/FileNames.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "plan/Plan.h"
@@ -16,9 +17,14 @@ int runPlan(CliContext& context, const CliArguments& arguments) {
     if (!plan)
         return context.fail(plan.failure());
     if (!plan->passes()) {
+        // Each failing row after its number and, once the row names one, its configuration.
         for (const PlanRow& row : plan->rows) {
-            if (!row.failure.isEmpty())
-                context.err << QStringLiteral("row %1: %2").arg(QString::number(row.number), row.failure) << Qt::endl;
+            if (row.failure.isEmpty())
+                continue;
+            context.err << QStringLiteral("row %1: ").arg(row.number);
+            if (!row.name.isEmpty())
+                context.err << shownName(row.name) << QStringLiteral(": ");
+            context.err << row.failure << Qt::endl;
         }
         return Exit::Refused;
     }

@@ -8,6 +8,8 @@
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 #include "shell/StartUp.h"
+#include "workspace/Settings.h"
+#include "workspace/Workspace.h"
 #include "workspace/WorkspaceLocation.h"
 
 #include <QDir>
@@ -33,64 +35,18 @@ Result<void> prepareNamedWorkspace(const QString& dir) {
     return succeeded();
 }
 
-const CliGlobalOption* findGlobalOption(QStringView name) {
-    for (const CliGlobalOption& option : cliGlobalOptions()) {
-        if (name == QLatin1String(option.name))
-            return &option;
-    }
-    return nullptr;
-}
-
-// The program's options before the command, and the command with its arguments.
-struct ProgramLine {
-    QString workspaceDir;
-    QString language;
-    const CliGlobalOption* alone = nullptr; // an option that does its work instead of a command
-    QString problem;                        // wrong usage, when not empty
-    QString command;
-    QStringList arguments;
-};
-
-ProgramLine readProgramLine(const QStringList& commandLine) {
-    ProgramLine line;
-    QStringList arguments = commandLine;
-    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
-        const QString argument = arguments.takeFirst();
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const CliGlobalOption* option = findGlobalOption(name);
-        if (!option) {
-            line.problem = QStringLiteral("unknown option %1").arg(name);
-            return line;
-        }
-        if (option->kind != CliGlobalOption::Kind::Setting) {
-            line.alone = option;
-            line.arguments = arguments;
-            return line;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (!arguments.isEmpty()) {
-            value = arguments.takeFirst();
-        } else {
-            line.problem = QStringLiteral("%1 needs a value").arg(name);
-            return line;
-        }
-        // An empty directory would silently stand for the program's own one.
-        if (name == QLatin1String("--workspace") && value.isEmpty()) {
-            line.problem = QStringLiteral("--workspace needs a directory, not an empty value");
-            return line;
-        }
-        (name == QLatin1String("--workspace") ? line.workspaceDir : line.language) = value;
-    }
-    if (arguments.isEmpty()) {
-        line.problem = QStringLiteral("no command given");
-        return line;
-    }
-    line.command = arguments.takeFirst();
-    line.arguments = arguments;
-    return line;
+// The language a usage error is told in: the one the command line names, else the workspace's. The
+// workspace is only read, and nothing is made: the command does not run.
+void readMessageLanguage(CliContext& context, const QHash<QString, QString>& settings) {
+    Workspace& ws = context.ws;
+    const QString named = settings.value(QStringLiteral("--workspace"));
+    ws.setAppDir(QDir(named.isEmpty() ? locateWorkspace(context.programDir).dir : named).absolutePath());
+    // A settings file that cannot be read leaves the default language; the command would say why.
+    (void)Load_Setting(ws);
+    const QString language = settings.value(QStringLiteral("--language"));
+    if (isLanguageName(language))
+        ws.Language_Name = language;
+    Init_Language(ws);
 }
 
 // Does the work of an option given instead of a command, with the arguments that follow it.
@@ -113,7 +69,7 @@ int runAlone(CliContext& context, const CliGlobalOption& option, const QStringLi
 } // namespace
 
 bool commandNeedsGui(const QStringList& commandLine) {
-    const ProgramLine line = readProgramLine(commandLine);
+    const CliProgramReading line = readProgramArguments(cliGlobalOptions(), commandLine);
     if (line.alone || !line.problem.isEmpty())
         return false;
     const QList<const CliCommand*> entries = commandsNamed(line.command);
@@ -124,30 +80,36 @@ bool commandNeedsGui(const QStringList& commandLine) {
 }
 
 int runCli(CliContext& context, const QStringList& commandLine) {
-    context.help = programHelp();
-    const ProgramLine line = readProgramLine(commandLine);
-    if (line.alone)
-        return runAlone(context, *line.alone, line.arguments);
-    if (!line.problem.isEmpty())
-        return context.usageError(line.problem);
+    context.usage = programUsage();
+    const CliProgramReading line = readProgramArguments(cliGlobalOptions(), commandLine);
+    if (line.alone && line.problem.isEmpty())
+        return runAlone(context, *line.alone, line.words);
 
-    const QList<const CliCommand*> entries = commandsNamed(line.command);
-    if (entries.isEmpty())
-        return context.usageError(QStringLiteral("unknown command %1").arg(line.command));
-    context.help = commandHelp(entries);
-    const CliReading reading = readCommandArguments(entries, line.arguments);
-    if (reading.help) {
-        context.out << context.help << Qt::endl;
-        return Exit::Done;
+    CliProblem problem = line.problem;
+    CliReading reading;
+    if (problem.isEmpty()) {
+        const QList<const CliCommand*> entries = commandsNamed(line.command);
+        if (entries.isEmpty()) {
+            problem = CliProblem{TextIndex::UnknownCommand, {{line.command}}};
+        } else {
+            reading = readCommandArguments(entries, line.arguments);
+            if (reading.help) {
+                context.out << commandHelp(entries) << Qt::endl;
+                return Exit::Done;
+            }
+            context.usage = QLatin1String(cliProgram().name) + QLatin1Char(' ') + usageLine(*reading.command);
+            problem = reading.problem;
+        }
     }
-    if (!reading.problem.isEmpty())
-        return context.usageError(reading.problem);
+    const QString language = line.settings.value(QStringLiteral("--language"));
+    if (problem.isEmpty() && line.settings.contains(QStringLiteral("--language")) && !isLanguageName(language))
+        problem = CliProblem{TextIndex::LanguageNotAName, {{QStringLiteral("--language")}}};
+    if (!problem.isEmpty()) {
+        readMessageLanguage(context, line.settings);
+        return context.usageError(problem);
+    }
 
-    if (!line.language.isEmpty() && !isLanguageName(line.language))
-        return context.usageError(QStringLiteral("--language takes the name of a language file in LANGUAGE, "
-                                                 "without its directory and its .lng"));
-
-    QString workspaceDir = line.workspaceDir;
+    QString workspaceDir = line.settings.value(QStringLiteral("--workspace"));
     if (workspaceDir.isEmpty()) {
         const WorkspaceLocation location = locateWorkspace(context.programDir);
         prepareWorkspace(location);
@@ -157,8 +119,8 @@ int runCli(CliContext& context, const QStringList& commandLine) {
     }
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
         context.warn(QStringLiteral("%1; the default settings are used").arg(started.error()));
-    if (!line.language.isEmpty()) {
-        context.ws.Language_Name = line.language;
+    if (!language.isEmpty()) {
+        context.ws.Language_Name = language;
         Init_Language(context.ws);
     }
     if (!context.ws.Language_Problem.isEmpty())

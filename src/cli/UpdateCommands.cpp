@@ -46,7 +46,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     const std::optional<UpdateOptions> options =
         arguments.has("--options") ? parseUpdateOptions(arguments.value("--options")) : UpdateOptions();
     if (!options)
-        return context.usageError(QStringLiteral("--options takes a comma-separated subset of FW,FR,PW,PR"));
+        return context.usageError(CliProblem{TextIndex::UpdateOptionsList, {{QStringLiteral("--options")}}});
     // A port may be given as its device file too.
     QString port = arguments.value("--port");
     if (port.startsWith(QLatin1String("/dev/")))
@@ -66,14 +66,15 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     const bool ethernet = *path == UpdatePath::Ethernet;
     if (ethernet) {
         if (!arguments.has("--ip"))
-            return context.usageError(QStringLiteral("configuration %1 is updated over Ethernet: give --ip").arg(name));
+            return context.usageError(
+                CliProblem{TextIndex::UpdatedOverEthernet, {{shownName(name)}, {QStringLiteral("--ip")}}});
         // Only an address of four decimal octets reaches the updater's arguments.
         if (!parseIPv4(address))
             return context.refuse(pingOutcomeText(PingOutcome::Error));
     } else {
         if (!arguments.has("--port"))
             return context.usageError(
-                QStringLiteral("configuration %1 is updated over a serial port: give --port").arg(name));
+                CliProblem{TextIndex::UpdatedOverSerial, {{shownName(name)}, {QStringLiteral("--port")}}});
         if (!isSerialPortName(port))
             return context.refuse(TextIndex::SelectComPort);
     }

@@ -26,7 +26,7 @@ ModbusRequest request() {
 
 Result<ModbusTarget> configuredGateway(const Workspace& ws) {
     if (!QFileInfo::exists(ws.File_ParGen))
-        return refusal(ws.text(TextIndex::NoParameters));
+        return refusal(ws.text(TextIndex::ParametersFirst));
     const Result<General_Parameters> parameters = Read_ParGen_File(ws.File_ParGen);
     if (!parameters)
         return parameters.failure();

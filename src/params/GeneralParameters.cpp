@@ -4,6 +4,7 @@
 #include "base/IntText.h"
 #include "base/Product.h"
 #include "base/SaveFile.h"
+#include "lang/TextIndex.h"
 #include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
@@ -74,25 +75,25 @@ QList<QPair<QString, QString>> parGenElements(const General_Parameters& p) {
     return elements;
 }
 
-QString setParGenElement(General_Parameters& p, const QString& name, const QString& value) {
+QString setParGenElement(const Workspace& ws, General_Parameters& p, const QString& name, const QString& value) {
     const std::optional<ParGenElement> element = parGenElementNamed(name);
     if (!element)
-        return QStringLiteral("unknown element %1").arg(shownValue(name));
+        return ws.text(TextIndex::UnknownElement).arg(shownValue(name));
     switch (*element) {
     case E::Device_Type:
     case E::Eth_PROTO:
         if (value != QLatin1String("0") && value != QLatin1String("1"))
-            return QStringLiteral("%1 takes the index of an entry: 0 or 1").arg(name);
+            return ws.text(TextIndex::ElementTakesIndex).arg(name);
         (*element == E::Device_Type ? p.Device_Type : p.Eth_PROTO) = value.toInt();
         return {};
     case E::Eth_En_Gateway:
         if (value != QLatin1String("0") && value != QLatin1String("1"))
-            return QStringLiteral("Eth_En_Gateway takes 1 or 0");
+            return ws.text(TextIndex::ElementTakesFlag).arg(name);
         p.Eth_En_Gateway = value == QLatin1String("1");
         return {};
     case E::Profi_Baud:
         if (value != ProfiBaudAuto)
-            return QStringLiteral("Profi_Baud is always %1 (automatic detection)").arg(ProfiBaudAuto);
+            return ws.text(TextIndex::ElementIsFixed).arg(name, ProfiBaudAuto);
         return {};
     default:
         p.*findTextField(*element)->field = value;

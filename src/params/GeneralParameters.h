@@ -43,8 +43,9 @@ QList<QPair<QString, QString>> parGenElements(const General_Parameters& paramete
 
 // Sets one element from its written form, as the Set Communication dialog would: Device_Type and
 // Eth_PROTO take an entry index (0 or 1), Eth_En_Gateway 1 or 0, Profi_Baud only its fixed value,
-// the text fields any text. Returns an empty text on success, otherwise what is wrong.
-QString setParGenElement(General_Parameters& parameters, const QString& name, const QString& value);
+// the text fields any text. Returns an empty text on success, otherwise what is wrong, in ws's language.
+QString setParGenElement(const Workspace& ws, General_Parameters& parameters, const QString& name,
+                         const QString& value);
 
 // The document as Write_ParGen_File saves it: GeneralParameter first, then the version comment,
 // no declaration and no indentation.

@@ -130,7 +130,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
         const QString& cell = record.at(i + 1);
         if (cell.isEmpty())
             continue;
-        if (const QString problem = setParGenElement(parameters, columns.at(i), cell); !problem.isEmpty()) {
+        if (const QString problem = setParGenElement(ws, parameters, columns.at(i), cell); !problem.isEmpty()) {
             row.failure = problem;
             return;
         }

@@ -231,7 +231,7 @@ Result<Exported> readExport(const Workspace& ws, const QString& file) {
         const Result<QString> value = onlyChildText(ws, file, *parameters, element);
         if (!value)
             return value.failure();
-        if (!setParGenElement(exported.parameters, element, *value).isEmpty())
+        if (!setParGenElement(ws, exported.parameters, element, *value).isEmpty())
             return valueNotValid(ws, file, element, *value);
     }
     return exported;

@@ -93,7 +93,10 @@ void tst_CliCheckVersion::usage() {
     const CliRun run = m_cli->run(QStringList{QStringLiteral("check-version")} + arguments);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
-    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli check-version [--server URL]")));
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
+                              QStringLiteral("check-version [--server URL]") + QLatin1Char('\n')),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QVERIFY(m_cli->fakeHttp.requested.isEmpty());
 }
 

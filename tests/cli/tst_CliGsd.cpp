@@ -262,7 +262,10 @@ void TestCliGsd::usage() {
     QFETCH(QStringList, arguments);
     const CliRun run = gsd(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli gsd NAME FILE [--force]")));
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("gsd NAME FILE [--force]") +
+                              QLatin1Char('\n')),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliGsd)

@@ -118,7 +118,10 @@ void TestCliImage::usage() {
     QFETCH(QStringList, arguments);
     const CliRun run = image(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY(run.err.contains(QLatin1String("usage: fabricator-cli image NAME")));
+    QVERIFY2(
+        run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("image NAME") + QLatin1Char('\n')),
+        qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliImage)

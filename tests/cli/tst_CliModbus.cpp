@@ -194,7 +194,8 @@ private slots:
         const QStringList write = {QStringLiteral("Cfg"), QStringLiteral("write"), table, QStringLiteral("17"), value};
         const CliRun refused = run(write);
         QCOMPARE(refused.status, 2);
-        QVERIFY(refused.err.startsWith(QStringLiteral("modbus needs --yes\n")));
+        QVERIFY2(refused.err.startsWith(QStringLiteral("modbus needs --yes. Usage: fabricator-cli modbus NAME write ")),
+                 qPrintable(refused.err));
         QTest::qWait(50);
         QCOMPARE(m_server->value(registerType, 17), quint16(0));
         QVERIFY(m_f->cli.fakeModbus.sent.isEmpty());
@@ -211,47 +212,64 @@ private slots:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<QString>("problem");
         QTest::addRow("126 registers") << "Cfg|read|holding|0|126"
-                                       << "COUNT must be from 1 to 125";
+                                       << "COUNT takes a number from 1 to 125, with the last address 65535 at most, "
+                                          "not \"126\"";
         QTest::addRow("2001 coils") << "Cfg|read|coils|0|2001"
-                                    << "COUNT must be from 1 to 2000";
+                                    << "COUNT takes a number from 1 to 2000, with the last address 65535 at most, not "
+                                       "\"2001\"";
         QTest::addRow("no item") << "Cfg|read|discrete|0|0"
-                                 << "COUNT must be from 1 to 2000";
+                                 << "COUNT takes a number from 1 to 2000, with the last address 65535 at most, not "
+                                    "\"0\"";
         QTest::addRow("past the last address") << "Cfg|read|input|65535|2"
-                                               << "COUNT must be from 1 to 125";
+                                               << "COUNT takes a number from 1 to 125, with the last address 65535 at "
+                                                  "most, not \"2\"";
         QTest::addRow("address 65536") << "Cfg|read|holding|65536|1"
-                                       << "START must be from 0 to 65535";
+                                       << "START takes a number from 0 to 65535, decimal or hexadecimal after $, x, X "
+                                          "or 0x, not \"65536\"";
         QTest::addRow("negative address") << "Cfg|read|holding|-1|1"
-                                          << "START must be from 0 to 65535";
+                                          << "START takes a number from 0 to 65535, decimal or hexadecimal after $, x, "
+                                             "X or 0x, not \"-1\"";
+        QTest::addRow("0X is no prefix of the integer-text rule")
+            << "Cfg|read|holding|0X10|1"
+            << "START takes a number from 0 to 65535, decimal or hexadecimal after $, x, X or 0x, not \"0X10\"";
         QTest::addRow("unknown table") << "Cfg|read|registers|0|1"
-                                       << "modbus takes coils, discrete, holding or input for TABLE, not \"registers\"";
+                                       << "modbus read takes coils, discrete, holding or input, not \"registers\"";
         QTest::addRow("writing inputs") << "Cfg|write|input|0|1|--yes"
-                                        << "modbus takes holding or coil for TABLE, not \"input\"";
+                                        << "modbus write takes holding or coil, not \"input\"";
         QTest::addRow("coil 2") << "Cfg|write|coil|0|2|--yes"
-                                << "a coil takes 0 or 1";
+                                << "a coil takes 0 or 1, not \"2\"";
         QTest::addRow("register 65536") << "Cfg|write|holding|0|65536|--yes"
-                                        << "a holding register takes 0 to 65535";
+                                        << "a holding register takes 0 to 65535 or -32768 to -1, not \"65536\"";
+        QTest::addRow("address of a write")
+            << "Cfg|write|holding|x1G|1|--yes"
+            << "ADDRESS takes a number from 0 to 65535, decimal or hexadecimal after $, "
+               "x, X or 0x, not \"x1G\"";
         QTest::addRow("watch 99 ms") << "Cfg|read|holding|0|1|--watch|99"
-                                     << "--watch takes a number from 100 to 10000";
+                                     << "--watch takes a number from 100 to 10000, decimal or hexadecimal after $, x, "
+                                        "X or 0x, not \"99\"";
         QTest::addRow("times without watch") << "Cfg|read|holding|0|1|--times|3"
-                                             << "--times goes with --watch";
+                                             << "--times goes only with --watch";
         QTest::addRow("watching a test") << "Cfg|test|--watch|100"
                                          << "unknown option --watch";
         QTest::addRow("yes with read") << "Cfg|read|holding|0|1|--yes"
                                        << "unknown option --yes";
         QTest::addRow("port 0") << "Cfg|test|--port|0"
-                                << "--port takes a number from 1 to 65535";
+                                << "--port takes a number from 1 to 65535, decimal or hexadecimal after $, x, X or "
+                                   "0x, not \"0\"";
         QTest::addRow("unit 256") << "Cfg|test|--unit|256"
-                                  << "--unit takes a number from 0 to 255";
+                                  << "--unit takes a number from 0 to 255, decimal or hexadecimal after $, x, X or 0x, "
+                                     "not \"256\"";
         QTest::addRow("time-out 50 ms") << "Cfg|test|--timeout|50"
-                                        << "--timeout takes a number from 100 to 60000";
+                                        << "--timeout takes a number from 100 to 60000, decimal or hexadecimal after "
+                                           "$, x, X or 0x, not \"50\"";
         QTest::addRow("option without value") << "Cfg|test|--ip"
                                               << "--ip needs a value";
         QTest::addRow("unknown option") << "Cfg|test|--fast"
                                         << "unknown option --fast";
         QTest::addRow("no action") << "Cfg"
-                                   << "modbus takes test, read or write";
+                                   << "modbus NAME takes test, read or write";
         QTest::addRow("unknown action") << "Cfg|ping"
-                                        << "modbus takes test, read or write";
+                                        << "modbus NAME takes test, read or write";
         QTest::addRow("test with arguments") << "Cfg|test|0"
                                              << "modbus takes no further argument: \"0\"";
         QTest::addRow("read without count") << "Cfg|read|holding|0"
@@ -263,8 +281,11 @@ private slots:
         QFETCH(QString, problem);
         const CliRun result = run(arguments.split(QLatin1Char('|')));
         QCOMPARE(result.status, 2);
-        QVERIFY2(result.err.startsWith(problem), qPrintable(result.err));
-        QVERIFY(result.err.contains(QStringLiteral("usage: fabricator-cli modbus NAME")));
+        // One line: the problem, then the usage of the entry meant.
+        QVERIFY2(result.err.startsWith(problem + QStringLiteral(". Usage: fabricator-cli modbus NAME ")),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(result.err.endsWith(QLatin1Char('\n')));
         QCOMPARE(result.out, QString());
         QVERIFY(m_f->cli.fakeModbus.sent.isEmpty());
     }
@@ -274,9 +295,9 @@ private slots:
         QTest::addColumn<bool>("withParameters");
         QTest::addColumn<int>("text");
         QTest::addRow("no such configuration") << "Other|test" << true << int(TextIndex::ProjectNotValid);
-        QTest::addRow("no parameters") << "Cfg|test" << false << int(TextIndex::NoParameters);
+        QTest::addRow("no parameters") << "Cfg|test" << false << int(TextIndex::ParametersFirst);
         QTest::addRow("no parameters, only an address given")
-            << "Cfg|test|--ip|127.0.0.1" << false << int(TextIndex::NoParameters);
+            << "Cfg|test|--ip|127.0.0.1" << false << int(TextIndex::ParametersFirst);
         QTest::addRow("address not four octets") << "Cfg|test|--ip|127.0.0" << true << int(TextIndex::CheckIpAddress);
     }
 

@@ -212,7 +212,7 @@ void TestCliPlan::oneBadRowInAThousandChangesNothing() {
     const CliRun result = run(args({Plan, plan, QStringLiteral("--gsd"), path("gsd")}));
     QCOMPARE(result.status, 1);
     // The header is row 1, so configuration 733 is on row 735.
-    QCOMPARE(result.err, QStringLiteral("row 735: ") + text(160) + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("row 735: %1: %2\n").arg(gatewayName(733), text(160)));
     QCOMPARE(result.out, QString());
     QCOMPARE(projectsState(), before);
     QVERIFY(!QFileInfo::exists(path("gsd")));
@@ -227,8 +227,10 @@ void TestCliPlan::failingRowsAreAllNamed() {
                                    "a;5;0\n");
     const CliRun result = run(args({Plan, plan}));
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.err, QStringLiteral("row 2: %1\nrow 5: Eth_PROTO takes the index of an entry: 0 or 1\nrow 6: %2\n")
-                             .arg(text(123), text(TextIndex::PlanNameTwice)));
+    // Each row names its configuration, as given, after its number.
+    QCOMPARE(result.err,
+             QStringLiteral("row 2: A: %1\nrow 5: C: Eth_PROTO takes the index of an entry: 0 or 1\nrow 6: a: %2\n")
+                 .arg(text(123), text(TextIndex::PlanNameTwice)));
     QCOMPARE(result.out, QString());
     QCOMPARE(TestFiles::everything(path("PROJECTS")), QStringList());
 }
@@ -285,8 +287,10 @@ void TestCliPlan::usage() {
     QFETCH(QStringList, arguments);
     const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.contains(QStringLiteral("usage: fabricator-cli plan FILE.csv [--gsd DIR]")),
+    QVERIFY2(result.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
+                                 QStringLiteral("plan FILE.csv [--gsd DIR]") + QLatin1Char('\n')),
              qPrintable(result.err));
+    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliPlan)

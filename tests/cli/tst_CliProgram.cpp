@@ -30,7 +30,7 @@ void TestCliProgram::exitStatusAndStreams_data() {
     QTest::addRow("version") << QStringList{QStringLiteral("--version")} << 0 << Product::Version + QLatin1Char('\n')
                              << QString();
     QTest::addRow("wrong usage") << QStringList{QStringLiteral("frobnicate")} << 2 << QString()
-                                 << QStringLiteral("unknown command frobnicate\nusage: fabricator-cli ");
+                                 << QStringLiteral("unknown command frobnicate. Usage: fabricator-cli ");
     QTest::addRow("unreadable file") << QStringList{QStringLiteral("show"), QStringLiteral("Broken")} << 3 << QString()
                                      << QStringLiteral(
                                             "Broken: \"%1/PROJECTS/Broken/ParGen.xml\" is not a valid XML file");

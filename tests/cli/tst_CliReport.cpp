@@ -200,7 +200,10 @@ void TestCliReport::usage() {
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
     const CliRun run = report(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(QLatin1String("usage: fabricator-cli report NAME FILE.pdf")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("report NAME FILE.pdf") +
+                              QLatin1Char('\n')),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(QDir(m_fixture->dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
 }
 

@@ -23,7 +23,7 @@ private slots:
     void usage();
     void commandHelpIsWhole_data();
     void commandHelpIsWhole();
-    void usageErrorRepeatsTheWholeHelp();
+    void usageErrorIsOneLine();
 
 private:
     QStringList loadBack(const QByteArray& file);
@@ -231,7 +231,12 @@ void TestCliTexts::usage() {
     QFETCH(int, status);
     const CliRun run = m_cli->run(QStringList{QStringLiteral("--workspace"), m_dir->path()} + arguments);
     QCOMPARE(run.status, status);
-    QVERIFY((status == 0 ? run.out : run.err).contains(QLatin1String("usage: fabricator-cli")));
+    if (status == 0) {
+        QVERIFY(run.out.startsWith(QLatin1String("usage: fabricator-cli")));
+    } else {
+        QVERIFY2(run.err.contains(QLatin1String(". Usage: fabricator-cli")), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    }
 }
 
 void TestCliTexts::commandHelpIsWhole_data() {
@@ -278,13 +283,14 @@ void TestCliTexts::commandHelpIsWhole() {
         QVERIFY2(help.contains(QLatin1String(status)), status);
 }
 
-void TestCliTexts::usageErrorRepeatsTheWholeHelp() {
+// A usage error is one line: what is wrong and the command's usage line, the first line of its help.
+void TestCliTexts::usageErrorIsOneLine() {
     const CliRun help =
         m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update"), QStringLiteral("--help")});
     const CliRun wrong = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("update")});
     QCOMPARE(wrong.status, 2);
-    QVERIFY2(wrong.err.endsWith(help.out), qPrintable(wrong.err));
-    QVERIFY(wrong.err.size() > help.out.size());
+    const QString usage = help.out.section(QLatin1Char('\n'), 0, 0).mid(int(qstrlen("usage: ")));
+    QCOMPARE(wrong.err, QStringLiteral("update needs NAME. Usage: ") + usage + QLatin1Char('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestCliTexts)

@@ -5,6 +5,9 @@
 #include "base/Product.h"
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
+#include "workspace/Workspace.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +98,16 @@ QSet<QString> optionsNamedIn(const QString& text) {
     return names;
 }
 
+// The built-in English texts, in which the tests read the problems.
+const Workspace& englishTexts() {
+    static const Workspace ws = [] {
+        Workspace texts;
+        Load_Default_Texts(texts);
+        return texts;
+    }();
+    return ws;
+}
+
 QString readme() {
     return QString::fromUtf8(TestFiles::read(QStringLiteral(FABRICATOR_SOURCE_DIR "/README.md")));
 }
@@ -117,6 +130,11 @@ private slots:
     void readmeHoldsTheReference();
     void manualPageHasEverything();
     void versionAsTheAboutBoxShowsIt();
+    void programOptions_data();
+    void programOptions();
+    void helpWhereverItStands();
+    void usageErrorsInTheChosenLanguage_data();
+    void usageErrorsInTheChosenLanguage();
     void nameThatLooksLikeAnOption();
 
 private:
@@ -162,19 +180,23 @@ void TestCommandTable::reading_data() {
     right("value joined", "update", "Plant|--port=ttyS0|--print", "NAME=Plant; --port=ttyS0; --print=");
     right("empty value", "update", "Plant|--port|ttyS0|--options|", "NAME=Plant; --port=ttyS0; --options=");
     wrong("neither of two", "update", "Plant|--print", "update needs --port or --ip");
-    wrong("both of two", "update", "Plant|--port|a|--ip|b", "give either --port or --ip, not more");
+    wrong("both of two", "update", "Plant|--port|a|--ip|b", "give either --port or --ip, not more than one");
     wrong("value missing at the end", "update", "Plant|--ip", "--ip needs a value");
     wrong("option for a value", "update", "Plant|--ip|--print", "--ip needs a value");
-    wrong("empty value where text is needed", "update", "Plant|--ip|a|--gsd|", "--gsd needs a value");
+    wrong("empty value where text is needed", "update", "Plant|--ip|a|--gsd|",
+          "--gsd needs a value, not an empty text");
+    wrong("empty joined value where text is needed", "update",
+          "Plant|--ip|a|--gsd=", "--gsd needs a value, not an empty text");
     right("end of options", "copy", "--|--odd|-x", "SOURCE=--odd; NEW=-x");
     right("options before the end", "delete", "--yes|--|--odd", "NAME=--odd; --yes=");
     right("keyword", "modbus", "Plant|test|--unit|3", "NAME=Plant; test=test; --unit=3");
     right("second keyword", "modbus", "Plant|read|coils|7|--watch|100",
           "NAME=Plant; read=read; KIND=coils; START=7; --watch=100");
-    wrong("choice not offered", "modbus", "Plant|read|inputs|7",
-          "modbus takes coils or holding for KIND, not \"inputs\"");
+    wrong("choice not offered, told with the keyword before it", "modbus", "Plant|read|inputs|7",
+          "modbus read takes coils or holding, not \"inputs\"");
     wrong("option of the other keyword", "modbus", "Plant|test|--watch|100", "unknown option --watch");
-    wrong("keyword not offered", "modbus", "Plant|write", "modbus takes test or read");
+    wrong("keyword not offered", "modbus", "Plant|write", "modbus NAME takes test or read");
+    wrong("a word that holds a place mark", "copy", "A|B|%1", "copy takes no further argument: \"%1\"");
 }
 
 void TestCommandTable::reading() {
@@ -184,11 +206,12 @@ void TestCommandTable::reading() {
     QFETCH(QString, problem);
     const CliReading reading = readCommandArguments(sampleEntries(command.toUtf8().constData()), arguments);
     QVERIFY(!reading.help);
+    const QString said = reading.problem.isEmpty() ? QString() : problemText(englishTexts(), reading.problem);
     if (problem.isEmpty()) {
-        QCOMPARE(reading.problem, QString());
+        QCOMPARE(said, QString());
         QCOMPARE(::given(reading), given);
     } else {
-        QVERIFY2(reading.problem.startsWith(problem), qPrintable(reading.problem));
+        QCOMPARE(said, problem);
     }
 }
 
@@ -203,7 +226,8 @@ void TestCommandTable::everyDeclaredOptionIsRead() {
             if (*option.valueName)
                 line.append(QStringLiteral("v"));
             const CliReading reading = readCommandArguments(commandsNamed(QLatin1String(command.name)), line);
-            QVERIFY2(!reading.problem.contains(QLatin1String("unknown option")), qPrintable(reading.problem));
+            QVERIFY2(reading.problem.text != TextIndex::UnknownOption,
+                     qPrintable(problemText(englishTexts(), reading.problem)));
             QVERIFY2(reading.arguments.has(option.name), option.name);
         }
     }
@@ -258,7 +282,8 @@ void TestCommandTable::programHelpShowsTheTable() {
     QSet<QString> declared;
     for (const CliGlobalOption& option : cliGlobalOptions()) {
         declared.insert(QLatin1String(option.name));
-        const bool shown = help.contains(QStringLiteral("\n  ") + QLatin1String(option.name));
+        const QString label = *option.shortName ? QLatin1String(option.shortName) + QStringLiteral(", ") : QString();
+        const bool shown = help.contains(QStringLiteral("\n  ") + label + QLatin1String(option.name));
         QCOMPARE(shown, option.kind != CliGlobalOption::Kind::Hidden);
     }
     for (const CliCommand& command : cliCommands()) {
@@ -268,10 +293,10 @@ void TestCommandTable::programHelpShowsTheTable() {
     }
     QCOMPARE(optionsNamedIn(help) - declared, QSet<QString>());
 
-    // A usage error before any command repeats the program's help.
+    // A usage error before any command names the program's usage in one line.
     const CliRun wrong = m_cli->run({QStringLiteral("--colour")});
     QCOMPARE(wrong.status, 2);
-    QCOMPARE(wrong.err, QStringLiteral("unknown option --colour\n") + help);
+    QCOMPARE(wrong.err, QStringLiteral("unknown option --colour. Usage: ") + programUsage() + QLatin1Char('\n'));
 }
 
 // The README's reference is the one the table makes, word for word (scripts/cli-reference writes it).
@@ -302,7 +327,9 @@ void TestCommandTable::manualPageHasEverything() {
             .arg(QString::fromUtf8(word).replace(QLatin1Char('-'), QStringLiteral("\\-")));
     };
     for (const CliGlobalOption& option : cliGlobalOptions())
-        QCOMPARE(page.contains(QStringLiteral(".TP\n") + bold(option.name)),
+        QCOMPARE(page.contains(QStringLiteral(".TP\n") +
+                               (*option.shortName ? bold(option.shortName) + QStringLiteral(", ") : QString()) +
+                               bold(option.name)),
                  option.kind != CliGlobalOption::Kind::Hidden);
     for (const CliCommand& command : cliCommands()) {
         QVERIFY2(page.contains(QStringLiteral(".TP\n") + bold(command.name)), command.name);
@@ -344,6 +371,167 @@ void TestCommandTable::versionAsTheAboutBoxShowsIt() {
         QCOMPARE(run.out, Product::Version + QLatin1Char('\n'));
         QCOMPARE(run.err, QString());
     }
+}
+
+// The program's options before the command keep the rules of the commands' options: -- ends them, none
+// twice, no empty value, -h for --help, nothing after an option that stands alone.
+void TestCommandTable::programOptions_data() {
+    QTest::addColumn<QString>("line"); // words apart by |, W the test's workspace
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString version = Product::Version + QLatin1Char('\n');
+    const QString help = programHelp() + QLatin1Char('\n');
+    const auto usage = [](const char* problem, const QString& usageLine = programUsage()) {
+        return QString::fromUtf8(problem) + QStringLiteral(". Usage: ") + usageLine + QLatin1Char('\n');
+    };
+    const QString list = QStringLiteral("fabricator-cli list");
+    QTest::addRow("a setting, then the command") << "--workspace|W|list" << 0 << ""
+                                                 << "";
+    QTest::addRow("a setting joined") << "--workspace=W|list" << 0 << ""
+                                      << "";
+    QTest::addRow("-- ends the settings") << "--workspace|W|--|list" << 0 << ""
+                                          << "";
+    QTest::addRow("the command after -- is a word")
+        << "--workspace|W|--|--version" << 2 << "" << usage("unknown command --version");
+    QTest::addRow("unknown command") << "--workspace|W|frobnicate" << 2 << "" << usage("unknown command frobnicate");
+    QTest::addRow("a single dash is a word") << "--workspace|W|-x" << 2 << "" << usage("unknown command -x");
+    QTest::addRow("unknown option") << "--workspace|W|--colour|list" << 2 << "" << usage("unknown option --colour");
+    QTest::addRow("workspace twice") << "--workspace|W|--workspace|W|list" << 2 << ""
+                                     << usage("--workspace is given twice");
+    QTest::addRow("language twice") << "--workspace|W|--language|English|--language=English|list" << 2 << ""
+                                    << usage("--language is given twice");
+    QTest::addRow("empty workspace") << "--workspace||list" << 2 << ""
+                                     << usage("--workspace needs a value, not an empty text");
+    QTest::addRow("empty workspace joined")
+        << "--workspace=|list" << 2 << "" << usage("--workspace needs a value, not an empty text");
+    QTest::addRow("empty language") << "--workspace|W|--language||list" << 2 << ""
+                                    << usage("--language needs a value, not an empty text");
+    QTest::addRow("an option for a value")
+        << "--workspace|W|--language|--version" << 2 << "" << usage("--language needs a value");
+    QTest::addRow("a value missing at the end") << "--workspace" << 2 << "" << usage("--workspace needs a value");
+    QTest::addRow("no command") << "--workspace|W" << 2 << "" << usage("no command given");
+    QTest::addRow("no command after --") << "--workspace|W|--" << 2 << "" << usage("no command given");
+    QTest::addRow("nothing at all") << "" << 2 << "" << usage("no command given");
+    QTest::addRow("a language that is no name") << "--workspace|W|--language|../English|list" << 2 << ""
+                                                << usage("--language takes the name of a language file in LANGUAGE, "
+                                                         "without its directory and its .lng",
+                                                         list);
+    QTest::addRow("help") << "--help" << 0 << help << "";
+    QTest::addRow("-h is --help") << "-h" << 0 << help << "";
+    QTest::addRow("help after the settings") << "--workspace|W|--language|English|-h" << 0 << help << "";
+    QTest::addRow("nothing after --help")
+        << "--help|list" << 2 << "" << usage("--help takes no further argument: \"list\"");
+    QTest::addRow("nothing after -h") << "-h|list" << 2 << "" << usage("-h takes no further argument: \"list\"");
+    QTest::addRow("--help takes no value") << "--help=list" << 2 << "" << usage("--help takes no value");
+    QTest::addRow("version") << "--version" << 0 << version << "";
+    QTest::addRow("nothing after --version")
+        << "--version|extra" << 2 << "" << usage("--version takes no further argument: \"extra\"");
+    QTest::addRow("version twice") << "--version|--version" << 2 << ""
+                                   << usage("--version takes no further argument: \"--version\"");
+    QTest::addRow("a command's usage error names its usage")
+        << "--workspace|W|list|extra" << 2 << "" << usage("list takes no further argument: \"extra\"", list);
+}
+
+void TestCommandTable::programOptions() {
+    QFETCH(QString, line);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QStringList arguments = line.isEmpty() ? QStringList() : line.split(QLatin1Char('|'));
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("W"))
+            argument = m_dir->path();
+        argument.replace(QLatin1String("=W"), QLatin1Char('=') + m_dir->path());
+    }
+    CliRunner cli; // no workspace of its own: the line names it
+    const CliRun run = cli.run(arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+}
+
+// --help and -h among a command's options print its help, whatever else stands there; after --
+// they are words.
+void TestCommandTable::helpWhereverItStands() {
+    const QString help = commandHelp(commandsNamed(QStringLiteral("copy"))) + QLatin1Char('\n');
+    for (const QStringList& line :
+         {QStringList{QStringLiteral("copy"), QStringLiteral("-h")},
+          QStringList{QStringLiteral("copy"), QStringLiteral("A"), QStringLiteral("--help")},
+          QStringList{QStringLiteral("copy"), QStringLiteral("--frobnicate"), QStringLiteral("-h")}}) {
+        const CliRun run = m_cli->run(line);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, help);
+    }
+    const CliRun asName = m_cli->run({QStringLiteral("new"), QStringLiteral("--"), QStringLiteral("-h")});
+    QCOMPARE(asName.status, 0);
+    QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("PROJECTS/-h"))).isDir());
+}
+
+// A usage error is one line in the language the command line names, else in the workspace's, and
+// makes nothing: neither the workspace nor its directories.
+void TestCommandTable::usageErrorsInTheChosenLanguage_data() {
+    QTest::addColumn<QString>("stored");   // the language in Fabricator.xml
+    QTest::addColumn<QString>("line");     // after the workspace, words apart by |
+    QTest::addColumn<QString>("expected"); // on standard error
+    QTest::addRow("named") << ""
+                           << "--language|Deutsch|copy|A"
+                           << "copy braucht NEW. Aufruf: fabricator-cli copy SOURCE NEW\n";
+    QTest::addRow("stored") << "Italiano"
+                            << "copy|A|B|C"
+                            << "copy non accetta altri argomenti: \"C\". Uso: fabricator-cli copy SOURCE NEW\n";
+    QTest::addRow("named over stored") << "Italiano"
+                                       << "--language|Español|--colour"
+                                       << QStringLiteral("opción desconocida --colour. Uso: ") + programUsage() +
+                                              QLatin1Char('\n');
+    QTest::addRow("a list joined in the language")
+        << "Deutsch"
+        << "update|Plant|--print"
+        << "update braucht --port oder --ip. Aufruf: fabricator-cli update NAME (--port PORT | --ip ADDRESS) "
+           "[--options LIST] [--print] [--allow-address-in-use] [--no-verify]\n";
+    QTest::addRow("an unusable language named: the stored one")
+        << "Deutsch"
+        << "--language|../x|list"
+        << "--language nimmt den Namen einer Sprachdatei in LANGUAGE, ohne "
+           "Verzeichnis und ohne .lng. Aufruf: fabricator-cli list\n";
+    QTest::addRow("found by the command")
+        << "Español"
+        << "set|Plant|Eth_IP5=1"
+        << "elemento desconocido Eth_IP5. Uso: fabricator-cli set NAME [Element=value "
+           "...]\n";
+}
+
+void TestCommandTable::usageErrorsInTheChosenLanguage() {
+    QFETCH(QString, stored);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    const QString languages = m_dir->filePath(QStringLiteral("LANGUAGE"));
+    QVERIFY(QDir().mkpath(languages));
+    for (const char* language : {"Deutsch.lng", "Italiano.lng", "Español.lng"})
+        QVERIFY(QFile::copy(QStringLiteral(FABRICATOR_SOURCE_DIR "/data/LANGUAGE/") + QString::fromUtf8(language),
+                            languages + QLatin1Char('/') + QString::fromUtf8(language)));
+    if (!stored.isEmpty())
+        QVERIFY(TestFiles::write(
+            m_dir->filePath(QStringLiteral("Fabricator.xml")),
+            QStringLiteral("<Conf_Settings><lastlang><language>%1</language></lastlang></Conf_Settings>")
+                .arg(stored)
+                .toUtf8()));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("PROJECTS/Plant"))));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const CliRun run = m_cli->run(line.split(QLatin1Char('|')));
+    QCOMPARE(run.err, expected);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, 2);
+
+    // A workspace that is not there yet stays so, and its usage error is English.
+    const QString fresh = m_dir->filePath(QStringLiteral("fresh"));
+    CliRunner cli(fresh);
+    const CliRun wrong = cli.run({QStringLiteral("copy"), QStringLiteral("A")});
+    QCOMPARE(wrong.err, QStringLiteral("copy needs NEW. Usage: fabricator-cli copy SOURCE NEW\n"));
+    QVERIFY(!QFileInfo::exists(fresh));
+    if (!line.startsWith(QLatin1String("set")))
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 // "--" ends the options, so that a configuration whose name begins with "--" can be named.

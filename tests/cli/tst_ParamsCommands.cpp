@@ -1,11 +1,29 @@
+#include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "workspace/Workspace.h"
 
 #include "CliRunner.h"
 #include "SaveFailure.h"
 #include "TestFiles.h"
+#include "cli/CommandHelp.h"
+#include "cli/Commands.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The built-in texts, in which a refused assignment would be told.
+const Workspace& englishTexts() {
+    static const Workspace ws = [] {
+        Workspace texts;
+        Load_Default_Texts(texts);
+        return texts;
+    }();
+    return ws;
+}
+
+} // namespace
 
 class TestParamsCommands : public QObject {
     Q_OBJECT
@@ -164,24 +182,34 @@ void TestParamsCommands::setRefusesAFailedRule() {
 
 void TestParamsCommands::setUsageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("unknown element") << args({"set", "Alpha", "Eth_IP1=1", "Eth_IP5=1"});
-    QTest::addRow("not an assignment") << args({"set", "Alpha", "Eth_IP1"});
-    QTest::addRow("no element name") << args({"set", "Alpha", "=1"});
-    QTest::addRow("device by name") << args({"set", "Alpha", "Device_Type=Jumper"});
-    QTest::addRow("gateway as word") << args({"set", "Alpha", "Eth_En_Gateway=yes"});
-    QTest::addRow("no name") << args({"set"});
-    QTest::addRow("show without name") << args({"show"});
-    QTest::addRow("show with two names") << args({"show", "Alpha", "Beta"});
-    QTest::addRow("check without name") << args({"check"});
-    QTest::addRow("check with two names") << args({"check", "Alpha", "Beta"});
-    QTest::addRow("check with an option") << args({"check", "--all"});
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("unknown element") << args({"set", "Alpha", "Eth_IP1=1", "Eth_IP5=1"}) << "unknown element Eth_IP5";
+    QTest::addRow("not an assignment") << args({"set", "Alpha", "Eth_IP1"}) << "Eth_IP1 is not Element=value";
+    QTest::addRow("no element name") << args({"set", "Alpha", "=1"}) << "=1 is not Element=value";
+    QTest::addRow("device by name") << args({"set", "Alpha", "Device_Type=Jumper"})
+                                    << "Device_Type takes the index of an entry: 0 or 1";
+    QTest::addRow("gateway as word") << args({"set", "Alpha", "Eth_En_Gateway=yes"}) << "Eth_En_Gateway takes 1 or 0";
+    QTest::addRow("baud rate") << args({"set", "Alpha", "Profi_Baud=9"})
+                               << "Profi_Baud is always 10 (automatic detection)";
+    QTest::addRow("no name") << args({"set"}) << "set needs NAME";
+    QTest::addRow("show without name") << args({"show"}) << "show needs NAME";
+    QTest::addRow("show with two names") << args({"show", "Alpha", "Beta"})
+                                         << "show takes no further argument: \"Beta\"";
+    QTest::addRow("check without name") << args({"check"}) << "check needs NAME";
+    QTest::addRow("check with two names")
+        << args({"check", "Alpha", "Beta"}) << "check takes no further argument: \"Beta\"";
+    QTest::addRow("check with an option") << args({"check", "--all"}) << "unknown option --all";
 }
 
 void TestParamsCommands::setUsageErrors() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
     const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY(result.err.contains(QLatin1String("usage:")));
+    // One line: the problem, then the command's usage.
+    const QString command = arguments.first();
+    QCOMPARE(result.err, problem + QStringLiteral(". Usage: fabricator-cli ") +
+                             usageLine(*commandsNamed(command).first()) + QLatin1Char('\n'));
     QVERIFY(!QFile::exists(parGen()));
 }
 
@@ -223,7 +251,8 @@ void TestParamsCommands::setWarnsAndStillSaves() {
     General_Parameters expected;
     for (const QString& assignment : assignments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        QVERIFY(setParGenElement(expected, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
+        QVERIFY(
+            setParGenElement(englishTexts(), expected, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
     }
     QCOMPARE(TestFiles::read(parGen()), parGenDocument(expected));
 }
@@ -276,9 +305,8 @@ void TestParamsCommands::checkRefusesWithoutParameters() {
     CliRun result = run(args({"check", "Alpha"}));
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
-    QCOMPARE(
-        result.err,
-        QStringLiteral("Alpha: Error! Please set the Set Communication Parameter before to create the GSD file\n"));
+    QCOMPARE(result.err, QStringLiteral("Alpha: Error! The configuration has no communication parameters yet: set "
+                                        "them with Set Communication first\n"));
     QVERIFY(!QFile::exists(parGen()));
 
     result = run(args({"check", "Beta"}));

@@ -231,7 +231,9 @@ void TestTransferCommands::usageErrors() {
     const QStringList before = TestFiles::everything(m_dir->path());
     const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.contains(u"usage: fabricator-cli "_s + usage), qPrintable(result.err));
+    QVERIFY2(result.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + usage + QLatin1Char('\n')),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(TestFiles::everything(m_dir->path()), before);
 }
 

@@ -80,7 +80,7 @@ private slots:
         const Result<ModbusTarget> target = configuredGateway(m_ws);
         QVERIFY(!target);
         QCOMPARE(target.failure().kind, Failure::Kind::Refused);
-        QCOMPARE(target.error(), m_ws.text(TextIndex::NoParameters));
+        QCOMPARE(target.error(), m_ws.text(TextIndex::ParametersFirst));
     }
 
     void damagedParametersAreAnIoFailure() {

@@ -1,4 +1,6 @@
+#include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "workspace/Workspace.h"
 
 #include "SaveFailure.h"
 #include "TestFiles.h"
@@ -224,12 +226,17 @@ void TestGeneralParameters::setElement() {
     QFETCH(bool, accepted);
     QFETCH(QString, shownAfter);
 
+    Workspace ws;
+    Load_Default_Texts(ws);
     General_Parameters p;
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-    const QString problem = setParGenElement(p, assignment.left(equals), assignment.mid(equals + 1));
+    const QString problem = setParGenElement(ws, p, assignment.left(equals), assignment.mid(equals + 1));
     QCOMPARE(problem.isEmpty(), accepted);
-    if (!accepted)
+    if (!accepted) {
         QVERIFY(p == General_Parameters());
+        // The refusal names the element as it was given.
+        QVERIFY2(problem.contains(assignment.left(equals)), qPrintable(problem));
+    }
     if (!shownAfter.isEmpty()) {
         QStringList lines;
         for (const auto& [name, value] : parGenElements(p))

@@ -1,7 +1,23 @@
+#include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
 #include "params/ParGenRules.h"
+#include "workspace/Workspace.h"
 
 #include <QTest>
+
+namespace {
+
+// The built-in texts, in which a refused assignment would be told.
+const Workspace& englishTexts() {
+    static const Workspace ws = [] {
+        Workspace texts;
+        Load_Default_Texts(texts);
+        return texts;
+    }();
+    return ws;
+}
+
+} // namespace
 
 class TestParGenRules : public QObject {
     Q_OBJECT
@@ -76,7 +92,7 @@ void TestParGenRules::firstFailingRule() {
     General_Parameters p;
     for (const QString& assignment : assignments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        QVERIFY(setParGenElement(p, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
+        QVERIFY(setParGenElement(englishTexts(), p, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
     }
     QCOMPARE(::firstFailingRule(p).value_or(-1), text);
 }

@@ -1,8 +1,24 @@
 #include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
 #include "params/Plausibility.h"
+#include "workspace/Workspace.h"
 
 #include <QTest>
+
+namespace {
+
+// The built-in texts, in which a refused assignment would be told.
+const Workspace& englishTexts() {
+    static const Workspace ws = [] {
+        Workspace texts;
+        Load_Default_Texts(texts);
+        return texts;
+    }();
+    return ws;
+}
+
+} // namespace
 
 // The warnings beside the rules: each case starts from the defaults (192.168.0.5/24, gateway
 // 192.168.0.1 disabled, 244 bytes each way), which warn of nothing.
@@ -101,7 +117,7 @@ void TestPlausibility::plausibilityWarnings() {
     General_Parameters p;
     for (const QString& assignment : assignments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        QVERIFY(setParGenElement(p, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
+        QVERIFY(setParGenElement(englishTexts(), p, assignment.left(equals), assignment.mid(equals + 1)).isEmpty());
     }
     QCOMPARE(::plausibilityWarnings(p), warnings);
 }

@@ -150,8 +150,9 @@ void TestPlan::rowStartsFromTheCurrentValues() {
     QVERIFY2(plan && plan->passes(), qPrintable(plan.error()));
     General_Parameters old;
     for (const QString& element : ParGenFixture::savedValues("1"))
-        QVERIFY(setParGenElement(old, element.section(QLatin1Char('='), 0, 0), element.section(QLatin1Char('='), 1))
-                    .isEmpty());
+        QVERIFY(
+            setParGenElement(m_ws, old, element.section(QLatin1Char('='), 0, 0), element.section(QLatin1Char('='), 1))
+                .isEmpty());
     old.Eth_PORT = QStringLiteral("10002");
     old.Eth_PROTO = 1;
     QCOMPARE(plan->parameters(plan->rows.at(0)), old);
