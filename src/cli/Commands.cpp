@@ -288,7 +288,9 @@ const QList<CliCommand>& cliCommands() {
              QList<CliOption>{
                  {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
                  {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"}},
-         "Numbers may be written in hexadecimal (0x100). Status 1, with the outcome's line on standard error, when "
+         "Numbers are read as every number the configurator stores: decimal, or hexadecimal after $, x, X or 0x "
+         "(0x100, "
+         "$100; 0X100 is not a number). Status 1, with the outcome's line on standard error, when "
          "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
          "out of range.",
          runModbusRead},
