@@ -149,7 +149,10 @@ const QList<CliCommand>& cliCommands() {
           {"Element=value",
            "an element of ParGen.xml as show prints it; Device_Type and Eth_PROTO take the entry's index, "
            "Eth_En_Gateway 1 or 0; an unknown element is wrong usage",
-           Count::Any}},
+           Count::Any,
+           {},
+           false,
+           CliValue::Element}},
          {},
          "Status 1 with the first failing rule's text; the file is then left as it was. Values that pass the rules "
          "but look wrong are saved, each with a \"warning: \" line on standard error.",
@@ -196,7 +199,8 @@ const QList<CliCommand>& cliCommands() {
            Need::OneOf, false, CliValue::SerialPort},
           {"--ip", "ADDRESS",
            "the device's address, four decimal octets (192.168.0.5): the generation with DIP switches", Need::OneOf},
-          {"--options", "LIST", "a comma-separated subset of FW,FR,PW,PR; default all four, empty for none"},
+          {"--options", "LIST", "a comma-separated subset of FW,FR,PW,PR; default all four, empty for none",
+           Need::Optional, false, CliValue::UpdateOptions},
           {"--print", "", "print the updater and its parameter string and start nothing, not even the ping check"},
           {"--allow-address-in-use", "",
            "update even when the address the configuration gives the gateway already answers a ping (checked when "

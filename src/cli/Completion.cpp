@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 #include "lang/ULanguage.h"
+#include "params/StoredParGen.h"
+#include "update/UpdateCommand.h"
 #include "seams/SerialPortLister.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
@@ -38,7 +40,8 @@ public:
     CliCompletion complete(const QStringList& words);
 
 private:
-    CliCompletion valuesOf(CliValue value);
+    // What fits a value of that kind, given what is typed of it and the command's positional words.
+    CliCompletion valuesOf(CliValue value, const QString& current = {}, const QStringList& positionals = {});
     CliCompletion afterCommand(const QList<const CliCommand*>& entries, const QStringList& given,
                                const QString& current);
     Workspace workspace() const;
@@ -54,7 +57,7 @@ Workspace Completer::workspace() const {
     return ws;
 }
 
-CliCompletion Completer::valuesOf(CliValue value) {
+CliCompletion Completer::valuesOf(CliValue value, const QString& current, const QStringList& positionals) {
     CliCompletion completion;
     switch (value) {
     case CliValue::Text:
@@ -80,6 +83,27 @@ CliCompletion Completer::valuesOf(CliValue value) {
         completion.words = m_ports.portNames();
         std::sort(completion.words.begin(), completion.words.end());
         break;
+    case CliValue::Element:
+        // Each element once; its value follows the "=".
+        for (int i = 0; i < ParGenElementCount; ++i) {
+            const QString name = parGenElementName(ParGenElement(i));
+            const bool assigned = std::any_of(positionals.cbegin(), positionals.cend(), [&name](const QString& word) {
+                return word.startsWith(name + QLatin1Char('='));
+            });
+            if (!assigned)
+                completion.words.append(name + QLatin1Char('='));
+        }
+        break;
+    case CliValue::UpdateOptions: {
+        // The list so far, and each option it does not hold yet after it.
+        const QString head = current.left(current.lastIndexOf(QLatin1Char(',')) + 1);
+        const QStringList chosen = head.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& name : updateOptionNames()) {
+            if (!chosen.contains(name))
+                completion.words.append(head + name);
+        }
+        break;
+    }
     }
     return completion;
 }
@@ -119,7 +143,7 @@ CliCompletion Completer::afterCommand(const QList<const CliCommand*>& entries, c
         } else if (const std::optional<OptionShape> shape = shapeOf(optionName(word));
                    shape && shape->takesValue && !hasJoinedValue(word)) {
             if (i + 1 == given.size())
-                return valuesOf(shape->value); // the word being typed is the option's value
+                return valuesOf(shape->value, current); // the word being typed is the option's value
             ++i;
         }
     }
@@ -150,7 +174,7 @@ CliCompletion Completer::afterCommand(const QList<const CliCommand*>& entries, c
             completion.words += argument->choices;
             continue;
         }
-        CliCompletion values = valuesOf(argument->value);
+        CliCompletion values = valuesOf(argument->value, current, positionals);
         if (values.kind != CliCompletion::Kind::Words)
             return values;
         completion.words += values.words;

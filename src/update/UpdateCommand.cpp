@@ -77,6 +77,10 @@ ParameterLine ethernetUpdaterLine(const QString& address, const UpdateOptions& o
     return buildLine(QStringList{address, UpdaterFiles::EthernetUpdatePort} + optionWords(options), {firmware, bank});
 }
 
+QStringList updateOptionNames() {
+    return optionWords(UpdateOptions());
+}
+
 std::optional<UpdateOptions> parseUpdateOptions(const QString& list) {
     UpdateOptions options{false, false, false, false};
     if (list.isEmpty())

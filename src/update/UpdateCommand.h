@@ -62,5 +62,8 @@ ParameterLine serialUpdaterLine(const QString& portArgument, const UpdateOptions
 ParameterLine ethernetUpdaterLine(const QString& address, const UpdateOptions& options, const QString& masterDir,
                                   const QString& projectDir, QChar separator = nativeSeparator());
 
+// The options' words in their fixed order: FW, FR, PW, PR.
+QStringList updateOptionNames();
+
 // Reads a comma-separated subset of FW,FR,PW,PR (an empty text selects none); nothing for another word.
 std::optional<UpdateOptions> parseUpdateOptions(const QString& list);

@@ -68,6 +68,20 @@ void tst_CliCompletion::offers_data() {
                                                             << "words|--watch";
     QTest::addRow("past an option's value") << "--workspace W update --ip 10.0.0.5 P"
                                             << "words|Plant";
+    QTest::addRow("the settings ended by --") << "--workspace W -- li"
+                                              << "words|list";
+    QTest::addRow("no setting after --") << "--workspace W -- --"
+                                         << "words";
+    QTest::addRow("element names, each with its =") << "--workspace W set Plant Profi_"
+                                                    << "words|Profi_ID=|Profi_Baud=|Profi_NB_IN=|Profi_NB_OUT=";
+    QTest::addRow("an element once") << "--workspace W set Plant Profi_ID=7 Profi_NB_OUT=2 Profi_"
+                                     << "words|Profi_Baud=|Profi_NB_IN=";
+    QTest::addRow("an element's value is not offered") << "--workspace W set Plant Profi_ID="
+                                                       << "words|Profi_ID=";
+    QTest::addRow("the update options") << "--workspace W update Plant --options _"
+                                        << "words|FW|FR|PW|PR";
+    QTest::addRow("the update options after some") << "--workspace W update Plant --options PW,F"
+                                                   << "words|PW,FW|PW,FR";
     QTest::addRow("a file") << "--workspace W gsd Plant _"
                             << "files";
     QTest::addRow("a directory of an option") << "--workspace W plan p.csv --gsd _"
