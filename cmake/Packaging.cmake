@@ -48,6 +48,9 @@ set(CPACK_PACKAGE_VENDOR "Korvex")
 set(CPACK_PACKAGE_CONTACT "Korvex <support@korvex.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the RI41830 PROFIBUS DP / Modbus TCP gateway")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${package_data}/description)
+# CPack reads that file for every generator escaped as XML ("the maker&apos;s"): the Debian package
+# takes it as it stands.
+file(READ ${CPACK_PACKAGE_DESCRIPTION_FILE} CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${FABRICATOR_MAKER_HOST}/")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 

@@ -112,6 +112,10 @@ ddeb=$(ls "$work"/package/fabricator-dbgsym_*.ddeb)
 # software centres' metadata and desktop entry.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.log" 2>&1 \
     || { cat "$work/lintian.log"; exit 1; }
+# The package's description is the file's text as it stands, after its summary line.
+description=$(dpkg-deb -f "$deb" Description | tail -n +2 | sed -E 's/^ //; s/^\.$//')
+[[ $description == "$(cat "$(dirname "$0")/../../data/debian/description")" ]] \
+    || { echo "the package's description is not data/debian/description:"; echo "$description"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 appstreamcli validate --no-net --explain "$work/root/usr/share/metainfo/com.korvex.fabricator.metainfo.xml" >/dev/null
 desktop-file-validate "$work/root/usr/share/applications/fabricator.desktop"
