@@ -17,32 +17,6 @@ install(DIRECTORY data/LANGUAGE/ DESTINATION ${FABRICATOR_DATA_INSTALL_DIR}/LANG
 
 set(package_data ${PROJECT_SOURCE_DIR}/data/debian)
 
-# The release: its version and date come from the top entry of the changelog, which must name the
-# project's version.
-file(STRINGS ${package_data}/changelog changelog_lines)
-list(GET changelog_lines 0 changelog_head)
-if(NOT changelog_head MATCHES "^fabricator \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "data/debian/changelog: the top entry is not version ${PROJECT_VERSION}: ${changelog_head}")
-endif()
-foreach(line IN LISTS changelog_lines)
-    if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-        set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-        list(FIND months ${CMAKE_MATCH_2} month)
-        math(EXPR month "${month} + 1")
-        set(day ${CMAKE_MATCH_1})
-        foreach(part month day)
-            if(${part} LESS 10)
-                set(${part} 0${${part}})
-            endif()
-        endforeach()
-        set(FABRICATOR_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${day})
-        break()
-    endif()
-endforeach()
-if(NOT FABRICATOR_RELEASE_DATE)
-    message(FATAL_ERROR "data/debian/changelog: the top entry has no date")
-endif()
-
 set(CPACK_PACKAGE_NAME fabricator)
 set(CPACK_PACKAGE_VENDOR "Korvex")
 set(CPACK_PACKAGE_CONTACT "Korvex <support@korvex.com>")
@@ -140,12 +114,20 @@ if(NOT WIN32)
 endif()
 # The Debian package: the dependencies are computed from the programs and their modules (dpkg-shlibdeps
 # sees the modules' Qt Network, Qt Serial Port and Qt Serial Bus); Qt's own translations are loaded by
-# name at run time, so they are named here. The programs and modules are shipped stripped, their debug
-# symbols in fabricator-dbgsym (which DebugSymbolsPackage.cmake puts right after CPack has made it).
+# name at run time, so they are named here. The programs and modules are shipped stripped. A build with
+# debug information (Debug, RelWithDebInfo, or -g among the flags) puts its debug symbols in
+# fabricator-dbgsym (which DebugSymbolsPackage.cmake puts right after CPack has made it); a build
+# without any (Release, MinSizeRel) has none to ship, and makes no such package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugSymbolsPackage.cmake)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}" MATCHES "(^| )-g([^0 ][^ ]*)?( |$)")
+    set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugSymbolsPackage.cmake)
+else()
+    set(CPACK_DEBIAN_DEBUGINFO_PACKAGE OFF)
+    set(CPACK_STRIP_FILES ON)
+endif()
 include(CPack)

@@ -11,6 +11,8 @@ inline const QString Description = QStringLiteral("VEREZIVU Zivuv / Ezorizod - E
 // The gateway's model and order number, as its GSD file names it.
 inline const QString ModelName = QStringLiteral("RO41830");
 inline const QString Version = QStringLiteral("2.002");
+// The release's date (YYYY-MM-DD), the top entry's of data/debian/changelog.
+inline const QString ReleaseDate = QStringLiteral(FABRICATOR_RELEASE_DATE);
 inline const QString ManualCode = QStringLiteral("MN41830");
 
 // The maker's web server is a build setting; every address on it is built here.

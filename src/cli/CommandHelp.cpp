@@ -240,8 +240,8 @@ QString markdownReference() {
 QString manualPage() {
     const CliProgram& program = cliProgram();
     QString page = QStringLiteral(".\\\" Made by %1 --help-man from its command table.\n").arg(programName());
-    page += QStringLiteral(".TH %1 1 \"\" \"Fabricator %2\" \"User Commands\"\n")
-                .arg(Roff::escaped(programName().toUpper()), Product::Version);
+    page += QStringLiteral(".TH %1 1 \"%2\" \"Fabricator %3\" \"User Commands\"\n")
+                .arg(Roff::escaped(programName().toUpper()), Product::ReleaseDate, Product::Version);
     page += QStringLiteral(".SH NAME\n%1 \\- %2\n")
                 .arg(Roff::escaped(programName()), Roff::line(QLatin1String(program.purpose)));
     page += QStringLiteral(".SH SYNOPSIS\n.nf\n") + programUsages(RoffUsage).join(QLatin1Char('\n')) +

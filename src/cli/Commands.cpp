@@ -74,7 +74,8 @@ const QList<CliExitStatus>& cliExitStatuses() {
 const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands = {
         {"texts",
-         "Print the text table of the language as a language file (UTF-8 with a byte-order mark, CR LF line ends).",
+         "Print the text table of the language as a language file (UTF-8 with a byte-order mark, CR LF line ends), "
+         "its LOCALE line first.",
          {},
          {},
          "",

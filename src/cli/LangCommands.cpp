@@ -1,11 +1,17 @@
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
+#include "lang/DefaultTexts.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 #include "shell/VersionCheck.h"
 
 int runTexts(CliContext& context, const CliArguments&) {
-    context.writeRaw(LanguageFile::write(context.ws.Lang_Texts, context.ws.Added_Texts));
+    // The language's code as its file names it; the built-in texts are English.
+    const Workspace& ws = context.ws;
+    const QString locale = !ws.Language_Locale.isEmpty() || ws.Language_Name != QLatin1String("English")
+                               ? ws.Language_Locale
+                               : QString::fromUtf16(DefaultTextsLocale);
+    context.writeRaw(LanguageFile::write(ws.Lang_Texts, ws.Added_Texts, locale));
     return Exit::Done;
 }
 

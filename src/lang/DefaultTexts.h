@@ -4,6 +4,9 @@
 
 inline constexpr int DefaultTextCount = 368;
 
+// The language of the built-in texts, as a language file of them names it in its LOCALE line.
+inline constexpr char16_t DefaultTextsLocale[] = u"en";
+
 // The built-in English user-interface texts in index order.
 extern const std::array<const char16_t*, DefaultTextCount> DefaultTexts;
 

@@ -211,8 +211,10 @@ std::optional<QString> localeOf(QStringView rawLine) {
     return name.toString();
 }
 
-QByteArray write(const QStringList& texts, const QStringList& addedTexts) {
+QByteArray write(const QStringList& texts, const QStringList& addedTexts, const QString& locale) {
     QString out;
+    if (!locale.isEmpty())
+        out += QStringLiteral("LOCALE = %1\r\n").arg(locale);
     const auto writeText = [&out](qsizetype number, const QString& text) {
         out += QStringLiteral("STR%1 = ").arg(number);
         out += needsFrame(text) ? Pilcrow + text + Pilcrow : text;

@@ -40,8 +40,9 @@ bool applyLine(Workspace& ws, QStringView line);
 // with "STR", so loaders that know only the numbered texts ignore them.
 std::optional<QString> localeOf(QStringView line);
 
-// The table as a language file that loads back to exactly the same texts: "STR<i> = <text>" lines,
-// then the texts of additions from 1000 upward, CR LF line ends, UTF-8 with a byte-order mark.
-QByteArray write(const QStringList& texts, const QStringList& addedTexts = {});
+// The table as a language file that loads back to exactly the same texts: the line "LOCALE = <locale>"
+// when a locale is given, "STR<i> = <text>" lines, then the texts of additions from 1000 upward, CR LF
+// line ends, UTF-8 with a byte-order mark.
+QByteArray write(const QStringList& texts, const QStringList& addedTexts = {}, const QString& locale = {});
 
 } // namespace LanguageFile

@@ -94,8 +94,8 @@ QString configuratorHelp() {
 QString configuratorManualPage() {
     const QString program = QLatin1String(ProgramName);
     QString page = QStringLiteral(".\\\" Made by %1 --help-man from its table of options.\n").arg(program);
-    page += QStringLiteral(".TH %1 1 \"\" \"Fabricator %2\" \"User Commands\"\n")
-                .arg(Roff::escaped(program.toUpper()), Product::Version);
+    page += QStringLiteral(".TH %1 1 \"%2\" \"Fabricator %3\" \"User Commands\"\n")
+                .arg(Roff::escaped(program.toUpper()), Product::ReleaseDate, Product::Version);
     page += QStringLiteral(".SH NAME\n%1 \\- %2\n").arg(Roff::escaped(program), Roff::line(QLatin1String(Purpose)));
     page += QStringLiteral(".SH SYNOPSIS\n.nf\n") + usages(Roff::bold, Roff::escaped) + QStringLiteral("\n.fi\n");
     page += QStringLiteral(".SH DESCRIPTION\n");

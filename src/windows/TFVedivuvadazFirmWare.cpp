@@ -110,7 +110,7 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Btn_Report = stepButton(this, "Btn_Report", Pictures::Kind::Document, Btn_Open->x(), Btn_CreateBin->y());
     Handlers::connect(Btn_Report, &QPushButton::clicked, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::Btn_ReportClick);
-    // The last free place of that column, next to Update Device and above the commissioning sheet; the
+    // The last free place of that column, beside PROFIBUS GSD and above the commissioning sheet; the
     // maker's address keeps its place at the right of Step 4.
     Btn_Test_Gateway =
         stepButton(this, "Btn_Test_Gateway", Pictures::Kind::Computer, Btn_Open->x(), Btn_PROFIBUS_GSD->y());

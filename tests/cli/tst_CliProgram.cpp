@@ -22,7 +22,7 @@ void TestCliProgram::exitStatusAndStreams_data() {
     QTest::addColumn<QString>("out"); // how standard output starts; %1: the workspace
     QTest::addColumn<QString>("err"); // how standard error starts; %1: the workspace
     QTest::addRow("done, raw bytes") << QStringList{QStringLiteral("texts")} << 0
-                                     << QStringLiteral("\uFEFFSTR0 = Begin\r\nSTR1 = ") << QString();
+                                     << QStringLiteral("\uFEFFLOCALE = en\r\nSTR0 = Begin\r\nSTR1 = ") << QString();
     QTest::addRow("done, lines") << QStringList{QStringLiteral("new"), QStringLiteral("Plant")} << 0
                                  << QStringLiteral("%1/PROJECTS/Plant\n") << QString();
     QTest::addRow("refused") << QStringList{QStringLiteral("show"), QStringLiteral("Other")} << 1 << QString()

@@ -52,10 +52,11 @@ QStringList TestCliTexts::loadBack(const QByteArray& file) {
 void TestCliTexts::englishTableLoadsBackExactly() {
     const CliRun run = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("texts")});
     QCOMPARE(run.status, 0);
-    QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBFSTR0 = Begin\r\n"));
+    // A template for a new language names its code first, as every shipped file does.
+    QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBFLOCALE = en\r\nSTR0 = Begin\r\n"));
     Workspace english;
     Load_Default_Texts(english);
-    QCOMPARE(run.outBytes.count("\r\n"), 368 + english.Added_Texts.size());
+    QCOMPARE(run.outBytes.count("\r\n"), 1 + 368 + english.Added_Texts.size());
     QVERIFY(run.outBytes.contains("\r\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"));
     // The texts of additions follow text 367, numbered from 1000.
     QVERIFY(run.outBytes.contains("\r\nSTR367 = Read with Input Register\r\nSTR1000 = "));
@@ -75,6 +76,15 @@ void TestCliTexts::languageOptionChoosesTable() {
     QCOMPARE(texts.at(12), QStringLiteral("Informazioni"));
     QCOMPARE(texts.at(23), QStringLiteral("  "));
     QCOMPARE(texts.at(1), QStringLiteral("Step 1"));
+    // A file that names no locale gives a table that names none.
+    QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBFSTR0 = Inizio\r\n"));
+
+    // One that names its locale gives it on, first.
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+                             "STR0 = Inizio\r\nLOCALE = it\r\n"));
+    const CliRun named = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+                                     QStringLiteral("Italiano"), QStringLiteral("texts")});
+    QVERIFY(named.outBytes.startsWith("\xEF\xBB\xBFLOCALE = it\r\nSTR0 = Inizio\r\n"));
 
     // An unknown language falls back to English, as in the configurator.
     const CliRun fallback = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),

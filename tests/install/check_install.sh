@@ -11,6 +11,9 @@ work=$(mktemp -d)
 gui=
 trap '[[ -n $gui ]] && kill "$gui" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_DATA_HOME= XDG_CONFIG_HOME= QT_QPA_PLATFORM=offscreen
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# The release's date, which the manual pages carry: the changelog's top entry's.
+release_date=$(date -u -d "$(dpkg-parsechangelog -l "$source_dir/data/debian/changelog" -S Date)" +%F)
 
 # What bash offers for the command line $2 (its last word is being typed) with the programs and the
 # completion installed under the prefix $1.
@@ -52,6 +55,7 @@ check_prefix() {
         [[ ! -s $work/man.err ]] || { cat "$work/man.err"; exit 1; }
         grep -q "^NAME" <<<"$rendered"
         grep -q -- "--version" <<<"$rendered"
+        grep -q "$release_date" <<<"$rendered" || { echo "man $page is not dated $release_date"; exit 1; }
     done
     commands=$("$prefix/bin/fabricator-cli" --complete "" | tail -n +2)
     for command in $commands; do
@@ -106,17 +110,26 @@ check_prefix "$work/prefix"
 # The Debian package, with its debug symbols beside it.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
-ddeb=$(ls "$work"/package/fabricator-dbgsym_*.ddeb)
+packages=("$deb")
+# A build with debug information ships its debug symbols beside the package; one without has none to
+# ship and makes no such package. Either way the package's programs and modules are stripped.
+if grep -q '^set(CPACK_DEBIAN_DEBUGINFO_PACKAGE "ON")' "$build/CPackConfig.cmake"; then
+    packages+=("$(ls "$work"/package/fabricator-dbgsym_*.ddeb)")
+else
+    ! ls "$work"/package/*.ddeb >/dev/null 2>&1 || { echo "a debug symbols package without debug information"; exit 1; }
+fi
 
-# Debian's tools find nothing wrong: no error and no warning of lintian on either package, valid
+# Debian's tools find nothing wrong: no error and no warning of lintian on the packages, valid
 # software centres' metadata and desktop entry.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.log" 2>&1 \
+lintian --fail-on error,warning --tag-display-limit 0 "${packages[@]}" >"$work/lintian.log" 2>&1 \
     || { cat "$work/lintian.log"; exit 1; }
 # The package's description is the file's text as it stands, after its summary line.
 description=$(dpkg-deb -f "$deb" Description | tail -n +2 | sed -E 's/^ //; s/^\.$//')
 [[ $description == "$(cat "$(dirname "$0")/../../data/debian/description")" ]] \
     || { echo "the package's description is not data/debian/description:"; echo "$description"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
+unstripped=$(find "$work/root" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF.*not stripped" && echo "$1"' sh {} \;)
+[[ -z $unstripped ]] || { echo "not stripped: $unstripped"; exit 1; }
 appstreamcli validate --no-net --explain "$work/root/usr/share/metainfo/com.korvex.fabricator.metainfo.xml" >/dev/null
 desktop-file-validate "$work/root/usr/share/applications/fabricator.desktop"
 # The metadata's screenshots are pictures of the README, and its release is the package's.

@@ -66,21 +66,22 @@ void tst_ConfiguratorCommandLine::helpAndPageShowEveryOptionButTheHiddenOnes() {
         if (!option.hidden)
             QVERIFY2(help.contains(QLatin1String(option.description)), option.name);
     }
-    QVERIFY(page.contains(
-        QStringLiteral(".TH FABRICATOR 1 \"\" \"Fabricator %1\" \"User Commands\"\n").arg(Product::Version)));
+    QVERIFY(page.contains(QStringLiteral(".TH FABRICATOR 1 \"%1\" \"Fabricator %2\" \"User Commands\"\n")
+                              .arg(Product::ReleaseDate, Product::Version)));
 }
 
 // A line that begins with a dot is a request to roff: text must never begin one by chance, and a dash
-// of an option stays a dash that can be copied.
+// of an option stays a dash that can be copied (the date's hyphens are hyphens).
 void tst_ConfiguratorCommandLine::manualPageHasOnlyTheRequestsItMeans() {
     const QStringList requests = words(".\\\" .TH .SH .TP .PP .nf .fi .BR");
     const QStringList lines = configuratorManualPage().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('.')) || line.startsWith(QLatin1Char('\'')))
             QVERIFY2(requests.contains(line.section(QLatin1Char(' '), 0, 0)), qPrintable(line));
-        QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("(^|[^\\\\])-"))) ||
-                     line.startsWith(QLatin1String(".\\\"")),
-                 qPrintable(line));
+        QVERIFY2(
+            !QString(line).remove(Product::ReleaseDate).contains(QRegularExpression(QStringLiteral("(^|[^\\\\])-"))) ||
+                line.startsWith(QLatin1String(".\\\"")),
+            qPrintable(line));
     }
 }
 
