@@ -80,8 +80,8 @@ void TestCliTexts::languageOptionChoosesTable() {
     QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBFSTR0 = Inizio\r\n"));
 
     // One that names its locale gives it on, first.
-    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
-                             "STR0 = Inizio\r\nLOCALE = it\r\n"));
+    QVERIFY(
+        TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")), "STR0 = Inizio\r\nLOCALE = it\r\n"));
     const CliRun named = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
                                      QStringLiteral("Italiano"), QStringLiteral("texts")});
     QVERIFY(named.outBytes.startsWith("\xEF\xBB\xBFLOCALE = it\r\nSTR0 = Inizio\r\n"));

@@ -321,8 +321,8 @@ void TestCommandTable::manualPageHasEverything() {
     const CliRun run = m_cli->run({QStringLiteral("--help-man")});
     QCOMPARE(run.status, 0);
     const QString page = run.out;
-    QVERIFY(page.contains(QStringLiteral(".TH FABRICATOR\\-CLI 1 \"%1\" \"Fabricator %2\"")
-                              .arg(Product::ReleaseDate, Product::Version)));
+    QVERIFY(page.contains(
+        QStringLiteral(".TH FABRICATOR\\-CLI 1 \"%1\" \"Fabricator %2\"").arg(Product::ReleaseDate, Product::Version)));
     const auto bold = [](const char* word) {
         return QStringLiteral("\\fB%1\\fR")
             .arg(QString::fromUtf8(word).replace(QLatin1Char('-'), QStringLiteral("\\-")));
