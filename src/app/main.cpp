@@ -14,15 +14,19 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
-    // Asked for its version, its help or its manual page, the configurator answers before any
-    // application exists, so that it needs no display and opens no window.
+    // Asked for its version, its help or its manual page, the configurator answers on a plain
+    // application (which tells its own directory, for the help's files), so that it needs no display
+    // and opens no window.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const std::optional<QString> answer = configuratorAnswer(arguments)) {
+    if (configuratorAnswers(arguments)) {
+        const QCoreApplication plain(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Fabricator"));
+        const std::optional<QString> answer = configuratorAnswer(arguments, QCoreApplication::applicationDirPath());
         attachToParentConsole();
         const Utf8Console console;
-        std::fputs(answer->toUtf8().constData(), stdout);
+        std::fputs(answer.value_or(QString()).toUtf8().constData(), stdout);
         return 0;
     }
 

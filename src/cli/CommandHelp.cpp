@@ -1,12 +1,12 @@
 #include "cli/CommandHelp.h"
 
+#include "base/HelpText.h"
 #include "base/Product.h"
 #include "base/Roff.h"
 #include "cli/Commands.h"
+#include "shell/ProgramFiles.h"
 
 namespace {
-
-constexpr int HelpWidth = 100;
 
 // How the parts of a usage line are written: a word given as it stands (a command, a keyword, an
 // option), a placeholder for the user's own value, and the punctuation between them.
@@ -21,6 +21,9 @@ QString asItIs(const QString& text) {
 }
 
 const UsageStyle PlainUsage{asItIs, asItIs, asItIs};
+
+// What the command line adds to the configurator's words about its workspace.
+const QString WorkspaceNamed = QStringLiteral("--workspace DIR names another workspace.");
 const UsageStyle RoffUsage{Roff::bold, Roff::italic, Roff::escaped};
 
 QString argumentUsage(const CliArgument& argument, const UsageStyle& style) {
@@ -117,23 +120,8 @@ QStringList programUsages(const UsageStyle& style) {
             style.literal(programName()) + QLatin1Char(' ') + alone.join(style.punctuation(QStringLiteral(" | ")))};
 }
 
-// The text in lines of at most HelpWidth characters, each after indent, the first after firstIndent.
 QString wrapped(const QString& text, int firstIndent, int indent) {
-    QString result;
-    QString line = QString(firstIndent, QLatin1Char(' '));
-    bool lineEmpty = true;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!lineEmpty && line.size() + 1 + word.size() > HelpWidth) {
-            result += line + QLatin1Char('\n');
-            line = QString(indent, QLatin1Char(' '));
-            lineEmpty = true;
-        }
-        if (!lineEmpty)
-            line += QLatin1Char(' ');
-        line += word;
-        lineEmpty = false;
-    }
-    return result + line + QLatin1Char('\n');
+    return HelpText::wrapped(text, firstIndent, indent);
 }
 
 // A two-column list: each label padded to the widest, its description wrapped beside it.
@@ -186,7 +174,7 @@ QString programUsage() {
     return programUsages(PlainUsage).first();
 }
 
-QString programHelp() {
+QString programHelp(const QString& workspaceDir) {
     const QStringList usages = programUsages(PlainUsage);
     QString text = QStringLiteral("usage: %1\n       %2\n\n").arg(usages.at(0), usages.at(1));
     text += QStringLiteral("options:\n");
@@ -201,7 +189,7 @@ QString programHelp() {
         text += QStringLiteral("  %1\n").arg(usageLine(command)) + wrapped(QLatin1String(command.summary), 6, 6);
     text += QLatin1Char('\n') +
             wrapped(QStringLiteral("Each command accepts --help. ") + QLatin1String(cliProgram().conventions), 0, 0);
-    return text + exitStatusesText();
+    return text + exitStatusesText() + QStringLiteral("\n\n") + filesHelp(workspaceDir, WorkspaceNamed);
 }
 
 QString commandHelp(const QList<const CliCommand*>& entries) {
@@ -280,6 +268,7 @@ QString manualPage() {
     page += QStringLiteral(".SH \"EXIT STATUS\"\n");
     for (const CliExitStatus& status : cliExitStatuses())
         page += QStringLiteral(".TP\n.B %1\n%2\n").arg(status.status).arg(Roff::line(QLatin1String(status.meaning)));
+    page += filesManualSection(WorkspaceNamed);
     page += QStringLiteral(".SH \"SEE ALSO\"\n.BR fabricator (1)\n");
     return page;
 }

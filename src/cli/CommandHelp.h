@@ -13,8 +13,8 @@ QString usageLine(const CliCommand& command);
 QString programUsage();
 
 // The program's help: how it is called, its options, every command with what it does, the exit
-// statuses.
-QString programHelp();
+// statuses, and its files with the workspace it uses (workspaceDir).
+QString programHelp(const QString& workspaceDir);
 
 // The whole usage of a command (of every entry of its name), as its --help prints it and a usage error
 // repeats it: the usage line, what it does, its arguments and options, its notes, the exit statuses.

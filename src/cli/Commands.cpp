@@ -43,8 +43,9 @@ const QList<CliGlobalOption>& cliGlobalOptions() {
     using Kind = CliGlobalOption::Kind;
     static const QList<CliGlobalOption> options = {
         {"--workspace", "DIR",
-         "the directory that holds MASTER, PROJECTS, LANGUAGE and Fabricator.xml; default: the one the configurator "
-         "uses. A directory that does not exist yet is made, but only its last level.",
+         "the directory that holds MASTER, PROJECTS, LANGUAGE, Fabricator.xml and the updaters; default: the "
+         "configurator's (~/.local/share/Fabricator for an installed program, the programs' own directory for a "
+         "portable one; --help names it). A directory that does not exist yet is made, but only its last level.",
          Kind::Setting, CliValue::Directory},
         {"--language", "NAME",
          "the language of the messages, the file NAME.lng in LANGUAGE; default: the language chosen in the "

@@ -49,8 +49,10 @@ void readMessageLanguage(CliContext& context, const QHash<QString, QString>& set
     Init_Language(ws);
 }
 
-// Does the work of an option given instead of a command, with the arguments that follow it.
-int runAlone(CliContext& context, const CliGlobalOption& option, const QStringList& arguments) {
+// Does the work of an option given instead of a command, with the arguments that follow it and the
+// settings before it.
+int runAlone(CliContext& context, const CliGlobalOption& option, const QStringList& arguments,
+             const QHash<QString, QString>& settings) {
     const QLatin1String name(option.name);
     if (name == QLatin1String("--version"))
         context.out << Product::Version << Qt::endl;
@@ -62,7 +64,10 @@ int runAlone(CliContext& context, const CliGlobalOption& option, const QStringLi
         context.out << completionText(completeCommandLine(arguments, context.programDir, context.seams.serialPorts))
                     << Qt::flush;
     else
-        context.out << programHelp() << Qt::endl;
+        context.out << programHelp(settings.contains(QStringLiteral("--workspace"))
+                                       ? QDir(settings.value(QStringLiteral("--workspace"))).absolutePath()
+                                       : locateWorkspace(context.programDir).dir)
+                    << Qt::endl;
     return Exit::Done;
 }
 
@@ -83,7 +88,7 @@ int runCli(CliContext& context, const QStringList& commandLine) {
     context.usage = programUsage();
     const CliProgramReading line = readProgramArguments(cliGlobalOptions(), commandLine);
     if (line.alone && line.problem.isEmpty())
-        return runAlone(context, *line.alone, line.words);
+        return runAlone(context, *line.alone, line.words, line.settings);
 
     CliProblem problem = line.problem;
     CliReading reading;

@@ -2,6 +2,8 @@
 
 #include "base/Product.h"
 #include "base/Roff.h"
+#include "shell/ProgramFiles.h"
+#include "workspace/WorkspaceLocation.h"
 
 namespace {
 
@@ -18,19 +20,6 @@ constexpr char Description[] =
 // Two lines in the help; one paragraph in the manual page, which fills its lines itself.
 constexpr char QtOptions[] = "Every other argument is left to Qt, which takes the options of every Qt program,\n"
                              "such as -platform NAME, -style NAME and -reverse.";
-
-// The workspace and the shipped files, where an installed configurator finds them.
-struct FileEntry {
-    const char* path;
-    const char* meaning;
-};
-constexpr FileEntry Files[] = {
-    {"~/.local/share/Fabricator",
-     "the workspace of an installed configurator (under $XDG_DATA_HOME when that is set): the configurations in "
-     "PROJECTS, the languages in LANGUAGE, the settings in Fabricator.xml. It is made on the first start, with the "
-     "shipped languages copied into it."},
-    {"/usr/share/fabricator/LANGUAGE", "the shipped languages: a .lng file and a flag picture each"},
-};
 
 QString usages(QString (*literal)(const QString&), QString (*punctuation)(const QString&)) {
     QStringList alone;
@@ -50,20 +39,28 @@ QString asItIs(const QString& text) {
 
 const QList<ConfiguratorOption>& configuratorOptions() {
     static const QList<ConfiguratorOption> options = {
-        {"--version", "print the configurator's version, as its About box shows it"},
-        {"--help", "print how the configurator is called"},
-        {"--help-man", "write the manual page (roff)", true},
+        {"--version", "print the configurator's version, as its About box shows it", false, true},
+        {"--help", "print how the configurator is called, and where its files are", false, true},
+        {"--help-man", "write the manual page (roff)", true, true},
         {"--quit-after-start", "start, then close the main window as the user would: a check of an installation", true},
     };
     return options;
 }
 
-std::optional<QString> configuratorAnswer(const QStringList& arguments) {
+bool configuratorAnswers(const QStringList& arguments) {
+    for (const ConfiguratorOption& option : configuratorOptions()) {
+        if (option.answers && arguments.contains(QLatin1String(option.name)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> configuratorAnswer(const QStringList& arguments, const QString& programDir) {
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--version"))
             return Product::Version + QLatin1Char('\n');
         if (argument == QLatin1String("--help"))
-            return configuratorHelp();
+            return configuratorHelp(programDir);
         if (argument == QLatin1String("--help-man"))
             return configuratorManualPage();
     }
@@ -74,7 +71,7 @@ bool configuratorQuitsAfterStart(const QStringList& arguments) {
     return arguments.contains(QLatin1String("--quit-after-start"));
 }
 
-QString configuratorHelp() {
+QString configuratorHelp(const QString& programDir) {
     QString text =
         QStringLiteral("usage: ") + usages(asItIs, asItIs).replace(QLatin1Char('\n'), QStringLiteral("\n       ")) +
         QStringLiteral("\n\n%1: the %2.\n\noptions:\n").arg(QLatin1String(ProgramName), QLatin1String(Purpose));
@@ -88,7 +85,8 @@ QString configuratorHelp() {
             text += QStringLiteral("  %1  %2\n")
                         .arg(QString::fromLatin1(option.name).leftJustified(width), QLatin1String(option.description));
     }
-    return text + QLatin1Char('\n') + QLatin1String(QtOptions) + QLatin1Char('\n');
+    text += QLatin1Char('\n') + QLatin1String(QtOptions) + QStringLiteral("\n\n");
+    return text + filesHelp(locateWorkspace(programDir).dir) + QLatin1Char('\n');
 }
 
 QString configuratorManualPage() {
@@ -110,10 +108,7 @@ QString configuratorManualPage() {
                         .arg(Roff::bold(QLatin1String(option.name)), Roff::line(QLatin1String(option.description)));
     }
     page += QStringLiteral(".PP\n") + Roff::line(QLatin1String(QtOptions)) + QLatin1Char('\n');
-    page += QStringLiteral(".SH FILES\n");
-    for (const FileEntry& file : Files)
-        page += QStringLiteral(".TP\n%1\n%2\n")
-                    .arg(Roff::italic(QLatin1String(file.path)), Roff::line(QLatin1String(file.meaning)));
+    page += filesManualSection();
     page += QStringLiteral(".SH \"SEE ALSO\"\n.BR fabricator\\-cli (1)\n");
     return page;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "seams/ProgramLauncher.h"
+#include "workspace/WorkspaceFiles.h"
 
 #include <QChar>
 #include <QDir>
@@ -26,11 +27,8 @@ struct UpdaterCommand {
     QStringList files;
 };
 
+// The updaters' and firmware files' names are the workspace's (workspace/WorkspaceFiles.h).
 namespace UpdaterFiles {
-inline const QString SerialUpdater = QStringLiteral("Ser_41830_Update");
-inline const QString EthernetUpdater = QStringLiteral("TCP_41830_Update");
-inline const QString SerialFirmware = QStringLiteral("sim41830.sim");
-inline const QString EthernetFirmware = QStringLiteral("sim41830K.sim");
 // The UDP port the Ethernet updater talks to.
 inline const QString EthernetUpdatePort = QStringLiteral("2007");
 } // namespace UpdaterFiles

@@ -383,7 +383,9 @@ void TestCommandTable::programOptions_data() {
     QTest::addColumn<QString>("err");
 
     const QString version = Product::Version + QLatin1Char('\n');
-    const QString help = programHelp() + QLatin1Char('\n');
+    // The help names the workspace: HELP the one the program uses from its own directory, HELP W the
+    // one the line names.
+    const QString help = QStringLiteral("HELP");
     const auto usage = [](const char* problem, const QString& usageLine = programUsage()) {
         return QString::fromUtf8(problem) + QStringLiteral(". Usage: ") + usageLine + QLatin1Char('\n');
     };
@@ -421,7 +423,8 @@ void TestCommandTable::programOptions_data() {
                                                          list);
     QTest::addRow("help") << "--help" << 0 << help << "";
     QTest::addRow("-h is --help") << "-h" << 0 << help << "";
-    QTest::addRow("help after the settings") << "--workspace|W|--language|English|-h" << 0 << help << "";
+    QTest::addRow("help after the settings") << "--workspace|W|--language|English|-h" << 0 << "HELP W"
+                                             << "";
     QTest::addRow("nothing after --help")
         << "--help|list" << 2 << "" << usage("--help takes no further argument: \"list\"");
     QTest::addRow("nothing after -h") << "-h|list" << 2 << "" << usage("-h takes no further argument: \"list\"");
@@ -440,6 +443,10 @@ void TestCommandTable::programOptions() {
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    if (out == QLatin1String("HELP"))
+        out = programHelp(QCoreApplication::applicationDirPath()) + QLatin1Char('\n');
+    else if (out == QLatin1String("HELP W"))
+        out = programHelp(m_dir->path()) + QLatin1Char('\n');
     QStringList arguments = line.isEmpty() ? QStringList() : line.split(QLatin1Char('|'));
     for (QString& argument : arguments) {
         if (argument == QLatin1String("W"))

@@ -31,8 +31,29 @@ complete_in_bash() {
         printf "%s\n" "${COMPREPLY[@]}"' bash "$2"
 }
 
+# The README's "Where files go": in the table of installations, the first path of each row (the
+# programs, the modules, the shipped languages, the workspace) in column $1 (2 the Debian package, 3
+# below a prefix); in the table of the workspace, every path, one a line.
+readme_places() {
+    awk '/^## Where files go/ { on = 1; next } /^## / { on = 0 } on' "$source_dir/README.md" \
+        | awk -F'|' -v column="$1" '/^\| \| Debian package/ { on = 1; next } on && /^\|---/ { next }
+                                    on && /^\|/ { print $(column + 1) } on && !/^\|/ { exit }' \
+        | sed -E 's/^ *`([^`]*)`.*/\1/'
+}
+readme_workspace_paths() {
+    awk '/^## Where files go/ { on = 1; next } /^## / { on = 0 } on' "$source_dir/README.md" \
+        | grep '^| `W/' | cut -d'|' -f2 | grep -o '`W/[^`]*`' | tr -d '`'
+}
+# The paths that the section FILES of a manual page names (the tags of its list, in italics), one a line.
+manual_page_paths() {
+    zcat "$1" | awk '/^\.SH FILES/ { on = 1; next } /^\.SH/ { on = 0 } on && tag { print } { tag = on && /^\.TP/ }' \
+        | grep -o '\\fI[^\\]*\(\\[-e][^\\]*\)*\\fR' | sed -E 's/^\\fI//; s/\\fR$//; s/\\-/-/g; s/\\e/\\/g'
+}
+
+# check_prefix PREFIX COLUMN LEAD: the installation below PREFIX, which the README's column COLUMN
+# describes with its paths beginning with LEAD in place of PREFIX.
 check_prefix() {
-    local prefix=$1
+    local prefix=$1 column=$2 lead=$3
     export HOME=$work/home-$(basename "$prefix")
     mkdir -p "$HOME"
     local userdir=$HOME/.local/share/Fabricator
@@ -91,8 +112,61 @@ check_prefix() {
     [[ $(complete_in_bash "$prefix" "fabricator-cli report Sh") == Sheet ]] \
         || { echo "no completion of the configuration Sheet"; exit 1; }
 
-    # The configurator starts from the installed place and uses the same kind of workspace.
-    rm -rf "$userdir"
+    # Both programs' help names the workspace they use here, and what it holds.
+    for program in fabricator fabricator-cli; do
+        "$prefix/bin/$program" --help | grep -qxF "  $userdir" || { echo "$program --help does not name $userdir"; exit 1; }
+        "$prefix/bin/$program" --help | grep -qxF "    PROJECTS/.lock" || { echo "$program --help lacks PROJECTS/.lock"; exit 1; }
+    done
+
+    # Where the README says the installation's files are, they are.
+    local places=() place
+    mapfile -t places < <(readme_places "$column")
+    ((${#places[@]} == 4)) || { echo "the README's table of installations has no column $column of four rows"; exit 1; }
+    for place in "${!places[@]}"; do
+        places[place]=${places[place]/#\~/$HOME}
+        places[place]=${places[place]/#$lead/$prefix}
+    done
+    test -x "${places[0]}fabricator" && test -x "${places[0]}fabricator-cli" \
+        || { echo "the programs are not in ${places[0]}"; exit 1; }
+    ls "${places[1]}"*fabricator_http* >/dev/null || { echo "the modules are not in ${places[1]}"; exit 1; }
+    [[ $(cd "${places[2]}" && ls ./*.lng | sort) == "$shipped" ]] || { echo "no shipped languages in ${places[2]}"; exit 1; }
+    [[ $(realpath -m "${places[3]}") == $(realpath -m "$userdir") ]] \
+        || { echo "the README's workspace ${places[3]} is not the one used, $userdir"; exit 1; }
+
+    # The README's updaters and firmware files, where it says they go, are the ones an update uses: a
+    # stand-in serial updater there records that it ran, and the Ethernet one's line names them.
+    local paths=() path serial_updater= serial_firmware= ethernet_updater= ethernet_firmware= printed
+    mapfile -t paths < <(readme_workspace_paths | sed -e "s|^W/|$userdir/|" -e "s|<name>|Sheet|")
+    for path in "${paths[@]}"; do
+        case $path in
+            */Ser_41830_Update) serial_updater=$path ;;
+            */TCP_41830_Update) ethernet_updater=$path ;;
+            */MASTER/sim41830.sim) serial_firmware=$path ;;
+            */MASTER/sim41830K.sim) ethernet_firmware=$path ;;
+        esac
+    done
+    [[ -n $serial_updater && -n $ethernet_updater && -n $serial_firmware && -n $ethernet_firmware ]] \
+        || { echo "the README's workspace table lacks an updater or a firmware file"; exit 1; }
+    # The maker's files, put where the README says; the serial updater is a stand-in that records its run.
+    printf '#!/bin/sh\necho "$@" >"%s"\n' "$work/updater-ran" | tee "$serial_updater" >"$ethernet_updater"
+    chmod +x "$serial_updater" "$ethernet_updater"
+    echo firmware | tee "$serial_firmware" >"$ethernet_firmware"
+    "$prefix/bin/fabricator-cli" image Sheet >/dev/null
+    "$prefix/bin/fabricator-cli" update Sheet --port ttyS0 --no-verify >/dev/null \
+        || { echo "the update with the stand-in updater failed"; exit 1; }
+    grep -qF "$serial_firmware" "$work/updater-ran" || { echo "the stand-in updater did not run with the firmware"; exit 1; }
+    "$prefix/bin/fabricator-cli" new Net >/dev/null
+    "$prefix/bin/fabricator-cli" set Net Device_Type=1 >/dev/null
+    printed=$("$prefix/bin/fabricator-cli" update Net --ip 127.0.0.1 --print)
+    [[ $(head -n 1 <<<"$printed") == "$ethernet_updater" ]] || { echo "the Ethernet updater is not $ethernet_updater"; exit 1; }
+    [[ $(tail -n 1 <<<"$printed") == *"\"$ethernet_firmware\""* ]] \
+        || { echo "the Ethernet updater is not given $ethernet_firmware"; exit 1; }
+
+    # The configurator starts from the installed place and makes the same kind of workspace (its first
+    # start there says so in a message box, which nobody answers here).
+    local kept=$work/kept-workspace
+    rm -rf "$kept"
+    mv "$userdir" "$kept"
     "$prefix/bin/fabricator" &
     gui=$!
     for _ in $(seq 100); do [[ -d "$userdir/PROJECTS" ]] && break; sleep 0.1; done
@@ -101,11 +175,28 @@ check_prefix() {
     for d in MASTER PROJECTS LANGUAGE; do test -d "$userdir/$d"; done
     copied=$(cd "$userdir/LANGUAGE" && ls ./*.lng 2>/dev/null | sort || true)
     [[ "$copied" == "$shipped" ]]
+    rm -rf "$userdir" && mv "$kept" "$userdir"
+    # In the workspace it has, it writes its settings when its window is closed as the user would.
+    timeout 60 "$prefix/bin/fabricator" --quit-after-start || { echo "the configurator did not end well"; exit 1; }
+    test -f "$userdir/Fabricator.xml" || { echo "the configurator wrote no Fabricator.xml in $userdir"; exit 1; }
+
+    # Every file the README's workspace table and the manual pages' FILES name is there now.
+    for path in "${paths[@]}"; do
+        [[ -e $path ]] || { echo "the README names $path, which is not there"; exit 1; }
+    done
+    for page in fabricator fabricator-cli; do
+        mapfile -t paths < <(manual_page_paths "$prefix/share/man/man1/$page.1.gz" | sed -e "s|^~/|$HOME/|" -e "s|^/usr/|$prefix/|" \
+                                                                 -e "s|/PROJECTS/NAME/|/PROJECTS/Sheet/|")
+        ((${#paths[@]} >= 8)) || { echo "man $page names too few files: ${paths[*]}"; exit 1; }
+        for path in "${paths[@]}"; do
+            [[ -e $path ]] || { echo "man $page names $path, which is not there"; exit 1; }
+        done
+    done
     echo "$prefix: workspace in $userdir, languages: $(echo $copied)"
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-check_prefix "$work/prefix"
+check_prefix "$work/prefix" 3 P
 
 # The Debian package, with its debug symbols beside it.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
@@ -125,7 +216,7 @@ lintian --fail-on error,warning --tag-display-limit 0 "${packages[@]}" >"$work/l
     || { cat "$work/lintian.log"; exit 1; }
 # The package's description is the file's text as it stands, after its summary line.
 description=$(dpkg-deb -f "$deb" Description | tail -n +2 | sed -E 's/^ //; s/^\.$//')
-[[ $description == "$(cat "$(dirname "$0")/../../data/debian/description")" ]] \
+[[ $description == "$(cat "$source_dir/data/debian/description")" ]] \
     || { echo "the package's description is not data/debian/description:"; echo "$description"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 unstripped=$(find "$work/root" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF.*not stripped" && echo "$1"' sh {} \;)
@@ -135,7 +226,7 @@ desktop-file-validate "$work/root/usr/share/applications/fabricator.desktop"
 # The metadata's screenshots are pictures of the README, and its release is the package's.
 metainfo="$work/root/usr/share/metainfo/com.korvex.fabricator.metainfo.xml"
 for picture in $(grep -o '<image>[^<]*</image>' "$metainfo" | sed -E 's|.*/([^/<]*)</image>|\1|'); do
-    grep -q "(docs/images/$picture)" "$(dirname "$0")/../../README.md" || { echo "$picture is not in the README"; exit 1; }
+    grep -q "(docs/images/$picture)" "$source_dir/README.md" || { echo "$picture is not in the README"; exit 1; }
 done
 changelog=$(zcat "$work/root/usr/share/doc/fabricator/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [[ $changelog == $(dpkg-deb -f "$deb" Version) ]]
@@ -173,4 +264,4 @@ for library in $libraries; do
     [[ -n $owner && $closure == *" $owner "* ]] || { echo "$library (${owner:-no package}) comes with no dependency"; exit 1; }
 done
 
-check_prefix "$work/root/usr"
+check_prefix "$work/root/usr" 2 /usr

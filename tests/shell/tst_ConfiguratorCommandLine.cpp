@@ -1,7 +1,10 @@
 #include "base/Product.h"
 #include "shell/ConfiguratorCommandLine.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -19,6 +22,7 @@ private slots:
     void answers();
     void helpAndPageShowEveryOptionButTheHiddenOnes();
     void manualPageHasOnlyTheRequestsItMeans();
+    void helpNamesTheWorkspaceItUses();
 };
 
 void tst_ConfiguratorCommandLine::answers_data() {
@@ -39,7 +43,9 @@ void tst_ConfiguratorCommandLine::answers_data() {
 void tst_ConfiguratorCommandLine::answers() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, answer);
-    const std::optional<QString> given = configuratorAnswer(arguments);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const std::optional<QString> given = configuratorAnswer(arguments, programDir);
+    QCOMPARE(configuratorAnswers(arguments), !answer.isEmpty());
     if (answer.isEmpty()) {
         QVERIFY(!given);
         return;
@@ -48,13 +54,13 @@ void tst_ConfiguratorCommandLine::answers() {
     if (answer == QLatin1String("version"))
         QCOMPARE(*given, Product::Version + QLatin1Char('\n'));
     else if (answer == QLatin1String("help"))
-        QCOMPARE(*given, configuratorHelp());
+        QCOMPARE(*given, configuratorHelp(programDir));
     else
         QCOMPARE(*given, configuratorManualPage());
 }
 
 void tst_ConfiguratorCommandLine::helpAndPageShowEveryOptionButTheHiddenOnes() {
-    const QString help = configuratorHelp();
+    const QString help = configuratorHelp(QCoreApplication::applicationDirPath());
     const QString page = configuratorManualPage();
     QVERIFY(help.startsWith(QLatin1String("usage: fabricator\n       fabricator --version | --help\n")));
     for (const ConfiguratorOption& option : configuratorOptions()) {
@@ -83,6 +89,24 @@ void tst_ConfiguratorCommandLine::manualPageHasOnlyTheRequestsItMeans() {
                 line.startsWith(QLatin1String(".\\\"")),
             qPrintable(line));
     }
+}
+
+// The help names the workspace that the program uses where it runs: a portable one's is its own
+// directory; the manual page, for an installed program, the per-user one.
+void tst_ConfiguratorCommandLine::helpNamesTheWorkspaceItUses() {
+    const QTemporaryDir portable;
+    const QString help = configuratorHelp(portable.path());
+    QVERIFY2(help.contains(QStringLiteral("\nfiles:\n  %1\n").arg(QDir::toNativeSeparators(portable.path()))),
+             qPrintable(help));
+    for (const QString& held :
+         {QStringLiteral("MASTER/sim41830.sim, MASTER/sim41830K.sim"), QStringLiteral("LANGUAGE/"),
+          QStringLiteral("PROJECTS/.lock"), QStringLiteral("Fabricator.xml")})
+        QVERIFY2(help.contains(QStringLiteral("\n    ") + QDir::toNativeSeparators(held) + QLatin1Char('\n')),
+                 qPrintable(held));
+    QVERIFY(help.contains(QLatin1String("TCP_41830_Update")));
+    const QString page = configuratorManualPage();
+    QVERIFY(page.contains(QLatin1String(".SH FILES\n.TP\n\\fI~/.local/share/Fabricator\\fR\n")));
+    QVERIFY(page.contains(QLatin1String("\\fI~/.local/share/Fabricator/PROJECTS/.lock\\fR")));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfiguratorCommandLine)
