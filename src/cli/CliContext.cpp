@@ -4,7 +4,11 @@
 #include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
 
+#include <QDir>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #ifdef Q_OS_WIN
 #include <QFile>
@@ -22,6 +26,14 @@ CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, cons
     , m_standardOutput(standardOutput) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+}
+
+void CliContext::printJson(const QJsonObject& document) {
+    out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+QString CliContext::shownPath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 void CliContext::writeRaw(const QByteArray& bytes) {

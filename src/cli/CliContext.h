@@ -16,6 +16,7 @@ class ProgramLauncher;
 class SerialPortLister;
 class SheetRenderer;
 class QIODevice;
+class QJsonObject;
 
 // Exit statuses of the command-line companion.
 namespace Exit {
@@ -59,6 +60,10 @@ public:
 
     // Writes bytes to standard output unchanged.
     void writeRaw(const QByteArray& bytes);
+    // Writes one JSON document on one line of standard output.
+    void printJson(const QJsonObject& document);
+    // A path as the results show it: absolute, with the system's separators.
+    static QString shownPath(const QString& path);
 
     // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
     // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).

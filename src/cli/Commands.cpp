@@ -11,6 +11,11 @@ using Need = CliOption::Need;
 const CliArgument Configuration{
     "NAME", "the configuration, as list prints it", Count::One, {}, false, CliValue::Configuration};
 
+// Every command that prints a result prints it as JSON with this option.
+const CliOption Json{"--json", "",
+                     "print the result as one JSON document on one line of standard output, as the notes say; "
+                     "errors stay text on standard error, and the status is the same"};
+
 // Where the modbus commands send their requests.
 const QList<CliOption> ModbusOptions = {
     {"--ip", "ADDRESS", "the gateway's IP address; default: the one in the configuration's ParGen.xml", Need::Optional,
@@ -85,14 +90,14 @@ const QList<CliCommand>& cliCommands() {
          "List the configurations as the Open dialog does, one a line, in the order people sort names (\"Line 2\" "
          "before \"Line 10\").",
          {},
-         {},
-         "",
+         {Json},
+         "JSON: {\"configurations\": [NAME, ...]}, the names as they are.",
          runList},
         {"new",
          "Create a configuration with the New dialog's rules; prints its directory.",
          {{"NAME", "the configuration's name, which becomes its directory under PROJECTS"}},
-         {},
-         "",
+         {Json},
+         "JSON: {\"configuration\": NAME, \"path\": its directory}.",
          runNew},
         {"copy",
          "Duplicate a configuration (ParGen.xml and bin/bank.bin) under a new name with the New dialog's rules; prints "
@@ -105,8 +110,8 @@ const QList<CliCommand>& cliCommands() {
            false,
            CliValue::Configuration},
           {"NEW", "the copy's name; an existing configuration is never replaced"}},
-         {},
-         "",
+         {Json},
+         "JSON: {\"configuration\": NEW, \"path\": its directory, \"source\": SOURCE}.",
          runCopy},
         {"export",
          "Write the configuration's parameters as one self-describing XML file; prints the path written.",
@@ -117,8 +122,8 @@ const QList<CliCommand>& cliCommands() {
            {},
            false,
            CliValue::File}},
-         {},
-         "",
+         {Json},
+         "Prints the absolute path of the file written. JSON: {\"configuration\": NAME, \"path\": the file}.",
          runExport},
         {"import",
          "Create a configuration from an exported file, checked as Set Communication checks; prints the new "
@@ -128,9 +133,10 @@ const QList<CliCommand>& cliCommands() {
            "the new configuration's name; default the name stored in FILE; an existing configuration is never "
            "replaced",
            Count::Optional}},
-         {},
+         {Json},
          "Status 1 with the first failing rule's text or the name's refusal; status 3 for a file that cannot be read "
-         "or is not a whole export of this configurator.",
+         "or is not a whole export of this configurator. JSON: {\"configuration\": the new one's name, \"path\": "
+         "its directory}.",
          runImport},
         {"delete",
          "Delete a configuration with all its files; without --yes nothing is deleted.",
@@ -142,8 +148,12 @@ const QList<CliCommand>& cliCommands() {
          "Print the general parameters of a configuration, one Element=value a line in the order of ParGen.xml "
          "(defaults for what is missing).",
          {Configuration},
-         {},
-         "",
+         {{"--values", "",
+           "also the number each element gives the device, by the rule every stored number is read with (decimal, or "
+           "hexadecimal after $, x, X or 0x): Eth_IP1=0x0A (10)"},
+          Json},
+         "JSON: {\"configuration\": NAME, \"elements\": [{\"name\": ELEMENT, \"value\": the text as stored}, ...]}, "
+         "with --values each element also with \"number\": the number, or null for a text that is none.",
          runShow},
         {"set",
          "Change general parameters of a configuration; they are saved only when every rule passes.",
@@ -165,14 +175,16 @@ const QList<CliCommand>& cliCommands() {
          {},
          "Warns of a mask that is not contiguous, an IP address that is its subnet's network or broadcast address, "
          "an enabled gateway outside the subnet or equal to the IP address, and no input and no output bytes. Status "
-         "1 when a rule fails (its text on standard error) or without ParGen.xml.",
+         "1 when a rule fails (its text on standard error) or without ParGen.xml. JSON: {\"configuration\": NAME, "
+         "\"warnings\": [TEXT, ...]}.",
          runCheck},
         {"image",
          "Build and write bin/bank.bin of the configuration as Update Device does; prints its path and length and, "
-         "for the full bank, checksum=N.",
+         "for the full bank, checksum=N, on one line.",
          {Configuration},
-         {},
-         "",
+         {Json},
+         "A configuration without ParGen.xml gets the image of 4 bytes that holds only its length. JSON: "
+         "{\"configuration\": NAME, \"path\": bank.bin, \"length\": N, \"checksum\": N or null}.",
          runImage},
         {"gsd",
          "Write the PROFIBUS GSD file of the configuration; an existing file is replaced only with --force.",
@@ -188,8 +200,11 @@ const QList<CliCommand>& cliCommands() {
            "replace an existing file or device pictures with other content (without it: status 1 with the overwrite "
            "question's text, which notes when the existing file offers other modules), and write a file for a "
            "configuration with no input and no output bytes, which offers no module (without it: status 1 with the "
-           "reason)"}},
-         "Prints the path and what the file offers, as read back; status 3 when that check fails.",
+           "reason)"},
+          Json},
+         "Prints the path and what the file offers, as read back; status 3 when that check fails. JSON: "
+         "{\"configuration\": NAME, \"path\": the file, \"modules\": [{\"input\": true or false, \"bytes\": N}, "
+         "...], \"inputBytes\": N, \"outputBytes\": N, \"report\": the line}.",
          runGsd},
         {"update",
          "Build bank.bin and start the updater that fits the device, as Update Device does (after a ping check on "
@@ -207,7 +222,10 @@ const QList<CliCommand>& cliCommands() {
           {"--allow-address-in-use", "",
            "update even when the address the configuration gives the gateway already answers a ping (checked when "
            "it differs from ADDRESS)"},
-          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"}},
+          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"},
+          {"--json", "",
+           "with --print: print the updater as one JSON document: {\"configuration\": NAME, \"program\": its path, "
+           "\"parameters\": the parameter string, \"arguments\": [ARGUMENT, ...]}"}},
          "Prints what will be written to which device, then how the updater ended, then whether the gateway answers "
          "at the configuration's address and Modbus TCP port (a ping, then one request); that check never changes "
          "the status. The port or address is remembered in the configuration's Device.xml (not with --print), and "
@@ -220,8 +238,9 @@ const QList<CliCommand>& cliCommands() {
         {"ping",
          "The ping check of the Ethernet update dialog; prints its result.",
          {{"ADDRESS", "the device's address, four decimal octets"}},
-         {},
-         "Status 1 unless the device is found.",
+         {Json},
+         "Status 1 unless the device is found. JSON: {\"address\": ADDRESS, \"outcome\": \"found\", \"not found\" "
+         "or \"error\", \"text\": the result's line}.",
          runPing},
         {"report",
          "Write the commissioning sheet of the configuration as a PDF document; prints the path written.",
@@ -233,16 +252,17 @@ const QList<CliCommand>& cliCommands() {
            {},
            true,
            CliValue::File}},
-         {},
-         "Status 1 when the configuration has no ParGen.xml yet.",
+         {Json},
+         "Status 1 when the configuration has no ParGen.xml yet. JSON: {\"configuration\": NAME, \"path\": the file}.",
          runReport,
          true},
         {"check-version",
          "Ask the maker's server whether a newer version of the configurator is published.",
          {},
-         {{"--server", "URL",
-           "a web server (http or https) to ask in place of the maker's: its scheme, host and port"}},
-         "",
+         {{"--server", "URL", "a web server (http or https) to ask in place of the maker's: its scheme, host and port"},
+          Json},
+         "JSON: {\"newer\": true or false, \"text\": the answer's line, \"download\": the address of the newer "
+         "version, with it}.",
          runCheckVersion},
         {"plan",
          "Series commissioning: check every row of a plan, then create or change each configuration it names and "
@@ -260,7 +280,8 @@ const QList<CliCommand>& cliCommands() {
          {{"--gsd", "DIR",
            "also write each configuration's GSD file into DIR as NAME.gsd, replacing an existing file of that name, "
            "and the device pictures beside them; DIR is created when missing",
-           Need::Optional, true, CliValue::Directory}},
+           Need::Optional, true, CliValue::Directory},
+          Json},
          "Every row is checked before anything is written. Rows are counted as a spreadsheet shows them: the header "
          "is row 1, the first configuration row 2; blank lines count but are skipped. Prints one line per row: NAME, "
          "the image's length and, for the full bank, checksum=N. Status 1 when a row fails, each failing row printed "
@@ -268,16 +289,19 @@ const QList<CliCommand>& cliCommands() {
          "Status 3 when the plan cannot be read, or a file cannot be written: then nothing is changed either, in the "
          "workspace or in DIR. Everything is written aside first and put in place at once; a plan that is killed "
          "meanwhile is completed or undone by the next start. A plan of more than 8 MiB, 1000 columns, 64 KiB a row "
-         "or 100000 rows is refused at once (status 3).",
+         "or 100000 rows is refused at once (status 3). JSON: {\"rows\": [{\"row\": N, \"configuration\": NAME, "
+         "\"new\": true or false, \"length\": N, \"checksum\": N or null}, ...]}, once every row is applied.",
          runPlan},
         {"modbus",
          "The gateway test: one Modbus TCP request (read one holding register at address 0) to the configuration's "
          "gateway; prints how it answered and the round trip.",
          {Configuration, {"test", "", Count::One, {QStringLiteral("test")}}},
-         ModbusOptions,
+         ModbusOptions + QList<CliOption>{Json},
          "Status 0 when the gateway answered, with data or with a Modbus exception (which proves the service as "
          "well); status 1, with the outcome's line on standard error, for a refused connection, a time-out or an "
-         "answer that is not valid Modbus TCP.",
+         "answer that is not valid Modbus TCP. JSON: {\"configuration\": NAME, \"address\": ADDRESS, \"port\": N, "
+         "\"unit\": N, \"outcome\": \"answered\" or \"exception\", \"exception\": its code or null, \"roundTripMs\": "
+         "N, \"text\": the outcome's line}.",
          runModbusTest},
         {"modbus",
          "Read COUNT coils, discrete inputs, holding or input registers from START and print \"address value\" a "
@@ -293,12 +317,14 @@ const QList<CliCommand>& cliCommands() {
          ModbusOptions +
              QList<CliOption>{
                  {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
-                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"}},
+                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"},
+                 Json},
          "Numbers are read as every number the configurator stores: decimal, or hexadecimal after $, x, X or 0x "
          "(0x100, "
          "$100; 0X100 is not a number). Status 1, with the outcome's line on standard error, when "
          "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
-         "out of range.",
+         "out of range. JSON: {\"configuration\": NAME, \"table\": TABLE, \"values\": [{\"address\": N, \"value\": N}, "
+         "...]}; with --watch one such document a line, a line per poll.",
          runModbusRead},
         {"modbus",
          "Write one holding register or coil of the configuration's gateway; nothing is written without --yes.",

@@ -5,12 +5,35 @@
 #include "shell/ConfigurationTransfer.h"
 #include "workspace/Configurations.h"
 
-#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 
-int runList(CliContext& context, const CliArguments&) {
+namespace {
+
+// A configuration made, as the result of new, copy and import.
+int printMade(CliContext& context, const CliArguments& arguments, const QString& name, const QString& directory,
+              const QJsonObject& more = {}) {
+    if (!arguments.has("--json")) {
+        context.out << CliContext::shownPath(directory) << Qt::endl;
+        return Exit::Done;
+    }
+    QJsonObject document = more;
+    document.insert(QStringLiteral("configuration"), name);
+    document.insert(QStringLiteral("path"), CliContext::shownPath(directory));
+    context.printJson(document);
+    return Exit::Done;
+}
+
+} // namespace
+
+int runList(CliContext& context, const CliArguments& arguments) {
     const Result<QStringList> names = Configurations::readList(context.ws.Projects_Dir);
     if (!names)
         return context.fail(names.failure());
+    if (arguments.has("--json")) {
+        context.printJson({{QStringLiteral("configurations"), QJsonArray::fromStringList(*names)}});
+        return Exit::Done;
+    }
     for (const QString& name : *names)
         context.out << shownName(name) << '\n';
     context.out.flush();
@@ -22,8 +45,7 @@ int runNew(CliContext& context, const CliArguments& arguments) {
     context.configuration = name;
     if (const Result<void> made = Configurations::create(context.ws, name); !made)
         return context.fail(made.failure());
-    context.out << QDir::toNativeSeparators(context.ws.projectPath(name)) << Qt::endl;
-    return Exit::Done;
+    return printMade(context, arguments, name, context.ws.projectPath(name));
 }
 
 int runCopy(CliContext& context, const CliArguments& arguments) {
@@ -37,8 +59,7 @@ int runCopy(CliContext& context, const CliArguments& arguments) {
             context.configuration = copy;
         return context.fail(made.failure());
     }
-    context.out << QDir::toNativeSeparators(*made) << Qt::endl;
-    return Exit::Done;
+    return printMade(context, arguments, copy, *made, {{QStringLiteral("source"), source}});
 }
 
 int runExport(CliContext& context, const CliArguments& arguments) {
@@ -48,7 +69,11 @@ int runExport(CliContext& context, const CliArguments& arguments) {
                                                                     context.seams.clock.currentDateTime());
     if (!written)
         return context.fail(written.failure());
-    context.out << QDir::toNativeSeparators(*written) << Qt::endl;
+    if (arguments.has("--json"))
+        context.printJson(
+            {{QStringLiteral("configuration"), name}, {QStringLiteral("path"), CliContext::shownPath(*written)}});
+    else
+        context.out << CliContext::shownPath(*written) << Qt::endl;
     return Exit::Done;
 }
 
@@ -65,8 +90,7 @@ int runImport(CliContext& context, const CliArguments& arguments) {
     const Result<QString> made = ConfigurationTransfer::importAs(context.ws, *exported, name);
     if (!made)
         return context.fail(made.failure());
-    context.out << QDir::toNativeSeparators(*made) << Qt::endl;
-    return Exit::Done;
+    return printMade(context, arguments, name, *made);
 }
 
 // The table makes --yes a must: without it the command does not run.

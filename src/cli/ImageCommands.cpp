@@ -6,7 +6,8 @@
 #include "workspace/Workspace.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
@@ -17,9 +18,16 @@ int runImage(CliContext& context, const CliArguments& arguments) {
     if (const Result<void> written = Write_Bank_File(context.ws); !written)
         return context.fail(written.failure());
 
-    context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << Bank_Length << Qt::endl;
-    if (const auto checksum = bankChecksum())
-        context.out << "checksum=" << *checksum << Qt::endl;
+    const std::optional<quint32> checksum = bankChecksum();
+    if (arguments.has("--json")) {
+        context.printJson({{QStringLiteral("configuration"), context.configuration},
+                           {QStringLiteral("path"), CliContext::shownPath(context.ws.bankFile())},
+                           {QStringLiteral("length"), Bank_Length},
+                           {QStringLiteral("checksum"), checksum ? QJsonValue(qint64(*checksum)) : QJsonValue()}});
+        return Exit::Done;
+    }
+    context.out << CliContext::shownPath(context.ws.bankFile()) << ' ' << imageLengthText(Bank_Length, checksum)
+                << Qt::endl;
     return Exit::Done;
 }
 
@@ -38,8 +46,21 @@ int runGsd(CliContext& context, const CliArguments& arguments) {
         return context.fail(outcome.failure());
     if (outcome->ended == GsdStepOutcome::Ended::NotReplaced || outcome->ended == GsdStepOutcome::Ended::NoDataDeclined)
         return context.fail(refusal(outcome->question));
-    const QString& path = outcome->path;
-    context.out << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) << Qt::endl;
+    const QString path = CliContext::shownPath(outcome->path);
+    if (arguments.has("--json")) {
+        QJsonArray modules;
+        for (const GsdModule& module : outcome->summary.modules)
+            modules.append(
+                QJsonObject{{QStringLiteral("input"), module.input}, {QStringLiteral("bytes"), module.bytes}});
+        context.printJson({{QStringLiteral("configuration"), context.configuration},
+                           {QStringLiteral("path"), path},
+                           {QStringLiteral("modules"), modules},
+                           {QStringLiteral("inputBytes"), outcome->summary.byteIn},
+                           {QStringLiteral("outputBytes"), outcome->summary.byteOut},
+                           {QStringLiteral("report"), outcome->report}});
+        return Exit::Done;
+    }
+    context.out << path << Qt::endl;
     context.out << outcome->report << Qt::endl;
     return Exit::Done;
 }

@@ -5,6 +5,8 @@
 #include "lang/ULanguage.h"
 #include "shell/VersionCheck.h"
 
+#include <QJsonObject>
+
 int runTexts(CliContext& context, const CliArguments&) {
     // The language's code as its file names it; the built-in texts are English.
     const Workspace& ws = context.ws;
@@ -28,10 +30,18 @@ int runCheckVersion(CliContext& context, const CliArguments& arguments) {
         server = VersionCheck::serverFrom(given);
     }
 
-    if (VersionCheck::Check_Version(context.seams.httpGet, server))
-        context.out << context.ws.text(TextIndex::Options::NewVersion) << Qt::endl
-                    << VersionCheck::downloadUrl(server).toString() << Qt::endl;
-    else
-        context.out << context.ws.text(TextIndex::Options::NoUpdate) << Qt::endl;
+    const bool newer = VersionCheck::Check_Version(context.seams.httpGet, server);
+    const QString text = context.ws.text(newer ? TextIndex::Options::NewVersion : TextIndex::Options::NoUpdate);
+    const QString download = VersionCheck::downloadUrl(server).toString();
+    if (arguments.has("--json")) {
+        QJsonObject document{{QStringLiteral("newer"), newer}, {QStringLiteral("text"), text}};
+        if (newer)
+            document.insert(QStringLiteral("download"), download);
+        context.printJson(document);
+    } else if (newer) {
+        context.out << text << Qt::endl << download << Qt::endl;
+    } else {
+        context.out << text << Qt::endl;
+    }
     return Exit::Done;
 }

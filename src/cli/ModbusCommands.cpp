@@ -10,6 +10,8 @@
 #include "workspace/Workspace.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <optional>
 
@@ -91,8 +93,18 @@ int failedOutcome(CliContext& context, const ModbusOutcome& outcome, const Modbu
     return context.fail(refusal(modbusOutcomeLine(context.ws, outcome, target.timeoutMs)));
 }
 
-// The values of a read, "address value" a line.
-void printValues(CliContext& context, int start, const QList<quint16>& values) {
+// The values of a read, "address value" a line, or one JSON document.
+void printValues(CliContext& context, const CliArguments& arguments, int start, const QList<quint16>& values) {
+    if (arguments.has("--json")) {
+        QJsonArray items;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            items.append(
+                QJsonObject{{QStringLiteral("address"), int(start + i)}, {QStringLiteral("value"), values.at(i)}});
+        context.printJson({{QStringLiteral("configuration"), context.configuration},
+                           {QStringLiteral("table"), arguments.value("TABLE")},
+                           {QStringLiteral("values"), items}});
+        return;
+    }
     for (qsizetype i = 0; i < values.size(); ++i)
         context.out << (start + i) << ' ' << values.at(i) << '\n';
     context.out.flush();
@@ -101,8 +113,8 @@ void printValues(CliContext& context, int start, const QList<quint16>& values) {
 // Polls every intervalMs, times polls or until interrupted, as the monitor window does; a block of
 // lines per answered poll, blocks apart by an empty line, and the line of each other outcome on
 // standard error.
-int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor::Block& block, int intervalMs,
-          std::optional<int> times) {
+int watch(CliContext& context, const CliArguments& arguments, const ModbusTarget& target,
+          const RegisterMonitor::Block& block, int intervalMs, std::optional<int> times) {
     RegisterMonitor monitor(context.seams.modbus);
     monitor.setTarget(target);
     QEventLoop loop;
@@ -113,9 +125,10 @@ int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor
         ++polls;
         const ModbusOutcome& outcome = monitor.lastOutcome();
         if (outcome.kind == ModbusOutcome::Kind::Answered) {
-            if (blocks++ > 0)
+            // Text blocks apart by an empty line; JSON documents a line each.
+            if (blocks++ > 0 && !arguments.has("--json"))
                 context.out << '\n';
-            printValues(context, block.start, outcome.values);
+            printValues(context, arguments, block.start, outcome.values);
         } else {
             allAnswered = false;
             failedOutcome(context, outcome, target);
@@ -143,7 +156,21 @@ int runModbusTest(CliContext& context, const CliArguments& arguments) {
     // An exception proves the Modbus service as well as data does.
     if (!outcome.serviceAnswered())
         return failedOutcome(context, outcome, target);
-    context.out << modbusOutcomeLine(context.ws, outcome, target.timeoutMs) << Qt::endl;
+    const QString line = modbusOutcomeLine(context.ws, outcome, target.timeoutMs);
+    if (arguments.has("--json")) {
+        const bool exception = outcome.kind == ModbusOutcome::Kind::Exception;
+        context.printJson(
+            {{QStringLiteral("configuration"), context.configuration},
+             {QStringLiteral("address"), target.host},
+             {QStringLiteral("port"), target.port},
+             {QStringLiteral("unit"), target.unit},
+             {QStringLiteral("outcome"), exception ? QStringLiteral("exception") : QStringLiteral("answered")},
+             {QStringLiteral("exception"), exception ? QJsonValue(outcome.exceptionCode) : QJsonValue()},
+             {QStringLiteral("roundTripMs"), outcome.roundTripMs},
+             {QStringLiteral("text"), line}});
+    } else {
+        context.out << line << Qt::endl;
+    }
     return Exit::Done;
 }
 
@@ -177,12 +204,12 @@ int runModbusRead(CliContext& context, const CliArguments& arguments) {
     const ModbusTarget& target = reading.target;
     const RegisterMonitor::Block block{table, quint16(*start), quint16(*count)};
     if (arguments.has("--watch"))
-        return watch(context, target, block, *intervalMs, arguments.has("--times") ? times : std::nullopt);
+        return watch(context, arguments, target, block, *intervalMs, arguments.has("--times") ? times : std::nullopt);
     const ModbusOutcome outcome =
         sendAndWait(context.seams.modbus, target, ModbusRequest::read(block.table, block.start, block.count));
     if (outcome.kind != ModbusOutcome::Kind::Answered)
         return failedOutcome(context, outcome, target);
-    printValues(context, block.start, outcome.values);
+    printValues(context, arguments, block.start, outcome.values);
     return Exit::Done;
 }
 

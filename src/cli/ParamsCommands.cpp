@@ -1,3 +1,4 @@
+#include "base/IntText.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
 #include "lang/TextIndex.h"
@@ -8,6 +9,8 @@
 #include "workspace/WorkspaceLock.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -27,8 +30,31 @@ int runShow(CliContext& context, const CliArguments& arguments) {
     const Result<General_Parameters> parameters = loadParameters(context);
     if (!parameters)
         return context.fail(parameters.failure());
-    for (const auto& [name, value] : parGenElements(*parameters))
-        context.out << name << QLatin1Char('=') << value << Qt::endl;
+    // With --values, the number each text stands for, by the rule every stored number is read with.
+    const bool numbers = arguments.has("--values");
+    if (arguments.has("--json")) {
+        QJsonArray elements;
+        for (const auto& [name, value] : parGenElements(*parameters)) {
+            QJsonObject element{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+            if (numbers) {
+                const std::optional<int> number = parseIntText(value);
+                element.insert(QStringLiteral("number"), number ? QJsonValue(*number) : QJsonValue());
+            }
+            elements.append(element);
+        }
+        context.printJson(
+            {{QStringLiteral("configuration"), context.configuration}, {QStringLiteral("elements"), elements}});
+        return Exit::Done;
+    }
+    for (const auto& [name, value] : parGenElements(*parameters)) {
+        context.out << name << QLatin1Char('=') << value;
+        if (numbers) {
+            const std::optional<int> number = parseIntText(value);
+            context.out << QStringLiteral(" (%1)").arg(number ? QString::number(*number)
+                                                              : context.ws.text(TextIndex::NotANumber));
+        }
+        context.out << Qt::endl;
+    }
     return Exit::Done;
 }
 
@@ -77,8 +103,16 @@ int runCheck(CliContext& context, const CliArguments& arguments) {
     const Result<General_Parameters> parameters = loadParameters(context);
     if (!parameters)
         return context.fail(parameters.failure());
+    QStringList warnings;
     for (const int warning : plausibilityWarnings(*parameters))
-        context.out << context.ws.text(warning) << Qt::endl;
+        warnings.append(context.ws.text(warning));
+    if (arguments.has("--json")) {
+        context.printJson({{QStringLiteral("configuration"), context.configuration},
+                           {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}});
+    } else {
+        for (const QString& warning : warnings)
+            context.out << warning << Qt::endl;
+    }
     if (const std::optional<int> failed = firstFailingRule(*parameters))
         return context.refuse(*failed);
     return Exit::Done;

@@ -5,6 +5,8 @@
 #include "workspace/WorkspaceLock.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 
 int runPlan(CliContext& context, const CliArguments& arguments) {
     const QString gsdDir = QDir::fromNativeSeparators(arguments.value("--gsd"));
@@ -29,11 +31,30 @@ int runPlan(CliContext& context, const CliArguments& arguments) {
         return Exit::Refused;
     }
 
-    // Each line goes out as its row is applied, so that a failure midway leaves the applied rows listed.
-    const PlanOutcome outcome = applyPlan(context.ws, *plan, gsdDir, [&context](const AppliedRow& row) {
-        context.out << planResultLine(row) << Qt::endl;
+    // Each line goes out as its row is applied, so that a failure midway leaves the applied rows listed;
+    // the JSON document, once every row is applied.
+    const bool json = arguments.has("--json");
+    QJsonArray rows;
+    qsizetype next = 0;
+    const PlanOutcome outcome = applyPlan(context.ws, *plan, gsdDir, [&](const AppliedRow& row) {
+        if (!json) {
+            context.out << planResultLine(row) << Qt::endl;
+            return;
+        }
+        // The rows are applied in their order, each once.
+        while (next < plan->rows.size() && plan->rows.at(next).name != row.name)
+            ++next;
+        const PlanRow* planned = next < plan->rows.size() ? &plan->rows.at(next) : nullptr;
+        rows.append(
+            QJsonObject{{QStringLiteral("row"), planned ? QJsonValue(planned->number) : QJsonValue()},
+                        {QStringLiteral("configuration"), row.name},
+                        {QStringLiteral("new"), planned && planned->isNew},
+                        {QStringLiteral("length"), row.imageLength},
+                        {QStringLiteral("checksum"), row.checksum ? QJsonValue(qint64(*row.checksum)) : QJsonValue()}});
     });
     if (outcome.failure)
         return context.fail(*outcome.failure);
+    if (json)
+        context.printJson({{QStringLiteral("rows"), rows}});
     return Exit::Done;
 }

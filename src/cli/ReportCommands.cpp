@@ -5,7 +5,7 @@
 #include "seams/Clock.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QJsonObject>
 
 int runReport(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
@@ -19,6 +19,10 @@ int runReport(CliContext& context, const CliArguments& arguments) {
                                                         AtLink::Refuse, context.seams.sheetRenderer);
     if (!path)
         return context.fail(path.failure());
-    context.out << QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()) << Qt::endl;
+    if (arguments.has("--json"))
+        context.printJson({{QStringLiteral("configuration"), context.configuration},
+                           {QStringLiteral("path"), CliContext::shownPath(*path)}});
+    else
+        context.out << CliContext::shownPath(*path) << Qt::endl;
     return Exit::Done;
 }

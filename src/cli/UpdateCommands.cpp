@@ -14,6 +14,8 @@
 #include "workspace/Workspace.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -43,6 +45,9 @@ int checkConfiguredAddress(CliContext& context, const UpdaterCommand& command, b
 } // namespace
 
 int runUpdate(CliContext& context, const CliArguments& arguments) {
+    if (arguments.has("--json") && !arguments.has("--print"))
+        return context.usageError(
+            CliProblem{TextIndex::GoesOnlyWith, {{QStringLiteral("--json")}, {QStringLiteral("--print")}}});
     const std::optional<UpdateOptions> options =
         arguments.has("--options") ? parseUpdateOptions(arguments.value("--options")) : UpdateOptions();
     if (!options)
@@ -86,7 +91,13 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         ethernet ? ethernetUpdaterCommand(ws, address, *options) : serialUpdaterCommand(ws, port, *options);
 
     if (arguments.has("--print")) {
-        context.out << QDir::toNativeSeparators(command.program) << Qt::endl << command.parameter.text << Qt::endl;
+        if (arguments.has("--json"))
+            context.printJson({{QStringLiteral("configuration"), context.configuration},
+                               {QStringLiteral("program"), CliContext::shownPath(command.program)},
+                               {QStringLiteral("parameters"), command.parameter.text},
+                               {QStringLiteral("arguments"), QJsonArray::fromStringList(command.parameter.arguments)}});
+        else
+            context.out << CliContext::shownPath(command.program) << Qt::endl << command.parameter.text << Qt::endl;
         return Exit::Done;
     }
 
@@ -142,6 +153,16 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
 int runPing(CliContext& context, const CliArguments& arguments) {
     const PingOutcome outcome = pingDevice(context, arguments.value("ADDRESS"));
-    context.out << context.ws.text(pingOutcomeText(outcome)) << Qt::endl;
+    const QString text = context.ws.text(pingOutcomeText(outcome));
+    if (arguments.has("--json")) {
+        const QString word = outcome == PingOutcome::Found      ? QStringLiteral("found")
+                             : outcome == PingOutcome::NotFound ? QStringLiteral("not found")
+                                                                : QStringLiteral("error");
+        context.printJson({{QStringLiteral("address"), arguments.value("ADDRESS")},
+                           {QStringLiteral("outcome"), word},
+                           {QStringLiteral("text"), text}});
+    } else {
+        context.out << text << Qt::endl;
+    }
     return outcome == PingOutcome::Found ? Exit::Done : Exit::Refused;
 }

@@ -283,6 +283,13 @@ std::optional<quint32> bankChecksum() {
     return bankChecksumOf(bankImageBytes());
 }
 
+QString imageLengthText(qint32 length, std::optional<quint32> checksum) {
+    QString text = QString::number(length);
+    if (checksum)
+        text += QStringLiteral(" checksum=%1").arg(*checksum);
+    return text;
+}
+
 std::optional<quint32> bankChecksumOf(const QByteArray& bank) {
     if (bank.size() != Full_Bank_Length)
         return std::nullopt;

@@ -95,6 +95,10 @@ Result<void> Write_Bank_File(const Workspace& ws);
 QByteArray bankImageBytes();
 // The checksum stored at the end of a full bank; nothing when the image is not a full bank.
 std::optional<quint32> bankChecksum();
+// An image's length and, for the full bank, its checksum, as the results of the command line show
+// them wherever they name an image: "2048 checksum=3448", "23".
+QString imageLengthText(qint32 length, std::optional<quint32> checksum);
+
 // The checksum stored at the end of a full bank, such as a bank.bin read back; nothing for any
 // other length.
 std::optional<quint32> bankChecksumOf(const QByteArray& bank);

@@ -308,10 +308,7 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
 }
 
 QString planResultLine(const AppliedRow& row) {
-    QString line = QStringLiteral("%1 %2").arg(row.name, QString::number(row.imageLength));
-    if (row.checksum)
-        line += QStringLiteral(" checksum=%1").arg(*row.checksum);
-    return line;
+    return row.name + QLatin1Char(' ') + imageLengthText(row.imageLength, row.checksum);
 }
 
 PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdDir,

@@ -94,7 +94,7 @@ void tst_CliCheckVersion::usage() {
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
-                              QStringLiteral("check-version [--server URL]") + QLatin1Char('\n')),
+                              QStringLiteral("check-version [--server URL] [--json]") + QLatin1Char('\n')),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QVERIFY(m_cli->fakeHttp.requested.isEmpty());

@@ -262,8 +262,8 @@ void TestCliGsd::usage() {
     QFETCH(QStringList, arguments);
     const CliRun run = gsd(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("gsd NAME FILE [--force]") +
-                              QLatin1Char('\n')),
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
+                              QStringLiteral("gsd NAME FILE [--force] [--json]") + QLatin1Char('\n')),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }

@@ -40,7 +40,7 @@ void TestCliImage::writesImage_data() {
 
     QTest::addRow("full bank") << ParGenFixture::document(savedValues("1"))
                                << TestFiles::imageFixture("full_gateway_disabled.bin")
-                               << QByteArray(" 2048\nchecksum=4524\n");
+                               << QByteArray(" 2048 checksum=4524\n");
     QTest::addRow("short bank") << ParGenFixture::document(savedValues("0"))
                                 << TestFiles::imageFixture("short_bank.bin") << QByteArray(" 23\n");
     QTest::addRow("no parameters file") << QByteArray() << TestFiles::imageFixture("short_bank_no_pargen.bin")
@@ -118,9 +118,9 @@ void TestCliImage::usage() {
     QFETCH(QStringList, arguments);
     const CliRun run = image(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY2(
-        run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("image NAME") + QLatin1Char('\n')),
-        qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("image NAME [--json]") +
+                              QLatin1Char('\n')),
+             qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }
 

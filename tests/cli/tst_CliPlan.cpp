@@ -195,9 +195,8 @@ void TestCliPlan::thousandRowsAsSetWritesThem() {
         if (i % 50 == 0 || i % 50 == 1) {
             const CliRun image = reference.run(args({QStringLiteral("image"), name}));
             QCOMPARE(image.status, 0);
-            QString expected = image.out.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), -1);
-            if (const QString checksum = image.out.section(QLatin1Char('\n'), 1, 1); !checksum.isEmpty())
-                expected += QLatin1Char(' ') + checksum;
+            // One layout for an image's length and checksum: the plan's line ends as image's does.
+            const QString expected = image.out.trimmed().section(QStringLiteral("bank.bin "), 1);
             QCOMPARE(lines.at(i), name + QLatin1Char(' ') + expected);
             const QString bank = QStringLiteral("/PROJECTS/%1/bin/bank.bin").arg(name);
             QCOMPARE(TestFiles::read(m_dir->path() + bank), TestFiles::read(other.path() + bank));
@@ -288,7 +287,7 @@ void TestCliPlan::usage() {
     const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
-                                 QStringLiteral("plan FILE.csv [--gsd DIR]") + QLatin1Char('\n')),
+                                 QStringLiteral("plan FILE.csv [--gsd DIR] [--json]") + QLatin1Char('\n')),
              qPrintable(result.err));
     QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
 }

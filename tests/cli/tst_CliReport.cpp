@@ -200,8 +200,8 @@ void TestCliReport::usage() {
     QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("0")));
     const CliRun run = report(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") + QStringLiteral("report NAME FILE.pdf") +
-                              QLatin1Char('\n')),
+    QVERIFY2(run.err.endsWith(QStringLiteral(". Usage: fabricator-cli ") +
+                              QStringLiteral("report NAME FILE.pdf [--json]") + QLatin1Char('\n')),
              qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(QDir(m_fixture->dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
@@ -210,10 +210,10 @@ void TestCliReport::usage() {
 void TestCliReport::help() {
     const CliRun run = report({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
-    QVERIFY(run.out.startsWith(QLatin1String("usage: fabricator-cli report NAME FILE.pdf\n")));
+    QVERIFY(run.out.startsWith(QLatin1String("usage: fabricator-cli report NAME FILE.pdf [--json]\n")));
     QVERIFY(run.out.contains(QLatin1String("exit status:")));
     const CliRun all = m_fixture->cli.run({QStringLiteral("--help")});
-    QVERIFY(all.out.contains(QLatin1String("  report NAME FILE.pdf\n")));
+    QVERIFY(all.out.contains(QLatin1String("  report NAME FILE.pdf [--json]\n")));
 }
 
 // The program itself lays the sheet out with no display at all.

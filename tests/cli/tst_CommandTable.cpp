@@ -389,7 +389,7 @@ void TestCommandTable::programOptions_data() {
     const auto usage = [](const char* problem, const QString& usageLine = programUsage()) {
         return QString::fromUtf8(problem) + QStringLiteral(". Usage: ") + usageLine + QLatin1Char('\n');
     };
-    const QString list = QStringLiteral("fabricator-cli list");
+    const QString list = QStringLiteral("fabricator-cli list [--json]");
     QTest::addRow("a setting, then the command") << "--workspace|W|list" << 0 << ""
                                                  << "";
     QTest::addRow("a setting joined") << "--workspace=W|list" << 0 << ""
@@ -485,10 +485,11 @@ void TestCommandTable::usageErrorsInTheChosenLanguage_data() {
     QTest::addColumn<QString>("expected"); // on standard error
     QTest::addRow("named") << ""
                            << "--language|Deutsch|copy|A"
-                           << "copy braucht NEW. Aufruf: fabricator-cli copy SOURCE NEW\n";
-    QTest::addRow("stored") << "Italiano"
-                            << "copy|A|B|C"
-                            << "copy non accetta altri argomenti: \"C\". Uso: fabricator-cli copy SOURCE NEW\n";
+                           << "copy braucht NEW. Aufruf: fabricator-cli copy SOURCE NEW [--json]\n";
+    QTest::addRow("stored")
+        << "Italiano"
+        << "copy|A|B|C"
+        << "copy non accetta altri argomenti: \"C\". Uso: fabricator-cli copy SOURCE NEW [--json]\n";
     QTest::addRow("named over stored") << "Italiano"
                                        << "--language|Español|--colour"
                                        << QStringLiteral("opción desconocida --colour. Uso: ") + programUsage() +
@@ -497,12 +498,12 @@ void TestCommandTable::usageErrorsInTheChosenLanguage_data() {
         << "Deutsch"
         << "update|Plant|--print"
         << "update braucht --port oder --ip. Aufruf: fabricator-cli update NAME (--port PORT | --ip ADDRESS) "
-           "[--options LIST] [--print] [--allow-address-in-use] [--no-verify]\n";
+           "[--options LIST] [--print] [--allow-address-in-use] [--no-verify] [--json]\n";
     QTest::addRow("an unusable language named: the stored one")
         << "Deutsch"
         << "--language|../x|list"
         << "--language nimmt den Namen einer Sprachdatei in LANGUAGE, ohne "
-           "Verzeichnis und ohne .lng. Aufruf: fabricator-cli list\n";
+           "Verzeichnis und ohne .lng. Aufruf: fabricator-cli list [--json]\n";
     QTest::addRow("found by the command")
         << "Español"
         << "set|Plant|Eth_IP5=1"
@@ -536,7 +537,7 @@ void TestCommandTable::usageErrorsInTheChosenLanguage() {
     const QString fresh = m_dir->filePath(QStringLiteral("fresh"));
     CliRunner cli(fresh);
     const CliRun wrong = cli.run({QStringLiteral("copy"), QStringLiteral("A")});
-    QCOMPARE(wrong.err, QStringLiteral("copy needs NEW. Usage: fabricator-cli copy SOURCE NEW\n"));
+    QCOMPARE(wrong.err, QStringLiteral("copy needs NEW. Usage: fabricator-cli copy SOURCE NEW [--json]\n"));
     QVERIFY(!QFileInfo::exists(fresh));
     if (!line.startsWith(QLatin1String("set")))
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);

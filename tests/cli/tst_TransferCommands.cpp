@@ -212,11 +212,13 @@ void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {
 void TestTransferCommands::usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("usage");
-    QTest::addRow("copy without new name") << QStringList{u"copy"_s, u"Alpha"_s} << u"copy SOURCE NEW"_s;
-    QTest::addRow("copy with three") << QStringList{u"copy"_s, u"Alpha"_s, u"B"_s, u"C"_s} << u"copy SOURCE NEW"_s;
-    QTest::addRow("export without file") << QStringList{u"export"_s, u"Alpha"_s} << u"export NAME FILE"_s;
-    QTest::addRow("import without file") << QStringList{u"import"_s} << u"import FILE [NAME]"_s;
-    QTest::addRow("import with three") << QStringList{u"import"_s, u"f"_s, u"A"_s, u"B"_s} << u"import FILE [NAME]"_s;
+    QTest::addRow("copy without new name") << QStringList{u"copy"_s, u"Alpha"_s} << u"copy SOURCE NEW [--json]"_s;
+    QTest::addRow("copy with three") << QStringList{u"copy"_s, u"Alpha"_s, u"B"_s, u"C"_s}
+                                     << u"copy SOURCE NEW [--json]"_s;
+    QTest::addRow("export without file") << QStringList{u"export"_s, u"Alpha"_s} << u"export NAME FILE [--json]"_s;
+    QTest::addRow("import without file") << QStringList{u"import"_s} << u"import FILE [NAME] [--json]"_s;
+    QTest::addRow("import with three") << QStringList{u"import"_s, u"f"_s, u"A"_s, u"B"_s}
+                                       << u"import FILE [NAME] [--json]"_s;
     QTest::addRow("delete without --yes") << QStringList{u"delete"_s, u"Alpha"_s} << u"delete NAME --yes"_s;
     QTest::addRow("delete without name") << QStringList{u"delete"_s, u"--yes"_s} << u"delete NAME --yes"_s;
     QTest::addRow("delete with two names")
