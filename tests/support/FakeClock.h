@@ -7,8 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
-#include <optional>
+#include <utility>
 
 class FakeClockTimer;
 
@@ -46,8 +45,6 @@ public:
     inline void advance(qint64 ms);
     // How many timers run.
     inline int activeTimers() const;
-    // The milliseconds until the next timer fires; nothing when none runs.
-    inline std::optional<qint64> untilNextTimer() const;
 
     std::atomic<qint64> now{1000000};
     int sleeps = 0;
@@ -157,11 +154,4 @@ inline void FakeClock::advance(qint64 ms) {
 
 inline int FakeClock::activeTimers() const {
     return int(std::count_if(m_timers.cbegin(), m_timers.cend(), [](const FakeClockTimer* t) { return t->m_active; }));
-}
-
-inline std::optional<qint64> FakeClock::untilNextTimer() const {
-    const FakeClockTimer* next = firstDue(std::numeric_limits<qint64>::max());
-    if (!next)
-        return std::nullopt;
-    return std::max<qint64>(0, next->m_due - now);
 }
