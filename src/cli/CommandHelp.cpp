@@ -22,6 +22,14 @@ QString asItIs(const QString& text) {
 
 const UsageStyle PlainUsage{asItIs, asItIs, asItIs};
 
+// What the examples of --json say first, and how their command lines begin.
+const QString JsonIntroduction = QStringLiteral(
+    "With --json a command prints its result as one JSON document on one line of standard output, its keys in "
+    "alphabetical order, names and texts as they are (no escaping of control characters but JSON's own), paths "
+    "absolute; a refusal or an error stays a line of text on standard error, with the same status as without it. "
+    "The documents of each command:");
+const QString ExampleStart = QStringLiteral("fabricator-cli --workspace ~/gateways");
+
 // What the command line adds to the configurator's words about its workspace.
 const QString WorkspaceNamed = QStringLiteral("--workspace DIR names another workspace.");
 const UsageStyle RoffUsage{Roff::bold, Roff::italic, Roff::escaped};
@@ -222,6 +230,19 @@ QString markdownReference() {
     text += QStringLiteral("\n`%1 COMMAND --help` prints a command's whole usage: its arguments and options, and what "
                            "its exit statuses mean. %2\n")
                 .arg(programName(), QLatin1String(cliProgram().conventions));
+    text += QStringLiteral("\n%1\n\n```console\n").arg(JsonIntroduction);
+    QString notes;
+    for (const CliJsonExample& example : cliJsonExamples()) {
+        text += QStringLiteral("$ %1 %2\n%3\n")
+                    .arg(ExampleStart, QLatin1String(example.line), QString::fromUtf8(example.output));
+        if (*example.note)
+            notes += QStringLiteral("- `%1`: %2\n")
+                         .arg(QString::fromUtf8(example.line).section(QLatin1Char(' '), 0, 0),
+                              QString::fromUtf8(example.note));
+    }
+    text += QStringLiteral("```\n");
+    if (!notes.isEmpty())
+        text += QLatin1Char('\n') + notes;
     return text;
 }
 
@@ -269,6 +290,14 @@ QString manualPage() {
     for (const CliExitStatus& status : cliExitStatuses())
         page += QStringLiteral(".TP\n.B %1\n%2\n").arg(status.status).arg(Roff::line(QLatin1String(status.meaning)));
     page += filesManualSection(WorkspaceNamed);
+    page += QStringLiteral(".SH EXAMPLES\n") + Roff::line(JsonIntroduction) + QLatin1Char('\n');
+    for (const CliJsonExample& example : cliJsonExamples()) {
+        page += QStringLiteral(".PP\n.nf\n%1\n%2\n.fi\n")
+                    .arg(Roff::escaped(QStringLiteral("$ %1 %2").arg(ExampleStart, QLatin1String(example.line))),
+                         Roff::escaped(QString::fromUtf8(example.output)));
+        if (*example.note)
+            page += Roff::line(QString::fromUtf8(example.note)) + QLatin1Char('\n');
+    }
     page += QStringLiteral(".SH \"SEE ALSO\"\n.BR fabricator (1)\n");
     return page;
 }

@@ -172,7 +172,7 @@ const QList<CliCommand>& cliCommands() {
         {"check",
          "Print the plausibility warnings of the saved general parameters, one a line.",
          {Configuration},
-         {},
+         {Json},
          "Warns of a mask that is not contiguous, an IP address that is its subnet's network or broadcast address, "
          "an enabled gateway outside the subnet or equal to the IP address, and no input and no output bytes. Status "
          "1 when a rule fails (its text on standard error) or without ParGen.xml. JSON: {\"configuration\": NAME, "
@@ -340,6 +340,51 @@ const QList<CliCommand>& cliCommands() {
          runModbusWrite},
     };
     return commands;
+}
+
+const QList<CliJsonExample>& cliJsonExamples() {
+    static const QList<CliJsonExample> examples = {
+        {"list --json", R"({"configurations":["Line 2","Line 3 Packaging","Line 10"]})"},
+        {"new \"Line 6 Labelling\" --json",
+         R"({"configuration":"Line 6 Labelling","path":"/home/eng/gateways/PROJECTS/Line 6 Labelling"})"},
+        {"copy \"Line 3 Packaging\" \"Line 3 Spare\" --json",
+         R"({"configuration":"Line 3 Spare","path":"/home/eng/gateways/PROJECTS/Line 3 Spare","source":"Line 3 Packaging"})"},
+        {"export \"Line 3 Packaging\" line3.xml --json",
+         R"({"configuration":"Line 3 Packaging","path":"/home/eng/line3.xml"})"},
+        {"import line3.xml \"Line 3 Spare\" --json",
+         R"({"configuration":"Line 3 Spare","path":"/home/eng/gateways/PROJECTS/Line 3 Spare"})"},
+        {"show \"Line 3 Packaging\" --values --json",
+         R"({"configuration":"Line 3 Packaging","elements":[{"name":"Device_Type","number":1,"value":"1"},)"
+         R"({"name":"Eth_IP1","number":10,"value":"0x0A"}]})",
+         "The elements are all twenty, in the order of ParGen.xml; the first two are shown."},
+        {"check \"Line 3 Packaging\" --json",
+         R"({"configuration":"Line 3 Packaging","warnings":["Subnet mask not contiguous"]})"},
+        {"image \"Line 3 Packaging\" --json", R"({"checksum":3448,"configuration":"Line 3 Packaging","length":2048,)"
+                                              R"("path":"/home/eng/gateways/PROJECTS/Line 3 Packaging/bin/bank.bin"})"},
+        {"gsd \"Line 3 Packaging\" line3 --json",
+         R"({"configuration":"Line 3 Packaging","inputBytes":100,"modules":[{"bytes":64,"input":true},)"
+         R"({"bytes":36,"input":true},{"bytes":20,"input":false}],"outputBytes":20,"path":"/home/eng/line3.gsd",)"
+         R"("report":"GSD written: 3 modules, 100 input bytes and 20 output bytes"})"},
+        {"report \"Line 3 Packaging\" line3-sheet --json",
+         R"({"configuration":"Line 3 Packaging","path":"/home/eng/line3-sheet.pdf"})"},
+        {"plan line.csv --json",
+         R"({"rows":[{"checksum":4179,"configuration":"Line 4 Filling","length":2048,"new":true,"row":2},)"
+         R"({"checksum":3807,"configuration":"Line 5 Capping","length":2048,"new":true,"row":3}]})"},
+        {"update \"Line 3 Packaging\" --ip 10.0.3.20 --options FW,PW --print --json",
+         R"({"arguments":["10.0.3.20","2007","FW","NO","PW","NO","/home/eng/gateways/MASTER/sim41830K.sim",)"
+         R"("/home/eng/gateways/PROJECTS/Line 3 Packaging/bin/bank.bin"],"configuration":"Line 3 Packaging",)"
+         R"("parameters":"10.0.3.20 2007 FW NO PW NO \"/home/eng/gateways/MASTER/sim41830K.sim\" )"
+         R"(\"/home/eng/gateways/PROJECTS/Line 3 Packaging/bin/bank.bin\"","program":"/home/eng/gateways/TCP_41830_Update"})"},
+        {"ping 10.0.3.20 --json", R"({"address":"10.0.3.20","outcome":"found","text":"Device Found!"})"},
+        {"modbus \"Line 3 Packaging\" test --json",
+         R"({"address":"10.0.3.20","configuration":"Line 3 Packaging","exception":null,"outcome":"answered",)"
+         R"("port":10001,"roundTripMs":0.8,"text":"The gateway answered in 0.8 ms","unit":1})"},
+        {"modbus \"Line 3 Packaging\" read holding 0 3 --json",
+         R"({"configuration":"Line 3 Packaging","table":"holding","values":[{"address":0,"value":1},)"
+         R"({"address":1,"value":230},{"address":2,"value":4017}]})"},
+        {"check-version --json", R"({"newer":false,"text":"No Update Available"})"},
+    };
+    return examples;
 }
 
 QList<const CliCommand*> commandsNamed(const QString& name) {

@@ -30,6 +30,15 @@ struct CliExitStatus {
 };
 const QList<CliExitStatus>& cliExitStatuses();
 
+// What a command prints with --json, as the README and the manual page show it: its command line after
+// "fabricator-cli --workspace ~/gateways", the document it prints, and what the document leaves out.
+struct CliJsonExample {
+    const char* line;
+    const char* output;
+    const char* note = ""; // said below the document: what its arrays hold that is not shown
+};
+const QList<CliJsonExample>& cliJsonExamples();
+
 // Every entry of that name (several when keywords tell them apart); empty for an unknown name.
 QList<const CliCommand*> commandsNamed(const QString& name);
 
