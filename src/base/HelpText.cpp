@@ -1,5 +1,7 @@
 #include "base/HelpText.h"
 
+#include <QStringList>
+
 namespace HelpText {
 
 QString wrapped(const QString& text, int firstIndent, int indent) {

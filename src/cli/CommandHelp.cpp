@@ -67,7 +67,7 @@ QString optionWithValue(const char* name, const char* valueName, const UsageStyl
 
 // A program's option as its list shows it: "-h, --help", "--workspace DIR".
 QString globalOptionLabel(const CliGlobalOption& option, const UsageStyle& style) {
-    const QString shown = optionWithValue(option.name, option.valueName, style);
+    QString shown = optionWithValue(option.name, option.valueName, style);
     if (!*option.shortName)
         return shown;
     return style.literal(QLatin1String(option.shortName)) + style.punctuation(QStringLiteral(", ")) + shown;

@@ -312,7 +312,7 @@ CliProgramReading readProgramArguments(const QList<CliGlobalOption>& options, co
 QString problemText(const Workspace& ws, const CliProblem& problem) {
     if (problem.isEmpty())
         return {};
-    const QString conjunction = ws.text(TextIndex::ListOr);
+    const QString& conjunction = ws.text(TextIndex::ListOr);
     QStringList filled;
     for (const QStringList& words : problem.arguments) {
         filled.append(words.size() < 2 ? words.join(QString())

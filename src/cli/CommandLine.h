@@ -18,10 +18,10 @@ enum class CliValue {
     Configuration, // an existing configuration of the workspace
     File,
     Directory,
-    Language,      // a language file of the workspace, without its .lng
-    SerialPort,    // a port of this computer
-    Element,       // Element=value: an element of ParGen.xml not assigned yet, then its value
-    UpdateOptions  // a comma-separated subset of the updaters' options
+    Language,     // a language file of the workspace, without its .lng
+    SerialPort,   // a port of this computer
+    Element,      // Element=value: an element of ParGen.xml not assigned yet, then its value
+    UpdateOptions // a comma-separated subset of the updaters' options
 };
 
 // A positional argument. A keyword (one choice, such as "test") is a word that must stand there.

@@ -202,7 +202,7 @@ private slots:
         const Both odd = both({QStringLiteral("show"), Packaging, QStringLiteral("--values")});
         QVERIFY(odd.lines.contains(QStringLiteral("Eth_GAT3=abc (%1)").arg(m_texts.text(TextIndex::NotANumber))));
         bool found = false;
-        for (const QJsonValue& value : odd.json.value(QStringLiteral("elements")).toArray()) {
+        for (const QJsonValue value : odd.json.value(QStringLiteral("elements")).toArray()) {
             const QJsonObject element = value.toObject();
             if (element.value(QStringLiteral("name")).toString() == QLatin1String("Eth_GAT3")) {
                 QVERIFY(element.value(QStringLiteral("number")).isNull());
@@ -355,7 +355,7 @@ private slots:
                                   QStringLiteral("holding"), QStringLiteral("0"), QStringLiteral("3")});
         QCOMPARE(result.json.value(QStringLiteral("table")).toString(), QStringLiteral("holding"));
         QStringList lines;
-        for (const QJsonValue& item : result.json.value(QStringLiteral("values")).toArray())
+        for (const QJsonValue item : result.json.value(QStringLiteral("values")).toArray())
             lines.append(QStringLiteral("%1 %2")
                              .arg(item.toObject().value(QStringLiteral("address")).toInt())
                              .arg(item.toObject().value(QStringLiteral("value")).toInt()));
@@ -439,7 +439,7 @@ private slots:
             QCOMPARE(text.out.section(QLatin1Char('\n'), 1, 1), document.value(QStringLiteral("report")).toString());
             int in = 0;
             int out = 0;
-            for (const QJsonValue& module : document.value(QStringLiteral("modules")).toArray())
+            for (const QJsonValue module : document.value(QStringLiteral("modules")).toArray())
                 (module.toObject().value(QStringLiteral("input")).toBool() ? in : out) +=
                     module.toObject().value(QStringLiteral("bytes")).toInt();
             QCOMPARE(in, document.value(QStringLiteral("inputBytes")).toInt());
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(text.status, 0);
         QStringList lines;
         int number = 2;
-        for (const QJsonValue& value : rows) {
+        for (const QJsonValue value : rows) {
             const QJsonObject row = value.toObject();
             QCOMPARE(row.value(QStringLiteral("row")).toInt(), number++);
             QVERIFY(row.value(QStringLiteral("new")).toBool());
