@@ -25,7 +25,7 @@ const UsageStyle PlainUsage{asItIs, asItIs, asItIs};
 // What the examples of --json say first, and how their command lines begin.
 const QString JsonIntroduction = QStringLiteral(
     "With --json a command prints its result as one JSON document on one line of standard output, its keys in "
-    "alphabetical order, names and texts as they are (no escaping of control characters but JSON's own), paths "
+    "alphabetical order, names and texts exactly as they are (JSON escapes what it must), paths "
     "absolute; a refusal or an error stays a line of text on standard error, with the same status as without it. "
     "The documents of each command:");
 const QString ExampleStart = QStringLiteral("fabricator-cli --workspace ~/gateways");
