@@ -129,6 +129,7 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(WIN32)
+    include(cmake/WindowsResources.cmake)
     include(cmake/WindowsDeployment.cmake)
 endif()
 

@@ -25,9 +25,17 @@ foreach(plugin QWindowsIntegrationPlugin:platforms QOffscreenIntegrationPlugin:p
     install(IMPORTED_RUNTIME_ARTIFACTS Qt6::${target} LIBRARY DESTINATION plugins/${kind})
 endforeach()
 
-# After the programs, modules and plugins are in place (the rules of this directory run in order).
+# After the programs, modules and plugins are in place (the rules of this directory run in order). The
+# files' time is the release's, midnight UTC of its day.
+execute_process(COMMAND date -u -d "${FABRICATOR_RELEASE_DATE}" +%s OUTPUT_VARIABLE release_time
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT release_time MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "date(1) cannot tell the time of ${FABRICATOR_RELEASE_DATE}")
+endif()
 install(CODE "set(FABRICATOR_WINDOWS_DLL_DIRS \"${FABRICATOR_WINDOWS_DLL_DIRS}\")
-              set(FABRICATOR_WINDOWS_OBJDUMP \"${FABRICATOR_WINDOWS_OBJDUMP}\")")
+              set(FABRICATOR_WINDOWS_OBJDUMP \"${FABRICATOR_WINDOWS_OBJDUMP}\")
+              set(FABRICATOR_WINDOWS_STRIP \"${CMAKE_STRIP}\")
+              set(FABRICATOR_WINDOWS_TIMESTAMP ${release_time})")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/WindowsRuntime.cmake)
 
 # The offscreen platform, on which fabricator-cli draws the commissioning sheet, reads its fonts from
@@ -90,20 +98,8 @@ foreach(package gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
     set(source_of_${key} "${source}")
 endforeach()
 
-# LICENSE.txt: the programs' terms (Debian's copyright file of the project) and the notices of the
-# libraries and fonts of others. The installer shows it as its licence page.
-file(READ ${package_data}/copyright copyright)
-if(NOT copyright MATCHES "\nCopyright: ([^\n]+)\nLicense: [^\n]+\n(( [^\n]*\n)+)")
-    message(FATAL_ERROR "data/debian/copyright: no Copyright line followed by the text of its License")
-endif()
-set(FABRICATOR_COPYRIGHT "${CMAKE_MATCH_1}")
-# Its lines without their leading blank, a line of a lone full stop as an empty line.
-set(FABRICATOR_TERMS "${CMAKE_MATCH_2}")
-foreach(pass 1 2)
-    string(REGEX REPLACE "(^|\n) \\.(\n|$)" "\\1\\2" FABRICATOR_TERMS "${FABRICATOR_TERMS}")
-endforeach()
-string(REGEX REPLACE "(^|\n) " "\\1" FABRICATOR_TERMS "${FABRICATOR_TERMS}")
-string(REGEX REPLACE "\n$" "" FABRICATOR_TERMS "${FABRICATOR_TERMS}")
+# LICENSE.txt: the programs' terms (WindowsResources.cmake) and the notices of the libraries and fonts
+# of others. The installer shows it as its licence page.
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" qt_series "${Qt6_VERSION}")
 set(FABRICATOR_QT_VERSION ${Qt6_VERSION})
 set(FABRICATOR_QT_SOURCE "https://download.qt.io/archive/qt/${qt_series}/${Qt6_VERSION}/submodules/")
@@ -129,17 +125,26 @@ foreach(language_file IN LISTS shipped_language_files)
     install(FILES ${qt_translations_dir}/qtbase_${locale}.qm DESTINATION translations)
 endforeach()
 
-# The ZIP holds the folder; the installer puts it in Program Files with a Start menu entry and an
-# uninstaller.
+# The ZIP holds the folder; the installer (cmake/nsis/NSIS.template.in) puts it in Program Files with a
+# Start menu entry and an uninstaller, whose name marks the folder as installed.
 set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Fabricator)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Fabricator)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/package/LICENSE.txt)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME Fabricator)
 set(CPACK_NSIS_DISPLAY_NAME "Fabricator ${PROJECT_VERSION}")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_MENU_LINKS fabricator.exe Fabricator)
 set(CPACK_NSIS_INSTALLED_ICON_NAME fabricator.exe)
+get_filename_component(uninstaller_name ${FABRICATOR_UNINSTALLER} NAME_WE)
+set(CPACK_NSIS_UNINSTALL_NAME ${uninstaller_name})
+set(CPACK_NSIS_MUI_ICON ${FABRICATOR_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${FABRICATOR_ICON})
 set(CPACK_NSIS_URL_INFO_ABOUT "https://${FABRICATOR_MAKER_HOST}/")
 set(CPACK_NSIS_CONTACT "support@korvex.com")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_FABRICATOR_FILE_VERSION ${FABRICATOR_FILE_VERSION})
+set(CPACK_FABRICATOR_COPYRIGHT "Copyright © ${FABRICATOR_COPYRIGHT}")
+# The programs, their modules and the DLLs go without their symbol tables (WindowsRuntime.cmake strips
+# the DLLs it copies).
+set(CPACK_STRIP_FILES ON)
