@@ -5,7 +5,7 @@
 #
 # The installer runs silently and puts into Program Files the folder that the ZIP holds, with its
 # uninstaller, a Start menu entry and its entry in the list of installed programs, in the registry's
-# 64-bit view alone. Run again, it replaces that installation. The installed configurator starts and
+# 64-bit view alone. Run again, it replaces that installation, also one that the 32-bit view names. The installed configurator starts and
 # ends (--quit-after-start), with its workspace in %APPDATA%\Fabricator, and so does the installed
 # command line, whose sheet has its text. Uninstalled as Windows' list of programs does it (the
 # uninstaller hands over to a copy of itself in the user's temporary folder, which goes when Windows
@@ -52,9 +52,19 @@ appdata_windows=$("$wine" cmd /c 'echo %APPDATA%' | tr -d '\r')
 appdata=./$(tr '\\' / <<<"${appdata_windows:3}")
 workspace=$WINEPREFIX/drive_c/$appdata/Fabricator
 
-# Installed, then installed again over itself.
+# Installed, then installed again over itself, which the registry then names as the 32-bit installer
+# of earlier versions did: its entry in the 32-bit view, with its maker's key left there empty.
 for round in first again; do
+    if [[ $round == again ]]; then
+        run reg delete "$key" /reg:64 /f >/dev/null
+        run reg add "$key" /v UninstallString /d '"C:\Program Files\Fabricator\Uninstall.exe"' /reg:32 /f >/dev/null
+        run reg add 'HKLM\Software\Korvex\Fabricator' /reg:32 /f >/dev/null
+        run reg delete 'HKLM\Software\Korvex\Fabricator' /reg:32 /f >/dev/null
+    fi
     run "$installer" /S || fail "the installer ($round) ended with status $?"
+    if "$wine" reg query 'HKLM\Software\Korvex' /reg:32 >/dev/null 2>&1; then
+        fail "the installer ($round) left the empty HKLM\Software\Korvex of the 32-bit view"
+    fi
     location=$(entry 64 InstallLocation)
     [[ $location == 'C:\Program Files\Fabricator' ]] ||
         fail "the installer ($round) installed in \"$location\", not in C:\\Program Files\\Fabricator"
