@@ -106,6 +106,7 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(WIN32)
+    include(cmake/WindowsResources.cmake)
     include(cmake/WindowsDeployment.cmake)
 endif()
 
@@ -114,14 +115,15 @@ if(NOT WIN32)
 endif()
 # The Debian package: the dependencies are computed from the programs and their modules (dpkg-shlibdeps
 # sees the modules' Qt Network, Qt Serial Port and Qt Serial Bus); Qt's own translations are loaded by
-# name at run time, so they are named here. The programs and modules are shipped stripped. A build with
-# debug information (Debug, RelWithDebInfo, or -g among the flags) puts its debug symbols in
-# fabricator-dbgsym (which DebugSymbolsPackage.cmake puts right after CPack has made it); a build
-# without any (Release, MinSizeRel) has none to ship, and makes no such package.
+# name at run time, and the commissioning sheet is laid out with DejaVu Sans, which fontconfig finds,
+# so both are named here. The programs and modules are shipped stripped. A build with debug
+# information (Debug, RelWithDebInfo, or -g among the flags) puts its debug symbols in fabricator-dbgsym
+# (which DebugSymbolsPackage.cmake puts right after CPack has made it); a build without any (Release,
+# MinSizeRel) has none to ship, and makes no such package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}" MATCHES "(^| )-g([^0 ][^ ]*)?( |$)")
     set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

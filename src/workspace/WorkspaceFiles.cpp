@@ -40,7 +40,8 @@ QList<Entry> entries() {
 QString whereTheWorkspaceIs() {
     return QStringLiteral(
         "An installed program (in a bin directory beside share/fabricator, as the Debian package and an "
-        "installation below any prefix have it) keeps its workspace per user: ~/.local/share/Fabricator "
+        "installation below any prefix have it, or in the folder that the Windows installer filled) keeps its "
+        "workspace per user: ~/.local/share/Fabricator "
         "($XDG_DATA_HOME/Fabricator when that is set; %APPDATA%\\Fabricator on Windows), made at its first start "
         "with the shipped languages of share/fabricator/LANGUAGE copied into it. A portable one, in a directory "
         "that may be written (the build directory, a folder on a USB stick, the folder of the Windows ZIP), keeps "
