@@ -30,7 +30,7 @@ QString filesHelp(const QString& workspaceDir, const QString& note) {
 }
 
 QString filesManualSection(const QString& note) {
-    const QString workspace = WorkspaceFiles::perUserWorkspaceShown();
+    const QString& workspace = WorkspaceFiles::PerUserWorkspace;
     QString section = QStringLiteral(".SH FILES\n");
     section += QStringLiteral(".TP\n%1\n%2\n")
                    .arg(Roff::italic(workspace), Roff::line(withNote(WorkspaceFiles::whereTheWorkspaceIs(), note)));

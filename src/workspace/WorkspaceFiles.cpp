@@ -48,12 +48,4 @@ QString whereTheWorkspaceIs() {
         "the workspace beside the programs.");
 }
 
-QString perUserWorkspaceShown() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("%APPDATA%\\Fabricator");
-#else
-    return QStringLiteral("~/.local/share/Fabricator");
-#endif
-}
-
 } // namespace WorkspaceFiles

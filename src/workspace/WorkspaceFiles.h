@@ -30,9 +30,9 @@ QList<Entry> entries();
 // Where each kind of installation keeps its workspace, in one paragraph.
 QString whereTheWorkspaceIs();
 
-// The per-user workspace of an installed program, as a user writes it: "~/.local/share/Fabricator"
-// ("%APPDATA%\Fabricator" on Windows).
-QString perUserWorkspaceShown();
+// The per-user workspace of a program installed on Linux, where the manual pages are, as its user
+// writes it.
+inline const QString PerUserWorkspace = QStringLiteral("~/.local/share/Fabricator");
 
 // Where the Debian package keeps the shipped languages, copied into a new per-user workspace.
 inline const QString PackagedLanguages = QStringLiteral("/usr/share/fabricator/LANGUAGE");
