@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_workspace FABRICATOR-CLI COUNT RUNS\n");
         return 2;
     }
-    const QString cli = arguments.at(1);
+    const QString& cli = arguments.at(1);
     QTemporaryDir scratch;
     // A hundred thousand configurations go faster than QDir removes them.
     scratch.setAutoRemove(false);
