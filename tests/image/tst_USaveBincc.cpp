@@ -38,17 +38,21 @@ private slots:
     void unreadableParametersFile_data();
     void unreadableParametersFile();
     void secondBuildKeepsNothingOfTheFirst();
-    void packsAtAnyPosition();
+    void imagesStayAsBuilt();
     void writeFailureIsReported();
+    void addressOfAnImage_data();
+    void addressOfAnImage();
 
 private:
     void writeParGen(const QStringList& elements) {
         QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(elements)));
     }
+    // Builds the image of the configuration and writes it; gives the file as written, empty on failure.
     QByteArray buildAndWrite();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Workspace m_ws;
+    BankImage m_built; // what buildAndWrite built last
 };
 
 void TestUSaveBincc::init() {
@@ -59,12 +63,14 @@ void TestUSaveBincc::init() {
 }
 
 QByteArray TestUSaveBincc::buildAndWrite() {
-    const Result<void> built = Build_Bank_Image(m_ws);
+    m_built = BankImage();
+    const Result<BankImage> built = Build_Bank_Image(m_ws);
     if (!built) {
         qWarning() << built.error();
         return {};
     }
-    const QString writeError = Write_Bank_File(m_ws).error();
+    m_built = *built;
+    const QString writeError = Write_Bank_File(m_ws, m_built).error();
     if (!writeError.isEmpty()) {
         qWarning() << writeError;
         return {};
@@ -189,19 +195,19 @@ void TestUSaveBincc::image() {
     writeParGen(elements);
     const QByteArray written = buildAndWrite();
     QCOMPARE(written.toHex(' '), expected.toHex(' '));
-    QCOMPARE(Bank_Length, expected.size());
-    QCOMPARE(bankImageBytes(), expected);
+    QCOMPARE(m_built.Bank_Length(), expected.size());
+    QCOMPARE(m_built.Bank_Image, expected);
     if (checksum < 0)
-        QVERIFY(!bankChecksum());
+        QVERIFY(!m_built.checksum());
     else
-        QCOMPARE(bankChecksum().value_or(0), quint32(checksum));
+        QCOMPARE(m_built.checksum().value_or(0), quint32(checksum));
 }
 
 void TestUSaveBincc::noParametersFile() {
     QVERIFY(!QFileInfo::exists(m_ws.File_ParGen));
     const QByteArray written = buildAndWrite();
     QCOMPARE(written, TestFiles::imageFixture("short_bank_no_pargen.bin"));
-    QCOMPARE(Bank_Length, 4);
+    QCOMPARE(m_built.Bank_Length(), 4);
 }
 
 void TestUSaveBincc::savedRecord_data() {
@@ -292,17 +298,19 @@ void TestUSaveBincc::savedRecord() {
     QFETCH(QByteArray, expected);
     QFETCH(QString, refused);
 
-    // As the Set Communication dialog saves it, then built as Update Device builds it.
+    // As the Set Communication dialog saves it, then built as Update Device builds it; and built in
+    // memory from the record, as a plan builds it, with the same bytes.
     QVERIFY(Write_ParGen_File(m_ws, record));
-    const Result<void> built = Build_Bank_Image(m_ws);
-    if (!refused.isEmpty()) {
-        QVERIFY(!built);
-        QCOMPARE(built.failure().kind, Failure::Kind::Refused);
-        QVERIFY2(built.error().contains(refused), qPrintable(built.error()));
-        return;
+    for (const Result<BankImage>& built : {Build_Bank_Image(m_ws), Build_Bank_Image(record)}) {
+        if (!refused.isEmpty()) {
+            QVERIFY(!built);
+            QCOMPARE(built.failure().kind, Failure::Kind::Refused);
+            QVERIFY2(built.error().contains(refused), qPrintable(built.error()));
+            continue;
+        }
+        QVERIFY2(built, qPrintable(built.error()));
+        QCOMPARE(built->Bank_Image.toHex(' '), expected.toHex(' '));
     }
-    QVERIFY2(built, qPrintable(built.error()));
-    QCOMPARE(bankImageBytes().toHex(' '), expected.toHex(' '));
 }
 
 void TestUSaveBincc::shortBankRefusesMissingOrNonIntegerValues_data() {
@@ -337,14 +345,13 @@ void TestUSaveBincc::shortBankRefusesMissingOrNonIntegerValues() {
     else
         writeParGen(elements);
 
-    const Result<void> built = Build_Bank_Image(m_ws);
+    const Result<BankImage> built = Build_Bank_Image(m_ws);
     QVERIFY(!built);
     QCOMPARE(built.failure().kind, Failure::Kind::Refused);
     QVERIFY2(built.error().contains(element), qPrintable(built.error()));
-    QCOMPARE(Bank_Length, 0);
 
-    // Nothing is written: not by the caller, which stops, and not by a stray write either.
-    QVERIFY(!Write_Bank_File(m_ws).ok());
+    // Nothing is written: not by the caller, which stops, and not as an image that was never built.
+    QVERIFY(!Write_Bank_File(m_ws, BankImage()).ok());
     QCOMPARE(TestFiles::read(m_ws.bankFile()), earlier);
 }
 
@@ -360,7 +367,7 @@ void TestUSaveBincc::unreadableParametersFile() {
 
     QVERIFY(TestFiles::write(m_ws.bankFile(), "earlier"));
     QVERIFY(TestFiles::write(m_ws.File_ParGen, document));
-    const Result<void> built = Build_Bank_Image(m_ws);
+    const Result<BankImage> built = Build_Bank_Image(m_ws);
     QVERIFY(!built);
     QCOMPARE(built.failure().kind, Failure::Kind::Io);
     QVERIFY2(built.error().contains(QLatin1String("ParGen.xml")), qPrintable(built.error()));
@@ -387,25 +394,59 @@ void TestUSaveBincc::secondBuildKeepsNothingOfTheFirst() {
     QCOMPARE(buildAndWrite(), TestFiles::imageFixture("full_gateway_disabled.bin"));
 }
 
-void TestUSaveBincc::packsAtAnyPosition() {
+// An image stays as it was built: a later build, of another configuration or generation, changes
+// nothing in it, and it is written as it is.
+void TestUSaveBincc::imagesStayAsBuilt() {
     writeParGen(savedValues("1"));
-    Reset_Bank_Config();
-    QVERIFY(Read_Bank_Config(m_ws));
-    Bank_Image.fill(0xEE);
-    QCOMPARE(Pack_Bank_Config(100), 100 + Full_Bank_Length);
-    const QByteArray image(reinterpret_cast<const char*>(Bank_Image.data()), 2300);
-    QCOMPARE(image.mid(100, Full_Bank_Length), TestFiles::imageFixture("full_gateway_disabled.bin"));
-    QCOMPARE(image.left(100), QByteArray(100, '\xEE'));
-    QCOMPARE(image.mid(100 + Full_Bank_Length), QByteArray(2300 - 100 - Full_Bank_Length, '\xEE'));
+    const Result<BankImage> full = Build_Bank_Image(m_ws);
+    QVERIFY(full);
+    writeParGen(savedValues("0"));
+    const Result<BankImage> shortImage = Build_Bank_Image(m_ws);
+    QVERIFY(shortImage);
+    QVERIFY(Build_Bank_Image(General_Parameters()));
+
+    QCOMPARE(full->Bank_Image, TestFiles::imageFixture("full_gateway_disabled.bin"));
+    QCOMPARE(full->checksum(), std::optional<quint32>(4524));
+    QCOMPARE(shortImage->Bank_Image, TestFiles::imageFixture("short_bank.bin"));
+    QVERIFY(Write_Bank_File(m_ws, *full));
+    QCOMPARE(TestFiles::read(m_ws.bankFile()), TestFiles::imageFixture("full_gateway_disabled.bin"));
 }
 
 void TestUSaveBincc::writeFailureIsReported() {
     writeParGen(savedValues("1"));
-    QVERIFY(Build_Bank_Image(m_ws).ok());
+    const Result<BankImage> image = Build_Bank_Image(m_ws);
+    QVERIFY(image);
     QVERIFY(QDir(m_ws.Project_Dir + QStringLiteral("/bin")).removeRecursively());
-    const QString error = Write_Bank_File(m_ws).error();
+    const QString error = Write_Bank_File(m_ws, *image).error();
     QVERIFY2(error.contains(QLatin1String("bank.bin")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(m_ws.bankFile()));
+}
+
+void TestUSaveBincc::addressOfAnImage_data() {
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<QString>("address"); // null: none
+    QTest::addColumn<int>("port");
+    QTest::addRow("full bank") << TestFiles::imageFixture("full_gateway_disabled.bin") << "192.168.0.5" << 502;
+    QTest::addRow("full bank, odd values") << TestFiles::imageFixture("full_odd_values.bin") << "255.168.0.5" << 65535;
+    QTest::addRow("short bank") << TestFiles::imageFixture("short_bank.bin") << "192.168.0.5" << 502;
+    QTest::addRow("short bank, another address")
+        << shortBank("04000000010AF4F4C0A8000AFFFFFF00112700FFFFFFFF") << "192.168.0.10" << 10001;
+    QTest::addRow("no ParGen.xml") << TestFiles::imageFixture("short_bank_no_pargen.bin") << QString() << 0;
+    QTest::addRow("a full bank cut short")
+        << TestFiles::imageFixture("full_gateway_disabled.bin").left(2047) << QString() << 0;
+    QTest::addRow("empty") << QByteArray() << QString() << 0;
+}
+
+void TestUSaveBincc::addressOfAnImage() {
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    const std::optional<BankAddress> found = bankAddressOf(bank);
+    QCOMPARE(found.has_value(), !address.isNull());
+    if (!found)
+        return;
+    QCOMPARE(found->ipAddress, address);
+    QCOMPARE(found->port, quint16(port));
 }
 
 QTEST_GUILESS_MAIN(TestUSaveBincc)
