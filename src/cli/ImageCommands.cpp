@@ -13,21 +13,22 @@ int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
 
-    if (const Result<void> built = Build_Bank_Image(context.ws); !built)
-        return context.fail(built.failure());
-    if (const Result<void> written = Write_Bank_File(context.ws); !written)
+    const Result<BankImage> image = Build_Bank_Image(context.ws);
+    if (!image)
+        return context.fail(image.failure());
+    if (const Result<void> written = Write_Bank_File(context.ws, *image); !written)
         return context.fail(written.failure());
 
-    const std::optional<quint32> checksum = bankChecksum();
+    const std::optional<quint32> checksum = image->checksum();
     if (arguments.has("--json")) {
         context.printJson({{QStringLiteral("configuration"), context.configuration},
                            {QStringLiteral("path"), CliContext::shownPath(context.ws.bankFile())},
-                           {QStringLiteral("length"), Bank_Length},
+                           {QStringLiteral("length"), image->Bank_Length()},
                            {QStringLiteral("checksum"), checksum ? QJsonValue(qint64(*checksum)) : QJsonValue()}});
         return Exit::Done;
     }
-    context.out << CliContext::shownPath(context.ws.bankFile()) << ' ' << imageLengthText(Bank_Length, checksum)
-                << Qt::endl;
+    context.out << CliContext::shownPath(context.ws.bankFile()) << ' '
+                << imageLengthText(image->Bank_Length(), checksum) << Qt::endl;
     return Exit::Done;
 }
 
