@@ -267,6 +267,8 @@ constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2
 constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
 constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
 constexpr int SheetNoFont = 1216;        // the system has no font to lay the commissioning sheet out with
+// The I/O monitor's line that names the gateway it polls.
+constexpr int MonitorTarget = 1217; // %1 the address, %2 the port, %3 the unit
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

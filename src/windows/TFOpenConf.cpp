@@ -54,7 +54,7 @@ TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
     Btn_Export = Look::named<QPushButton>(this, "Btn_Export");
     Btn_Import = Look::named<QPushButton>(this, "Btn_Import");
     Btn_Delete = Look::named<QPushButton>(this, "Btn_Delete");
-    L_Result = new ResultLine(this);
+    L_Result = new ResultLine(m_ws, this);
     L_Result->setObjectName(QStringLiteral("L_Result"));
 
     Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
@@ -86,6 +86,7 @@ void TFOpenConf::Set_Lang() {
     Btn_Export->setToolTip(m_ws.text(TextIndex::ExportTip));
     Btn_Import->setToolTip(m_ws.text(TextIndex::ImportTip));
     Btn_Delete->setToolTip(m_ws.text(TextIndex::DeleteTip));
+    L_Result->retranslate();
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {
@@ -115,11 +116,12 @@ int TFOpenConf::Search_Open_Conf(const QString& snc) const {
 }
 
 void TFOpenConf::FormShow() {
-    L_Result->clearResult();
     refreshList(QString());
 }
 
 void TFOpenConf::refreshList(const QString& wanted) {
+    // The configurations have changed (or the dialog is shown afresh): what an export said is past.
+    L_Result->clearResult();
     SL.clear();
     Load_Existing_Configuration();
     ListBox1->clear();
@@ -185,7 +187,7 @@ Result<void> TFOpenConf::Btn_ExportClick() {
         ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, m_services.clock->currentDateTime());
     if (!written)
         return written.failure();
-    L_Result->showFile(m_ws.text(TextIndex::ExportWritten), *written);
+    L_Result->showFile(TextIndex::ExportWritten, *written);
     return succeeded();
 }
 

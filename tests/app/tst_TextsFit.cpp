@@ -249,7 +249,7 @@ void tst_TextsFit::everyWindow() {
     // A long path in the result line: the sentence whole, the path shortened to the line.
     const QString longPath = app + QStringLiteral("/a folder with a long name/another folder with a long name/"
                                                   "and one more, deep down/Plant commissioning sheet.pdf");
-    child<ResultLine>(&main, "L_Result")->showFile(m_f.ws.text(TextIndex::SheetWritten), longPath);
+    child<ResultLine>(&main, "L_Result")->showFile(TextIndex::SheetWritten, longPath);
     check(&main, QStringLiteral("main window, sheet written"));
     Configurations::open(m_f.ws, QString());
     main.showOpenConfiguration();
@@ -276,7 +276,7 @@ void tst_TextsFit::everyWindow() {
     auto* openConf = main.findChild<TFOpenConf*>();
     openConf->show();
     check(openConf, QStringLiteral("Open Configuration"));
-    child<ResultLine>(openConf, "L_Result")->showFile(m_f.ws.text(TextIndex::ExportWritten), longPath);
+    child<ResultLine>(openConf, "L_Result")->showFile(TextIndex::ExportWritten, longPath);
     check(openConf, QStringLiteral("Open Configuration, exported"));
     openConf->hide();
 
