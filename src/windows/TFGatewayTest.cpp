@@ -9,6 +9,7 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/ResultLine.h"
+#include "widgets/SelectOnEntry.h"
 #include "windows/TFIOMonitor.h"
 #include "workspace/Workspace.h"
 
@@ -24,6 +25,7 @@ constexpr int ClientHeight = 290;
 QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width) {
     auto* box = Look::named<QLineEdit>(parent, name);
     box->setGeometry(left, top, width, 21);
+    selectOnEntry(box);
     return box;
 }
 
@@ -108,6 +110,8 @@ void TFGatewayTest::FormShow() {
         m_address->setParts(configured->host.split(QLatin1Char('.')));
         E_Port->setText(QString::number(configured->port));
     }
+    // Opened again, the window starts where it starts the first time, not on the button it was left on.
+    m_address->focusFirst();
 }
 
 void TFGatewayTest::hideEvent(QHideEvent* event) {

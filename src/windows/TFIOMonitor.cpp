@@ -7,6 +7,7 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/ResultLine.h"
+#include "widgets/SelectOnEntry.h"
 #include "workspace/Workspace.h"
 
 #include <QAbstractTableModel>
@@ -41,6 +42,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width,
     auto* box = Look::named<QLineEdit>(parent, name);
     box->setGeometry(left, top, width, 21);
     box->setText(text);
+    selectOnEntry(box);
     return box;
 }
 
@@ -371,6 +373,10 @@ void TFIOMonitor::Btn_StopClick() {
     // A write under way went with the connection.
     endWrite();
     showTarget();
+}
+
+void TFIOMonitor::FormShow() {
+    CB_Function->setFocus(Qt::OtherFocusReason);
 }
 
 void TFIOMonitor::hideEvent(QHideEvent* event) {

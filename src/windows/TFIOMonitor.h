@@ -37,6 +37,8 @@ public:
     const RegisterMonitor& registerMonitor() const { return m_monitor; }
 
 protected:
+    // Opened again, the window starts in its first control, not on the button it was left on.
+    void FormShow() override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

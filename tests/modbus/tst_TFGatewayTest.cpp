@@ -92,6 +92,57 @@ private slots:
         QVERIFY(child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
     }
 
+    // Each time it opens, the window starts in the first box of the address, its text selected; not on
+    // the button it was left on, where Return would close it.
+    void opensInItsFirstBox() {
+        start();
+        for (int opening = 0; opening < 2; ++opening) {
+            TFGatewayTest* dialog = openTest();
+            QVERIFY(dialog);
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* first = child<QLineEdit>(dialog, "E_IP1");
+            QCOMPARE(dialog->focusWidget(), first);
+            QCOMPARE(first->selectedText(), QStringLiteral("192"));
+            child<QPushButton>(dialog, "Btn_Close")->setFocus();
+            QTest::mouseClick(child<QPushButton>(dialog, "Btn_Close"), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        }
+    }
+
+    // A number box entered by a click or by Tab selects its text, so that what is typed replaces it.
+    void numberBoxesSelectOnEntry_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before"); // the box that Tab leaves
+        QTest::addColumn<bool>("click");
+        for (const auto& [box, before] :
+             {std::pair{"E_Port", "E_IP4"}, std::pair{"E_Unit", "E_Port"}, std::pair{"E_Timeout", "E_Unit"}}) {
+            QTest::addRow("%s by a click", box) << box << before << true;
+            QTest::addRow("%s by Tab", box) << box << before << false;
+        }
+    }
+
+    void numberBoxesSelectOnEntry() {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(bool, click);
+        start();
+        TFGatewayTest* dialog = openTest();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* number = child<QLineEdit>(dialog, box.toLatin1().constData());
+        number->setText(QStringLiteral("1"));
+        auto* previous = child<QLineEdit>(dialog, before.toLatin1().constData());
+        previous->setFocus();
+        if (click)
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        else
+            QTest::keyClick(previous, Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget(), number);
+        QTest::keyClicks(number, QStringLiteral("200"));
+        QCOMPARE(number->text(), QStringLiteral("200"));
+    }
+
     void withoutParametersTheBoxesAreTypedIn() {
         start({});
         TFGatewayTest* dialog = openTest();

@@ -504,6 +504,43 @@ private slots:
                  QStringLiteral("Gateway 127.0.0.1, Port %1, Unit-ID 1").arg(m_server->port()));
     }
 
+    // Every number box selects its text when a click or Tab enters it; opened again, the window starts
+    // in its first control.
+    void numberBoxesSelectOnEntry_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("click");
+        for (const char* box : {"E_Start", "E_Count", "E_Unit", "E_Interval", "E_Write_Address", "E_Write_Value"}) {
+            QTest::addRow("%s by a click", box) << box << true;
+            QTest::addRow("%s by Tab", box) << box << false;
+        }
+    }
+
+    void numberBoxesSelectOnEntry() {
+        QFETCH(QString, box);
+        QFETCH(bool, click);
+        QApplication::setActiveWindow(dialog());
+        QVERIFY(QTest::qWaitForWindowActive(dialog()));
+        auto* number = child<QLineEdit>(box.toLatin1().constData());
+        number->setText(QStringLiteral("1"));
+        if (click) {
+            child<QPushButton>("Btn_Close")->setFocus();
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        } else {
+            // Tab walks from the first control until it comes to the box.
+            child<QComboBox>("CB_Function")->setFocus();
+            for (int tabs = 0; tabs < 20 && dialog()->focusWidget() != number; ++tabs)
+                QTest::keyClick(dialog()->focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(dialog()->focusWidget(), number);
+        QTest::keyClicks(number, QStringLiteral("200"));
+        QCOMPARE(number->text(), QStringLiteral("200"));
+
+        child<QPushButton>("Btn_Close")->setFocus();
+        dialog()->close();
+        dialog()->show();
+        QCOMPARE(dialog()->focusWidget(), child<QComboBox>("CB_Function"));
+    }
+
     void writeIsOneAtATimeAndOnlyWhereWritable() {
         m_f.prompts.answers = {true};
         child<QComboBox>("CB_Function")->setCurrentIndex(2);
