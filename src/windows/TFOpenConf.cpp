@@ -6,6 +6,7 @@
 #include "shell/ConfigurationTransfer.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/NameList.h"
 #include "widgets/ResultLine.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
@@ -45,6 +46,7 @@ TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
 
     Label1 = Look::label(this, "Label1", 16, 70, false, Qt::black);
     ListBox1 = Look::named<QListWidget>(this, "ListBox1");
+    elideNames(ListBox1);
 
     QWidget* panel = buttonPanel();
     Btn_OK = Look::pictureButton(panel, "Btn_OK", Pictures::Kind::Ok, QRect(0, 6, 110, 28));
@@ -125,7 +127,11 @@ void TFOpenConf::refreshList(const QString& wanted) {
     SL.clear();
     Load_Existing_Configuration();
     ListBox1->clear();
-    ListBox1->addItems(SL);
+    for (const QString& name : std::as_const(SL)) {
+        auto* entry = new QListWidgetItem(name, ListBox1);
+        // The whole name, also when the list shows it shortened.
+        entry->setToolTip(name);
+    }
 
     int row = wanted.isEmpty() ? -1 : int(SL.indexOf(wanted));
     if (row < 0)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -55,6 +56,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deletingTheOpenConfigurationClosesIt();
+    void longNamesAreShortenedInTheMiddle();
     void exportLineLastsUntilTheListChanges_data();
     void exportLineLastsUntilTheListChanges();
 
@@ -516,6 +518,30 @@ void TestTFOpenConf::deletingTheOpenConfigurationClosesIt() {
     QVERIFY(!m_f.ws.isProjectOpen());
     QCOMPARE(m_f.label("L_Name_Conf"), u"None Configuration Opened "_s);
     QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
+}
+
+// A name too long for the list loses its middle, not its end, and no scroll bar appears; the entry's
+// own tooltip holds the whole name, at any width of the dialog.
+void TestTFOpenConf::longNamesAreShortenedInTheMiddle() {
+    const QString longName = u"Line 3 Packaging, the station by the north wall with the second labeller, number 12"_s;
+    makeConfigurations({u"Alpha"_s, longName});
+    clickOpen();
+    auto* list = control<QListWidget>("ListBox1");
+    for (const int width : {377, 600}) {
+        m_dialog->resize(width, m_dialog->height());
+        QTRY_COMPARE(list->viewport()->width(), list->width() - 2 * list->frameWidth());
+        QVERIFY(list->fontMetrics().horizontalAdvance(longName) > list->viewport()->width());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* entry = list->item(row);
+            QVERIFY(list->visualItemRect(entry).right() < list->viewport()->width());
+            QCOMPARE(entry->toolTip(), entry->text());
+        }
+    }
+    QCOMPARE(list->item(1)->text(), longName);
+    QCOMPARE(list->toolTip(), u"Select from this list the configuration to open"_s);
 }
 
 // The line that names an exported file is said again in a new language, and goes once the
