@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "modbus/ModbusTexts.h"
+#include "seams/Prompts.h"
+#include "seams/TitleBar.h"
 #include "update/UpdateWorkflow.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
@@ -22,6 +24,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Every window in every shipped language, in each of its states: each label, button, check box and
 // drop-down entry shows its whole text in the room it has, and no control reaches past the edge of
@@ -197,6 +201,12 @@ void tst_TextsFit::cleanup() {
 }
 
 void tst_TextsFit::check(QWidget* window, const QString& state) {
+    // The title bar shows the title whole.
+    if (window->isWindow() && titleBarWidth(window->windowTitle()) > window->width())
+        m_problems.append(QStringLiteral("%1: the title \"%2\" needs %3 px, the window is %4 wide")
+                              .arg(state, window->windowTitle())
+                              .arg(titleBarWidth(window->windowTitle()))
+                              .arg(window->width()));
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(window))
             continue;
@@ -278,6 +288,20 @@ void tst_TextsFit::everyWindow() {
     check(openConf, QStringLiteral("Open Configuration"));
     child<ResultLine>(openConf, "L_Result")->showFile(TextIndex::ExportWritten, longPath);
     check(openConf, QStringLiteral("Open Configuration, exported"));
+    // The real boxes that ask for the name of a copy and of an import, with their titles.
+    for (const auto& [title, label] : {std::pair{TextIndex::CopyTitle, TextIndex::CopyNameLabel},
+                                       std::pair{TextIndex::ImportTitle, TextIndex::ImportNameLabel}}) {
+        QTimer::singleShot(0, openConf, [&, title = title] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == openConf)
+                return;
+            QCOMPARE(box->windowTitle(), m_f.ws.text(title));
+            check(box, QStringLiteral("the name box titled ") + box->windowTitle());
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        MessageBoxPrompts prompts;
+        QVERIFY(!prompts.askText(openConf, m_f.ws.text(title), m_f.ws.text(label), QStringLiteral("Plant")));
+    }
     openConf->hide();
 
     auto* about = main.findChild<TFAbout*>();
