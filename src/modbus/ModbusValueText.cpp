@@ -22,7 +22,7 @@ QString valueText(quint16 value, ValueFormat format, bool bit) {
 QString withHexadecimal(const QString& shown, quint16 value, bool bit) {
     if (bit)
         return shown;
-    const QString hexadecimal = valueText(value, ValueFormat::Hexadecimal);
+    QString hexadecimal = valueText(value, ValueFormat::Hexadecimal);
     if (shown.compare(hexadecimal, Qt::CaseInsensitive) == 0)
         return hexadecimal;
     return shown + QStringLiteral(" (") + hexadecimal + QLatin1Char(')');

@@ -41,7 +41,7 @@ QList<QStringList> widestColumnTexts() {
         types.append(kinds.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment());
     }
     return {
-        {locale.formattedDataSize(qint64(1023.9 * 1024 * 1024)), locale.formattedDataSize(1023 * 1000)},
+        {locale.formattedDataSize(qint64(1023.9 * 1024 * 1024)), locale.formattedDataSize(qint64(1023) * 1000)},
         types,
         dates,
     };

@@ -228,7 +228,7 @@ void tst_QtTranslations::fileDialogShowsItsColumnsWhole() {
     QStringList names;
     for (int month = 1; month <= 12; ++month) {
         const QString name = u"Line %1 commissioning sheet.pdf"_s.arg(month);
-        QVERIFY(TestFiles::write(dir.filePath(name), QByteArray(month * 150000, 'x')));
+        QVERIFY(TestFiles::write(dir.filePath(name), QByteArray(qsizetype(month) * 150000, 'x')));
         QFile touched(dir.filePath(name));
         QVERIFY(touched.open(QIODevice::ReadWrite));
         QVERIFY(
