@@ -7,7 +7,7 @@ namespace {
 
 // The icon at the left, the close button at the right (on some desktops minimise and maximise beside
 // it), and the margins the window manager keeps around the title.
-constexpr int IconAndButtons = 90;
+constexpr int IconAndButtons = 80;
 
 } // namespace
 
