@@ -31,9 +31,10 @@ int runGsd(CliContext& context, const CliArguments& arguments) {
     // output bytes, only when forced.
     const QString file = QDir::fromNativeSeparators(arguments.value("FILE"));
     const bool force = arguments.has("--force");
+    // Named on a command line, the file may be anywhere: a link there is not followed.
     const Result<GsdStepOutcome> outcome = runGsdStep(
-        context.ws, [&file]() -> const QString& { return file; }, [force](const QString&) { return force; },
-        [force](const QString&) { return force; });
+        context.ws, AtLink::Refuse, [&file]() -> const QString& { return file; },
+        [force](const QString&) { return force; }, [force](const QString&) { return force; });
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->ended == GsdStepOutcome::Ended::NotReplaced || outcome->ended == GsdStepOutcome::Ended::NoDataDeclined)

@@ -155,6 +155,9 @@ int runCli(CliContext& context, const QStringList& commandLine) {
     } else if (const Result<void> prepared = prepareNamedWorkspace(workspaceDir); !prepared) {
         return context.fail(prepared.failure());
     }
+    // What a writer finds and leaves alone on its way (a journal this program did not write) is told as
+    // a warning.
+    context.ws.warn = [&context](const QString& text) { context.warn(text); };
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
         context.warn(QStringLiteral("%1; the default settings are used").arg(started.error()));
     if (!line.language.isEmpty()) {

@@ -108,7 +108,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The device this configuration was updated through is offered again next time. Only a convenience:
     // a failure to keep it is told, and the update goes on; a damaged file is replaced, and that is told.
-    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws.Project_Dir);
+    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws, ws.Project_Dir);
     const Result<void> remembered =
         ethernet ? DeviceMemoryFile::rememberIpAddress(ws, address) : DeviceMemoryFile::rememberSerialPort(ws, port);
     if (!remembered)

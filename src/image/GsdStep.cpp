@@ -5,6 +5,7 @@
 #include "image/GsdBitmaps.h"
 #include "image/UProfibus_GSD.h"
 #include "lang/TextIndex.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include <QFile>
@@ -67,13 +68,13 @@ void restorePictures(const QList<PlannedPicture>& written) {
         if (!picture.existed)
             QFile::remove(picture.path);
         else if (picture.previous)
-            (void)saveFileWhole(picture.path, *picture.previous);
+            (void)saveNamedFile(picture.path, *picture.previous, AtLink::Refuse);
     }
 }
 
 // The GSD file, then the pictures: all of them or, as far as it lies in the step's hands, none. The
 // file comes first, so that a folder that takes nothing is reported with the file's name.
-Result<void> writeAll(const QString& path, const QList<PlannedPicture>& pictures) {
+Result<void> writeAll(const QString& path, AtLink atLink, const QList<PlannedPicture>& pictures) {
     const QFileInfo before(path);
     const bool existed = before.exists() || before.isSymLink();
     std::optional<QByteArray> previous;
@@ -81,16 +82,16 @@ Result<void> writeAll(const QString& path, const QList<PlannedPicture>& pictures
         if (const Result<QByteArray> earlier = readBoundedFile(path, ReadLimit::GsdFile); earlier)
             previous = *earlier;
     }
-    if (Result<void> saved = Write_GSD_File(path); !saved)
+    if (Result<void> saved = Write_GSD_File(path, atLink); !saved)
         return saved;
     QList<PlannedPicture> written;
     for (const PlannedPicture& picture : pictures) {
-        if (Result<void> saved = saveFileWhole(picture.path, picture.bytes); !saved) {
+        if (Result<void> saved = saveNamedFile(picture.path, picture.bytes, AtLink::Refuse); !saved) {
             restorePictures(written);
             if (!existed)
                 QFile::remove(path);
             else if (previous)
-                (void)saveFileWhole(path, *previous, AtLink::ReplaceTarget);
+                (void)saveNamedFile(path, *previous, atLink);
             return saved;
         }
         written.append(picture);
@@ -111,12 +112,12 @@ QString gsdReport(const Workspace& ws, const GsdSummary& summary) {
              counted(ws, summary.byteOut, TextIndex::GsdOutputByteOne, TextIndex::GsdOutputBytesMany));
 }
 
-Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QString()>& chooseFile,
+Result<GsdStepOutcome> runGsdStep(const Workspace& ws, AtLink atLink, const std::function<QString()>& chooseFile,
                                   const std::function<bool(const QString& question)>& confirmReplace,
                                   const std::function<bool(const QString& reason)>& confirmNoData) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return refusal(ws.text(TextIndex::NoParameters));
-    if (const Result<void> counts = readGsdByteCounts(ws.File_ParGen); !counts)
+    if (const Result<void> counts = readGsdByteCounts(ws, ws.File_ParGen); !counts)
         return counts.failure();
 
     GsdStepOutcome outcome;
@@ -150,7 +151,7 @@ Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QStri
         return outcome;
     }
 
-    if (const Result<void> written = writeAll(outcome.path, pictures); !written)
+    if (const Result<void> written = writeAll(outcome.path, atLink, pictures); !written)
         return written.failure();
     const Result<GsdSummary> checked = checkGsdFile(ws, outcome.path);
     if (!checked)

@@ -22,7 +22,7 @@ constexpr int ZeroGapLength = 324;
 using E = ParGenElement;
 
 Result<StoredParGen> loadParGen(const Workspace& ws) {
-    return StoredParGen::read(ws.File_ParGen);
+    return StoredParGen::read(ws, ws.File_ParGen);
 }
 
 // The element's value by the integer-text rule; a missing element or a text that is not a number

@@ -9,7 +9,7 @@ int Select_Type_832(const StoredParGen& stored) {
 }
 
 Result<int> Select_Type_832(const Workspace& ws) {
-    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, ws.File_ParGen);
     if (!stored)
         return stored.failure();
     return Select_Type_832(*stored);
@@ -31,7 +31,7 @@ Result<UpdatePath> updatePathOf(const Workspace& ws) {
 }
 
 Result<UpdatePath> buildUpdateImage(const Workspace& ws) {
-    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, ws.File_ParGen);
     if (!stored) {
         Bank_Length = 0;
         return stored.failure();

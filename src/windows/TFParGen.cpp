@@ -271,7 +271,7 @@ void TFParGen::Set_Lang() {
 void TFParGen::FormShow() {
     // A file that cannot be parsed is reported; the controls keep the values they held.
     Handlers::run(m_services.prompts, this, [this]() -> Result<void> {
-        const Result<General_Parameters> stored = Read_ParGen_File(m_ws.File_ParGen);
+        const Result<General_Parameters> stored = Read_ParGen_File(m_ws, m_ws.File_ParGen);
         if (!stored)
             return stored.failure();
         fill(*stored);

@@ -82,9 +82,8 @@ std::optional<qint64> workEntryProcess(const QString& entry) {
 // Removes what saves (DirHandle::saveFile) that a killed run made left in dir: only entries named as
 // their temporary files are, whose process is gone, and only regular files; links and anything else
 // stay.
-void removeStrayTemporaries(const DirHandle& dir) {
-    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+void removeTemporariesIn(const DirHandle& dir) {
+    for (const QString& name : dir.entryNames()) {
         const std::optional<qint64> pid = DirHandle::temporaryProcess(name);
         if (pid && !processRuns(*pid) && dir.kind(name) == DirHandle::Kind::File)
             (void)dir.removeTree(name);
@@ -221,12 +220,10 @@ QString workEntryName(const QString& kind) {
              QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
-QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
+QStringList leftoverNames(const DirHandle& projects, const QString& kind) {
     QStringList leftovers;
     const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
-    const QStringList names =
-        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    for (const QString& name : projects.entryNames()) {
         const std::optional<qint64> pid = workEntryProcess(name);
         if (name.startsWith(prefix) && pid && !processRuns(*pid))
             leftovers.append(name);
@@ -234,30 +231,34 @@ QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
     return leftovers;
 }
 
-void removeLeftovers(const QString& projectsDir) {
-    if (projectsDir.isEmpty())
-        return;
-    const Result<DirHandle> projects = DirHandle::open(projectsDir);
-    if (!projects)
-        return;
-    const QStringList names =
-        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+void removeLeftovers(const DirHandle& projects) {
+    const QStringList names = projects.entryNames();
+    const QLatin1StringView journal(".journal-");
+    const QLatin1StringView building(".building-");
     for (const QString& name : names) {
         const std::optional<qint64> pid = workEntryProcess(name);
-        if (pid && !processRuns(*pid))
-            (void)projects->removeTree(name);
+        if (!pid || processRuns(*pid) || name.startsWith(journal))
+            continue;
+        // What a journal that is still there staged waits for it to be completed.
+        if (name.startsWith(building) && names.contains(journal + name.mid(building.size())))
+            continue;
+        (void)projects.removeTree(name);
     }
+}
+
+void removeStrayTemporaries(const DirHandle& projects) {
+    removeTemporariesIn(projects);
     // A configuration's files are saved through temporary files beside them; a run killed while it
-    // saved leaves one there. Each directory is opened without following a link.
-    for (const QString& name : list(projectsDir)) {
-        const Result<DirHandle> dir = DirHandle::open(projects->pathOf(name));
+    // saved leaves one there. Each directory is opened beneath PROJECTS without following a link.
+    for (const QString& name : list(projects.path())) {
+        const Result<DirHandle> dir = projects.openDir(name);
         if (!dir)
             continue;
-        removeStrayTemporaries(*dir);
+        removeTemporariesIn(*dir);
         if (dir->kind(QStringLiteral("bin")) != DirHandle::Kind::Dir)
             continue;
-        if (const Result<DirHandle> bin = DirHandle::open(dir->pathOf(QStringLiteral("bin"))))
-            removeStrayTemporaries(*bin);
+        if (const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin")))
+            removeTemporariesIn(*bin);
     }
 }
 

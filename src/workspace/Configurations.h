@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DirHandle;
 struct Workspace;
 
 // Configurations: named directories directly inside PROJECTS, each with its bin subdirectory.
@@ -77,12 +78,17 @@ void open(Workspace& ws, const QString& name);
 QString workEntryName(const QString& kind);
 
 // The work entries of one kind in PROJECTS whose process is no longer running.
-QStringList leftoverNames(const QString& projectsDir, const QString& kind);
+QStringList leftoverNames(const DirHandle& projects, const QString& kind);
 
 // Removes the work entries of PROJECTS whose process is no longer running (links as links, never
-// followed), and the temporary files of saves of such a process inside each configuration and its
-// bin (DirHandle::temporaryProcess): nothing else, whatever its name. Both programs call it when they
-// start; failures are silent, the next start tries again.
-void removeLeftovers(const QString& projectsDir);
+// followed), but for journals, which only Journal::completeLeftovers completes, and the staging
+// directories of journals that are still there. Nothing else, whatever its name. Only the workspace's
+// writer calls it, holding its lock (WorkspaceLock); failures are silent, the next writer tries again.
+void removeLeftovers(const DirHandle& projects);
+
+// Removes the temporary files of saves of processes that are no longer running (DirHandle::
+// temporaryProcess) in PROJECTS, in each configuration and in its bin, and nothing else: regular files
+// only, named so. Called as removeLeftovers is.
+void removeStrayTemporaries(const DirHandle& projects);
 
 } // namespace Configurations

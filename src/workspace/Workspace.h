@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The state that every window shares, owned by the application and handed to the windows.
 // Member names are the configurator's own; directories are kept with "/" separators.
 struct Workspace {
@@ -20,6 +22,10 @@ struct Workspace {
 
     // How long a writer waits for another program that writes the workspace (WorkspaceLock), in ms.
     int writerWaitMs = 5000;
+    // Where a step tells of something it found on its way and left alone, which does not change its
+    // outcome (a journal that this program did not write): the command line prints it as a warning,
+    // the configurator shows it. Nowhere when not set.
+    std::function<void(const QString&)> warn;
 
     QString Main_Caption;
     QString SW_Code;

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "Processes.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
@@ -23,6 +24,9 @@ private slots:
     void directorySwappedForALinkMidway();
     void projectsThatIsALinkIsRefused_data();
     void projectsThatIsALinkIsRefused();
+    void plantedJournalNeverActs_data();
+    void plantedJournalNeverActs();
+    void ownJournalIsCompletedByTheNextWriterOnly();
 
 private:
     QString projects() const { return m_dir->path() + u"/PROJECTS"_s; }
@@ -116,8 +120,10 @@ void TestConfinedSteps::directorySwappedForALinkMidway() {
     DirHandle::beforeStep() = nullptr;
     QVERIFY(swapped);
     QCOMPARE(TestFiles::listing(outside()), before);
-    // Whatever the command said, nothing of the link's target became a configuration.
-    QVERIFY2(result.status == 0 || result.status == 3, qPrintable(result.err));
+    // Whatever the command said (a plan refuses the row whose configuration it cannot read), nothing of
+    // the link's target became a configuration.
+    QVERIFY2(result.status == 0 || result.status == 3 || (result.status == 1 && arguments.first() == u"plan"_s),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(projects() + u"/Beta"_s));
     QVERIFY(!QFileInfo(projects() + u"/Beta"_s).isSymLink());
 }
@@ -143,6 +149,85 @@ void TestConfinedSteps::projectsThatIsALinkIsRefused() {
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.endsWith(text(TextIndex::ProjectsIsLink).arg(projects()) + u"\n"_s), qPrintable(result.err));
     QCOMPARE(TestFiles::listing(elsewhere), before);
+}
+
+namespace {
+
+// The id of a process that has ended.
+QString goneProcess() {
+    QProcess ended;
+    startEndingProgram(ended);
+    ended.waitForStarted();
+    const QString pid = QString::number(ended.processId());
+    ended.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+void TestConfinedSteps::plantedJournalNeverActs_data() {
+    // What follows the journal's state; <out> the outside directory, <ws> PROJECTS.
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QByteArray>("lines");
+    for (const QByteArray& state : {QByteArray("staging"), QByteArray("commit")}) {
+        QTest::addRow("%s, absolute paths", state.constData())
+            << state
+            << QByteArray("<out>/precious\t<ws>/Alpha/ParGen.xml\n<ws>/Alpha/bin/bank.bin\t<out>/ParGen.xml\n"
+                          "<out>/bin\t<ws>/Alpha/bin\n");
+        QTest::addRow("%s, ways up", state.constData())
+            << state << QByteArray("../outside/precious\tAlpha/ParGen.xml\nP\t../outside/precious\n");
+        QTest::addRow("%s, an absolute entry", state.constData()) << state << QByteArray("P\t<out>/precious\n");
+        QTest::addRow("%s, another directory outside", state.constData())
+            << state << QByteArray("dir\t<out>\nD\t../ParGen.xml\n");
+    }
+}
+
+// A journal that a stick brings along, of a process that is gone, naming files outside the workspace:
+// readers change nothing at all, and a writer leaves it and everything it names as they are, says so
+// once, and does its own work.
+void TestConfinedSteps::plantedJournalNeverActs() {
+    QFETCH(QByteArray, state);
+    QFETCH(QByteArray, lines);
+    lines.replace("<out>", outside().toUtf8()).replace("<ws>", projects().toUtf8());
+    const QString journal = projects() + u"/.journal-"_s + goneProcess() + u"-planted"_s;
+    QVERIFY(TestFiles::write(journal, state + '\n' + lines));
+    const QStringList before = TestFiles::listing(m_dir->path());
+
+    for (const QStringList& reader :
+         {QStringList{u"list"_s}, QStringList{u"show"_s, u"Alpha"_s}, QStringList{u"check"_s, u"Alpha"_s}}) {
+        const CliRun read = m_cli->run(reader);
+        QCOMPARE(read.status, 0);
+        QCOMPARE(read.err, QString());
+        QCOMPARE(TestFiles::listing(m_dir->path()), before);
+    }
+    const CliRun written = m_cli->run({u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s});
+    QCOMPARE(written.status, 0);
+    QVERIFY2(written.err.startsWith(u"warning: "_s) && written.err.count(u'\n') == 1 &&
+                 written.err.contains(u"\""_s + journal + u"\""_s),
+             qPrintable(written.err));
+    QCOMPARE(TestFiles::listing(outside()), before.filter(u"/outside/"_s).replaceInStrings(u"/outside"_s, QString()));
+    QCOMPARE(TestFiles::read(journal), state + '\n' + lines);
+    QVERIFY(m_cli->run({u"show"_s, u"Alpha"_s}).out.contains(u"Profi_ID=10\n"_s));
+}
+
+// A journal of this program, of a run killed after its commit: the next reader leaves it, the next
+// writer completes it before its own change.
+void TestConfinedSteps::ownJournalIsCompletedByTheNextWriterOnly() {
+    const QString pid = goneProcess();
+    QVERIFY(
+        TestFiles::write(projects() + u"/.building-"_s + pid + u"-own/Alpha/ParGen.xml"_s,
+                         TestFiles::read(projects() + u"/Alpha/ParGen.xml"_s).replace("<Profi_ID>9", "<Profi_ID>77")));
+    QVERIFY(TestFiles::write(projects() + u"/.journal-"_s + pid + u"-own"_s, "commit\nP\tAlpha/ParGen.xml\n"));
+    const QStringList before = TestFiles::listing(m_dir->path());
+    QVERIFY(m_cli->run({u"show"_s, u"Alpha"_s}).out.contains(u"Profi_ID=9\n"_s));
+    QCOMPARE(TestFiles::listing(m_dir->path()), before);
+
+    const CliRun made = m_cli->run({u"new"_s, u"Beta"_s});
+    QCOMPARE(made.status, 0);
+    QCOMPARE(made.err, QString());
+    QVERIFY(m_cli->run({u"show"_s, u"Alpha"_s}).out.contains(u"Profi_ID=77\n"_s));
+    QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u".lock"_s, u"Alpha"_s, u"Beta"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestConfinedSteps)

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 // A plan changes the workspace and the GSD directory all or nothing: a failure while it writes (a
 // read-only directory, a full file system, no inodes left) leaves both byte for byte as they were; a
-// plan killed at any moment leaves them, after the next start, as they were or as the whole plan
+// plan killed at any moment leaves them, after the next writer, as they were or as the whole plan
 // makes them, and so does a copy or an import. A GSD file that is a link is replaced, never written
 // through.
 class TestPlanTransactions : public QObject {
@@ -88,6 +88,14 @@ bool copyTree(const QString& from, const QString& to) {
 
 CliRun runIn(const QString& workspace, const QStringList& arguments) {
     return runCliProgram(QStringList{u"--workspace"_s, workspace} + arguments);
+}
+
+// The next writer, which changes nothing of its own: a plan without rows. It puts in order what a
+// killed run left, as every writer does before it writes.
+CliRun nextWriter(const QString& workspace) {
+    if (!TestFiles::write(workspace + u"/tidy.csv"_s, "Name\n"))
+        return {};
+    return runIn(workspace, {u"plan"_s, workspace + u"/tidy.csv"_s});
 }
 
 QStringList planArguments(const QString& workspace) {
@@ -183,7 +191,7 @@ void TestPlanTransactions::fullFileSystemChangesNothing() {
     QVERIFY(QDir().mkpath(out + u"/ws"_s));
 
     // The workspace on a small file system of its own, shrunk to what it holds and a little more; the
-    // plan, then the next start; then what is there is copied out of the namespace.
+    // plan, then the next writer; then what is there is copied out of the namespace.
     const QString script = uR"sh(mount -t tmpfs -o size=64m,nr_inodes=200000 tmpfs "$1" || exit 99
 cp -a "$2/." "$1/" || exit 99
 used=$(df -k --output=used "$1" | tail -n 1); inodes=$(df --output=iused "$1" | tail -n 1)
@@ -191,7 +199,8 @@ mount -o "remount,size=$((used + $5))k,nr_inodes=$((inodes + $6))" "$1" || exit 
 "$4" --workspace "$1" plan "$1/plan.csv" --gsd "$1/gsd" >"$3/out" 2>"$3/err"
 echo $? >"$3/status"
 mkdir -p "$3/plan" && cp -a "$1/." "$3/plan/"
-"$4" --workspace "$1" list >/dev/null 2>>"$3/err"
+printf 'Name\n' >"$1/tidy.csv"
+"$4" --workspace "$1" plan "$1/tidy.csv" >/dev/null 2>&1
 cp -a "$1/." "$3/ws/")sh"_s;
     const std::optional<QString> failed =
         runInMountNamespace(script, {mounted, original, out, QStringLiteral(FABRICATOR_CLI),
@@ -262,8 +271,11 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
         killedMidway += wasRunning ? 1 : 0;
-        // The next start completes or rolls back what the killed run left.
+        // The next writer completes or rolls back what the killed run left; a reader changes nothing.
+        const QStringList left = state(workspace);
         QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
+        QCOMPARE(state(workspace), left);
+        QCOMPARE(nextWriter(workspace).status, 0);
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,
@@ -309,8 +321,8 @@ void TestPlanTransactions::copiesAndImportsKilledAnywhereAreAllOrNothing() {
         QVERIFY(copyTree(original, workspace));
         // From the start of the program to just after the end of a whole run.
         killedMidway += killAfter(argumentsIn(workspace), runMs * moment / 18) ? 1 : 0;
-        // The next start removes what the killed run left.
-        QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
+        // The next writer removes what the killed run left.
+        QCOMPARE(nextWriter(workspace).status, 0);
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,

@@ -1,4 +1,5 @@
 #include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include "Processes.h"
@@ -240,10 +241,16 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(TestFiles::write(projects + u".building-"_s + alive + u"-c/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".trash-"_s + own + u"-d/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".other/file"_s, "x"));
+    // A journal that is still there keeps what it staged; journals are the journal's own to complete.
+    QVERIFY(TestFiles::write(projects + u".journal-"_s + gone + u"-e"_s, "commit\n"));
+    QVERIFY(TestFiles::write(projects + u".building-"_s + gone + u"-e/Plant/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/ParGen.xml"_s, "x"));
     // What saves of a configuration's files leave when they are killed, and names like theirs that
     // are not theirs.
     QVERIFY(TestFiles::write(projects + u"Plant/.ParGen.xml."_s + gone + u"-1f2e.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.saving-"_s + gone + u"-9ab.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".saving-"_s + gone + u"-7.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.saving-"_s + alive + u"-9ab.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/bin/.bank.bin."_s + gone + u"-a0.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/.Device.xml."_s + alive + u"-3c.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/notes."_s + gone + u"-1.part"_s, "x"));
@@ -254,7 +261,10 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(QFile::link(outside + u"/kept"_s, projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s));
 #endif
 
-    Configurations::removeLeftovers(m_projects);
+    const Result<DirHandle> handle = DirHandle::open(m_projects);
+    QVERIFY(handle);
+    Configurations::removeLeftovers(*handle);
+    Configurations::removeStrayTemporaries(*handle);
     running.kill();
     running.waitForFinished();
 
@@ -262,6 +272,11 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
                             projects + u".building-"_s + alive + u"-c/ParGen.xml"_s,
                             projects + u".trash-"_s + own + u"-d"_s,
                             projects + u".trash-"_s + own + u"-d/ParGen.xml"_s,
+                            projects + u".journal-"_s + gone + u"-e"_s,
+                            projects + u".building-"_s + gone + u"-e"_s,
+                            projects + u".building-"_s + gone + u"-e/Plant"_s,
+                            projects + u".building-"_s + gone + u"-e/Plant/ParGen.xml"_s,
+                            projects + u"Plant/.saving-"_s + alive + u"-9ab.part"_s,
                             projects + u".other"_s,
                             projects + u".other/file"_s,
                             projects + u"Plant"_s,
