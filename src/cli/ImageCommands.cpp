@@ -4,6 +4,7 @@
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,10 @@ int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
 
+    // Read, built and written by one writer, so that the image is that of the parameters that stay.
+    const WorkspaceLock writer(context.ws);
+    if (!writer.taken())
+        return context.fail(writer.taken().failure());
     if (const Result<void> built = Build_Bank_Image(context.ws); !built)
         return context.fail(built.failure());
     if (const Result<void> written = Write_Bank_File(context.ws); !written)

@@ -12,8 +12,11 @@
 #include "update/UpdateRun.h"
 #include "update/UpdateWorkflow.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -59,7 +62,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The generation decides which updater and which option apply; ParGen.xml is read once, for the
     // image and the updater. Both are checked before the image is written, so that a refused call
-    // changes nothing.
+    // changes nothing. Read, built and written by one writer: the image is that of the parameters as
+    // another program may just have changed them, never of those before.
+    auto writer = std::make_unique<WorkspaceLock>(ws);
+    if (!writer->taken())
+        return context.fail(writer->taken().failure());
     const Result<UpdatePath> path = buildUpdateImage(ws);
     if (!path)
         return context.fail(path.failure());
@@ -81,6 +88,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     // As Update Device: the image written, then the updater that fits the hardware generation.
     if (const Result<void> written = Write_Bank_File(ws); !written)
         return context.fail(written.failure());
+    writer.reset();
     const UpdaterCommand command =
         ethernet ? ethernetUpdaterCommand(ws, address, *options) : serialUpdaterCommand(ws, port, *options);
 

@@ -3,6 +3,7 @@
 #include "image/USaveBincc.h"
 #include "params/StoredParGen.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 int Select_Type_832(const StoredParGen& stored) {
     return stored.intOr(ParGenElement::Device_Type, 0);
@@ -42,6 +43,10 @@ Result<UpdatePath> buildUpdateImage(const Workspace& ws) {
 }
 
 Result<UpdatePath> prepareUpdate(const Workspace& ws) {
+    // Read, built and written by one writer, so that the image is that of the parameters that stay.
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
     Result<UpdatePath> path = buildUpdateImage(ws);
     if (!path)
         return path;

@@ -143,11 +143,13 @@ QString writeNewEntry(int dirFd, const QByteArray& entry, const QByteArray& byte
     return problem;
 }
 
-// Why the entry reached as relative could not be opened: a link is said as such.
+// Why an entry could not be opened without following a link: a link is said as such (opened as a
+// directory, a link gives "not a directory").
 QString openReason(int error, bool linkAtName) {
+    if (linkAtName && (error == ELOOP || error == ENOTDIR))
+        return QStringLiteral("it is a symbolic link");
     if (error == ELOOP)
-        return linkAtName ? QStringLiteral("it is a symbolic link")
-                          : QStringLiteral("a directory on the way to it is a symbolic link");
+        return QStringLiteral("a directory on the way to it is a symbolic link");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -327,14 +329,18 @@ Result<DirHandle> DirHandle::openProjects(const Workspace& ws) {
 Result<DirHandle> DirHandle::open(const QString& path) {
 #ifdef Q_OS_WIN
     if (QFileInfo(path).isSymLink() || QFileInfo(path).isJunction())
-        return cannot("open", path, QStringLiteral("it is a link"));
+        return cannot("open", path, QStringLiteral("it is a symbolic link"));
     if (!QFileInfo(path).isDir())
         return cannot("open", path, QStringLiteral("it is not a directory"));
     return DirHandle(0, path);
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return cannot("open", path, openReason(errno, true));
+    if (fd < 0) {
+        const int error = errno;
+        struct stat entry {};
+        const bool link = ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
+        return cannot("open", path, openReason(error, link));
+    }
     return DirHandle(fd, path);
 #endif
 }
@@ -351,7 +357,7 @@ Result<DirHandle> DirHandle::openDir(const QString& relative) const {
     const int fd = openBeneath(m_fd, QFile::encodeName(relative), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         const int error = errno;
-        return cannot("open", path, openReason(error, error == ELOOP && kind(relative) == Kind::Link));
+        return cannot("open", path, openReason(error, kind(relative) == Kind::Link));
     }
     return DirHandle(fd, path);
 #endif
@@ -456,7 +462,7 @@ Result<QByteArray> DirHandle::readFile(const QString& name, qint64 limit) const 
     const int fd = openBeneath(m_fd, QFile::encodeName(name), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        return cannot("read", path, openReason(error, error == ELOOP && kind(name) == Kind::Link));
+        return cannot("read", path, openReason(error, kind(name) == Kind::Link));
     }
     Result<QByteArray> bytes = readBoundedDescriptor(fd, path, limit);
     ::close(fd);
@@ -611,7 +617,7 @@ Result<std::unique_ptr<QFile>> DirHandle::openFile(const QString& name, Access a
     }
     if (fd < 0) {
         const int error = errno;
-        return cannot(what, path, openReason(error, error == ELOOP && kind(name) == Kind::Link));
+        return cannot(what, path, openReason(error, kind(name) == Kind::Link));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -769,17 +775,41 @@ Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const Q
 
 Result<std::optional<QByteArray>> readWorkspaceFile(const Workspace& ws, const QString& path, qint64 limit) {
     using Read = Result<std::optional<QByteArray>>;
-    const Result<WorkspacePlace> place = workspacePlaceOf(ws, path);
-    if (!place) {
-        // Neither the file nor a directory on its way: there is nothing to read.
-        const QFileInfo there(path);
-        if (place.failure().kind == Failure::Kind::Io && !there.exists() && !there.isSymLink())
+    const QString prefix = ws.Projects_Dir + QLatin1Char('/');
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    std::optional<DirHandle> dir;
+    if (!ws.Projects_Dir.isEmpty() && path.startsWith(prefix) && slash >= prefix.size()) {
+        // The configuration's directory must be there: one that is gone, or swapped meanwhile, is no
+        // configuration whose file is missing. Below it, a directory that is not there holds nothing.
+        const QStringList parts = path.mid(prefix.size(), slash - prefix.size()).split(QLatin1Char('/'));
+        Result<DirHandle> projects = DirHandle::openProjects(ws);
+        if (!projects)
+            return projects.failure();
+        Result<DirHandle> configuration = projects->openDir(parts.first());
+        if (!configuration)
+            return configuration.failure();
+        const QString below = parts.mid(1).join(QLatin1Char('/'));
+        if (!below.isEmpty() && configuration->kind(below) == DirHandle::Kind::Missing)
             return Read(std::optional<QByteArray>());
-        return place.failure();
+        Result<DirHandle> opened = below.isEmpty() ? std::move(configuration) : configuration->openDir(below);
+        if (!opened)
+            return opened.failure();
+        dir.emplace(std::move(opened).value());
+    } else {
+        Result<WorkspacePlace> place = workspacePlaceOf(ws, path);
+        if (!place) {
+            const QFileInfo there(path);
+            if (place.failure().kind == Failure::Kind::Io && !there.exists() && !there.isSymLink())
+                return Read(std::optional<QByteArray>());
+            return place.failure();
+        }
+        WorkspacePlace found = std::move(place).value();
+        dir.emplace(std::move(found.dir));
     }
-    if (place->dir.kind(place->name) == DirHandle::Kind::Missing)
+    const QString name = path.mid(slash + 1);
+    if (dir->kind(name) == DirHandle::Kind::Missing)
         return Read(std::optional<QByteArray>());
-    Result<QByteArray> bytes = place->dir.readFile(place->name, limit);
+    Result<QByteArray> bytes = dir->readFile(name, limit);
     if (!bytes)
         return bytes.failure();
     return Read(std::optional<QByteArray>(std::move(bytes).value()));

@@ -45,6 +45,7 @@ private slots:
     void cleanup();
     void firstStartInEmptyDirectory();
     void startLeavesJournalsToTheNextWriter();
+    void lockThatIsNoFileHoldsNothing();
     void reopensRememberedConfiguration();
     void forgetsNothingWhenConfigurationIsGone();
     void longNameStaysInsideItsFrame_data();
@@ -136,6 +137,27 @@ void TestMainWindow::startLeavesJournalsToTheNextWriter() {
              qPrintable(m_f.prompts.notes.first()));
     QCOMPARE(TestFiles::read(planted), "staging\n" + outside.toUtf8() + "/precious\tx\n");
     QCOMPARE(TestFiles::read(outside + QStringLiteral("/precious")), QByteArray("precious"));
+}
+
+// A FIFO in place of the workspace's lock file: the configurator starts and shows its window, and a
+// step that writes is refused at once.
+void TestMainWindow::lockThatIsNoFileHoldsNothing() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are Linux's");
+#else
+    const QString lock = m_f.root->filePath(QStringLiteral("PROJECTS/.lock"));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS"))));
+    QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+    QElapsedTimer timer;
+    timer.start();
+    start();
+    const Result<void> made = Configurations::create(m_f.ws, QStringLiteral("Beta"));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!made);
+    QCOMPARE(made.failure().kind, Failure::Kind::Io);
+    QVERIFY2(made.error().contains(lock), qPrintable(made.error()));
+    QVERIFY(!QFileInfo::exists(m_f.root->filePath(QStringLiteral("PROJECTS/Beta"))));
+#endif
 }
 
 void TestMainWindow::reopensRememberedConfiguration() {
