@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -340,6 +342,14 @@ Read check(const DirHandle& projects, const QString& name) {
     return read;
 }
 
+// The journals of this process that it could not complete itself: the next writer, this process's
+// too, completes them as it does a journal of a process that is gone.
+QMutex leftMutex;
+QSet<QString>& leftByThisProcess() {
+    static QSet<QString> journals;
+    return journals;
+}
+
 } // namespace
 
 struct Journal::Staging {
@@ -458,8 +468,11 @@ Result<void> Journal::commit(QList<bool>* inPlace) {
     }
     const Result<void> done = putAllInPlace(**file, places, inPlace);
     (*file)->close();
-    if (!done)
+    if (!done) {
+        const QMutexLocker locker(&leftMutex);
+        leftByThisProcess().insert(path());
         return done;
+    }
     removeStaging(places, stagingName);
     (void)m_projects->removeTree(m_name);
     return succeeded();
@@ -482,7 +495,15 @@ void Journal::abandon() {
 }
 
 void Journal::completeLeftovers(const DirHandle& projects, const std::function<void(const QString&)>& warn) {
-    for (const QString& name : Configurations::leftoverNames(projects, QStringLiteral("journal"))) {
+    QStringList names = Configurations::leftoverNames(projects, QStringLiteral("journal"));
+    {
+        const QMutexLocker locker(&leftMutex);
+        for (const QString& name : projects.entryNames()) {
+            if (leftByThisProcess().contains(projects.pathOf(name)))
+                names.append(name);
+        }
+    }
+    for (const QString& name : std::as_const(names)) {
         const Read read = check(projects, name);
         if (!read.reading) {
             if (warn)
@@ -507,5 +528,7 @@ void Journal::completeLeftovers(const DirHandle& projects, const std::function<v
         removeStaging(places, stagingName);
         // The journal goes last, once nothing of its change is left to do.
         (void)projects.removeTree(name);
+        const QMutexLocker locker(&leftMutex);
+        leftByThisProcess().remove(projects.pathOf(name));
     }
 }

@@ -63,7 +63,8 @@ public:
     // The journal's file, for messages.
     QString path() const;
 
-    // Completes or rolls back the journals of PROJECTS whose process is gone. Only the workspace's
+    // Completes or rolls back the journals of PROJECTS whose process is gone, and those of this process
+    // that a commit could not complete. Only the workspace's
     // writer calls it, holding its lock (WorkspaceLock). A journal that names anything but entries of
     // its own is left untouched and never acted on: warn hears of it once, with a text that names its
     // file. Other failures are silent; the next writer tries again.

@@ -26,6 +26,7 @@ private slots:
     void init();
 
     void readOnlyGsdDirectoryChangesNothing();
+    void nameTheFileSystemRefusesChangesNothing();
     void fullFileSystemChangesNothing_data();
     void fullFileSystemChangesNothing();
     void gsdLinksAreReplacedNotFollowed();
@@ -168,6 +169,41 @@ void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
     QVERIFY2(result.err.endsWith(u"0\n"_s), qPrintable(result.err));
     QVERIFY(TestFiles::write(workspace + u"/gsd/Gw0.gsd"_s, "earlier GSD")); // the mount hid it
     QCOMPARE(state(workspace), before);
+}
+
+// A workspace on a FAT file system (a stick), which refuses names that the name rule lets through
+// (this FAT's names are of one code page): the row with such a name fails the plan before anything is
+// in place, the plan says that no row was applied, and nothing changes, neither then nor at the next
+// command. A file system image mounted through FUSE (fusefat), in a mount namespace of its own.
+void TestPlanTransactions::nameTheFileSystemRefusesChangesNothing() {
+    const QString out = path(u"out"_s);
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(TestFiles::write(out + u"/plan.csv"_s,
+                             QStringLiteral("Name,Profi_ID\nok1,3\n\u00dcn\u00efcode,4\nok2,5\n").toUtf8()));
+    const QString script =
+        uR"sh(command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null && [ -c /dev/fuse ] || exit 99
+truncate -s 32M "$2/fat.img" && mkfs.vfat "$2/fat.img" >/dev/null || exit 99
+fusefat -o rw+ "$2/fat.img" "$1" 2>/dev/null || exit 99
+trap 'fusermount -u "$1"' EXIT
+mkdir "$1/gsd" && echo "earlier GSD" >"$1/gsd/ok1.gsd" || exit 98
+"$3" --workspace "$1" new Kept >/dev/null || exit 98
+mkdir -p "$2/before" && cp -a "$1/." "$2/before/"
+"$3" --workspace "$1" plan "$2/plan.csv" --gsd "$1/gsd" >"$2/out" 2>"$2/err"
+echo $? >"$2/status"
+"$3" --workspace "$1" list >"$2/list" 2>>"$2/err"
+mkdir -p "$2/after" && cp -a "$1/." "$2/after/")sh"_s;
+    const QString mounted = path(u"fat"_s);
+    QVERIFY(QDir().mkpath(mounted));
+    const std::optional<QString> failed = runInMountNamespace(script, {mounted, out, QStringLiteral(FABRICATOR_CLI)});
+    if (!failed)
+        QSKIP("a FAT file system needs root, a mount namespace, FUSE, mkfs.vfat and fusefat");
+    QVERIFY2(failed->isEmpty(), qPrintable(*failed));
+    const QString err = QString::fromUtf8(TestFiles::read(out + u"/err"_s));
+    QCOMPARE(TestFiles::read(out + u"/status"_s), QByteArray("3\n"));
+    QCOMPARE(TestFiles::read(out + u"/out"_s), QByteArray());
+    QVERIFY2(err.startsWith(u"row 3: "_s) && err.endsWith(u"0\n"_s), qPrintable(err));
+    QCOMPARE(TestFiles::read(out + u"/list"_s), QByteArray("Kept\n"));
+    QCOMPARE(TestFiles::listing(out + u"/after"_s), TestFiles::listing(out + u"/before"_s));
 }
 
 void TestPlanTransactions::fullFileSystemChangesNothing_data() {
