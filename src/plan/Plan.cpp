@@ -112,6 +112,12 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
     Workspace rowWs = ws;
     Configurations::open(rowWs, row.name);
     row.isNew = !QFileInfo::exists(rowWs.Project_Dir) && !QFileInfo(rowWs.Project_Dir).isSymLink();
+    // A new configuration's name follows the New dialog's rule in full, so that the workspace moves
+    // to any system whole.
+    if (const std::optional<int> refused = row.isNew ? Configurations::portableNameRefusal(row.name) : std::nullopt) {
+        row.failure = ws.text(*refused);
+        return;
+    }
     General_Parameters parameters;
     if (!row.isNew) {
         // Something of that name that is no configuration (a file, a link) is never written through.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -34,6 +36,29 @@ constexpr int NameExists = 31;
 constexpr int NameEmpty = 32;
 constexpr int NameHidden = 1208;
 constexpr int NameTooLong = 1209;
+constexpr int NameWindowsReserved = 1216;
+constexpr int NameWindowsCharacter = 1217;
+constexpr int NameTrailingDotOrBlank = 1218;
+constexpr int NameDirectionControl = 1219;
+
+// Whether the name, up to its first dot and without the blanks and dots Windows drops, is one of the
+// devices Windows reserves in every directory.
+bool isReservedDeviceName(const QString& name) {
+    QString base = name.section(QLatin1Char('.'), 0, 0);
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    base = base.toUpper();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (base == QLatin1String(device))
+            return true;
+    }
+    if (base.size() != 4 || (!base.startsWith(QLatin1String("COM")) && !base.startsWith(QLatin1String("LPT"))))
+        return false;
+    // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits one to three.
+    const QChar last = base.at(3);
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QChar(0x00B9) || last == QChar(0x00B2) ||
+           last == QChar(0x00B3);
+}
 
 QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
@@ -99,6 +124,22 @@ std::optional<int> nameRuleRefusal(const QString& name) {
         return NameHidden;
     if (name.toUtf8().size() > MaxNameBytes)
         return NameTooLong;
+#ifdef Q_OS_WIN
+    return portableNameRefusal(name);
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<int> portableNameRefusal(const QString& name) {
+    if (isReservedDeviceName(name))
+        return NameWindowsReserved;
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return QStringView(u"<>:\"|?*").contains(c); }))
+        return NameWindowsCharacter;
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return NameTrailingDotOrBlank;
+    if (std::any_of(name.cbegin(), name.cend(), isTextDirectionControl))
+        return NameDirectionControl;
     return std::nullopt;
 }
 
@@ -115,6 +156,8 @@ std::optional<int> newNameRefusal(const QString& projectsDir, const QString& nam
         return refused;
     if (!isSafeName(name))
         return NameNotValid;
+    if (const std::optional<int> refused = portableNameRefusal(name))
+        return refused;
     if (QFileInfo(projectsDir + QLatin1Char('/') + name).isDir())
         return NameExists;
     return std::nullopt;

@@ -25,17 +25,26 @@ bool isSafeName(const QString& name);
 
 // The text of the table for the rules that a plain file name (base/FileNames.h) breaks with a text of
 // its own: 1208 when it begins with "." (such entries are hidden, and the system keeps its own there),
-// 1209 when it is longer than MaxNameBytes in UTF-8; nothing otherwise.
+// 1209 when it is longer than MaxNameBytes in UTF-8; on Windows also the text of portableNameRefusal,
+// since Windows holds no such name or takes it for another ("Dot." is "Dot"); nothing otherwise.
 std::optional<int> nameRuleRefusal(const QString& name);
 
+// The text of the table for a name that a workspace cannot carry to every system it is used on, or
+// that would be shown as another: 1216 for a name that Windows reserves for a device (CON, PRN, AUX,
+// NUL, COM0 to COM9, LPT0 to LPT9, with or without an extension, in any case), 1217 for one of the
+// characters < > : " | ? *, 1218 for a name that ends in a dot or a blank, 1219 for a character that
+// changes the direction of the text (U+202A to U+202E, U+2066 to U+2069, and the marks U+200E, U+200F,
+// U+061C); nothing otherwise. New names keep it on every system, so that a workspace made on Linux
+// moves to Windows whole.
+std::optional<int> portableNameRefusal(const QString& name);
+
 // The text of the table that refuses name for a new configuration in projectsDir: 32 when it is empty,
-// the text of nameRuleRefusal, 30 when it is not safe otherwise, 31 when the directory exists; nothing
-// when the name may be used.
+// the text of nameRuleRefusal, 30 when it is not safe otherwise, the text of portableNameRefusal, 31
+// when the directory exists; nothing when the name may be used.
 std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name);
 
 // Creates the configuration directory and its bin subdirectory. Returns the text of the table that
-// refuses the name: 32 when it is empty, the text of nameRuleRefusal, 31 when the directory exists, 30
-// when the name is not safe otherwise or the directory cannot be created; nothing when the
+// refuses the name (newNameRefusal), or 30 when the directory cannot be created; nothing when the
 // configuration was created. A bin that cannot be created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
 // The same in the workspace's PROJECTS, as its writer (WorkspaceLock): refused with the text of the
