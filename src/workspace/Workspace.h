@@ -13,6 +13,9 @@ struct Workspace {
     QString Master_Dir;
     QString Projects_Dir;
     QString Language_Dir;
+    // Where the programs keep the languages they ship with (shippedLanguagesDir): a language that
+    // LANGUAGE lacks is read from there. Empty when there is no such place.
+    QString Shipped_Language_Dir;
 
     // The open configuration: one is open exactly when Project_Dir is not empty. Project_Name may
     // hold a remembered name while none is open.
