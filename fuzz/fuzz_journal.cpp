@@ -19,7 +19,7 @@ const QString Own = QStringLiteral("-fuzz");
 // What the killed run left, in a scratch directory of its own: a changed and a new configuration
 // staged, a GSD file staged beside an older one, and someone else's directory next to them.
 QString prepare() {
-    const QString root = FuzzSupport::scratchDir() + QStringLiteral("/run");
+    QString root = FuzzSupport::scratchDir() + QStringLiteral("/run");
     QDir(root).removeRecursively();
     const QString staging = QStringLiteral("/.building-") + Gone + Own;
     FuzzSupport::writeFile(root + QStringLiteral("/PROJECTS/Plant/ParGen.xml"), "old parameters");

@@ -460,7 +460,7 @@ Result<void> TFParGen::Btn_OKClick() {
         // Another program changed the parameters since the dialog showed them: replaced only when the
         // user says so; otherwise the dialog shows them as they are now.
         if (!m_services.prompts->question(this, m_ws.text(TextIndex::ParGenChangedMeanwhile), Prompts::Default::No)) {
-            const Result<void> loaded = loadFromFile();
+            Result<void> loaded = loadFromFile();
             Is_Change = false;
             showWarnings();
             return loaded;

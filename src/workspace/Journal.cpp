@@ -466,7 +466,7 @@ Result<void> Journal::commit(QList<bool>* inPlace) {
         places[1].root = m_other;
         places[1].staging = std::move(m_staging->other);
     }
-    const Result<void> done = putAllInPlace(**file, places, inPlace);
+    Result<void> done = putAllInPlace(**file, places, inPlace);
     (*file)->close();
     if (!done) {
         const QMutexLocker locker(&leftMutex);

@@ -96,7 +96,7 @@ Result<Handle> openLockFile(const DirHandle& projects) {
     // in its place is refused at once.
     const Result<std::unique_ptr<QFile>> file = projects.openFile(WorkspaceLock::FileName, DirHandle::Access::Lock);
     if (!file) {
-        const QString text = file.error();
+        const QString& text = file.error();
         const qsizetype colon = text.lastIndexOf(QLatin1String(": "));
         return lockFileFailure(projects.pathOf(WorkspaceLock::FileName), colon < 0 ? text : text.mid(colon + 2));
     }

@@ -129,7 +129,7 @@ CliRun TestConfinedSteps::runSwapping(QStringList arguments, const QString& entr
             return;
         swapped = QDir().rename(reached, m_dir->path() + u"/moved"_s) && QFile::link(outside(), reached);
     };
-    const CliRun result = m_cli->run(arguments);
+    CliRun result = m_cli->run(arguments);
     DirHandle::beforeStep() = nullptr;
     return result;
 }
@@ -335,7 +335,7 @@ QString goneProcess() {
     QProcess ended;
     startEndingProgram(ended);
     ended.waitForStarted();
-    const QString pid = QString::number(ended.processId());
+    QString pid = QString::number(ended.processId());
     ended.waitForFinished();
     return pid;
 }
