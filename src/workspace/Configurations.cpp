@@ -73,6 +73,8 @@ bool processRuns(qint64 pid) {
     if (pid == QCoreApplication::applicationPid())
         return true;
 #ifdef Q_OS_WIN
+    if (pid > qint64(MAXDWORD))
+        return false;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     if (!process)
         return GetLastError() == ERROR_ACCESS_DENIED;
@@ -125,19 +127,25 @@ std::optional<int> nameRuleRefusal(const QString& name) {
     if (name.toUtf8().size() > MaxNameBytes)
         return NameTooLong;
 #ifdef Q_OS_WIN
-    return portableNameRefusal(name);
+    return windowsNameRefusal(name);
 #else
     return std::nullopt;
 #endif
 }
 
-std::optional<int> portableNameRefusal(const QString& name) {
+std::optional<int> windowsNameRefusal(const QString& name) {
     if (isReservedDeviceName(name))
         return NameWindowsReserved;
     if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return QStringView(u"<>:\"|?*").contains(c); }))
         return NameWindowsCharacter;
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
         return NameTrailingDotOrBlank;
+    return std::nullopt;
+}
+
+std::optional<int> portableNameRefusal(const QString& name) {
+    if (const std::optional<int> refused = windowsNameRefusal(name))
+        return refused;
     if (std::any_of(name.cbegin(), name.cend(), isTextDirectionControl))
         return NameDirectionControl;
     return std::nullopt;

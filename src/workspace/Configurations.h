@@ -25,17 +25,20 @@ bool isSafeName(const QString& name);
 
 // The text of the table for the rules that a plain file name (base/FileNames.h) breaks with a text of
 // its own: 1208 when it begins with "." (such entries are hidden, and the system keeps its own there),
-// 1209 when it is longer than MaxNameBytes in UTF-8; on Windows also the text of portableNameRefusal,
+// 1209 when it is longer than MaxNameBytes in UTF-8; on Windows also the text of windowsNameRefusal,
 // since Windows holds no such name or takes it for another ("Dot." is "Dot"); nothing otherwise.
 std::optional<int> nameRuleRefusal(const QString& name);
 
+// The text of the table for a name that Windows cannot hold or takes for another: 1216 for a name that
+// Windows reserves for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, with or without an
+// extension, in any case), 1217 for one of the characters < > : " | ? *, 1218 for a name that ends in a
+// dot or a blank; nothing otherwise.
+std::optional<int> windowsNameRefusal(const QString& name);
+
 // The text of the table for a name that a workspace cannot carry to every system it is used on, or
-// that would be shown as another: 1216 for a name that Windows reserves for a device (CON, PRN, AUX,
-// NUL, COM0 to COM9, LPT0 to LPT9, with or without an extension, in any case), 1217 for one of the
-// characters < > : " | ? *, 1218 for a name that ends in a dot or a blank, 1219 for a character that
-// changes the direction of the text (U+202A to U+202E, U+2066 to U+2069, and the marks U+200E, U+200F,
-// U+061C); nothing otherwise. New names keep it on every system, so that a workspace made on Linux
-// moves to Windows whole.
+// that would be shown as another: the text of windowsNameRefusal, or 1219 for a character that
+// changes the direction of the text (base/FileNames.h, isTextDirectionControl); nothing otherwise.
+// New names keep it on every system, so that a workspace made on Linux moves to Windows whole.
 std::optional<int> portableNameRefusal(const QString& name);
 
 // The text of the table that refuses name for a new configuration in projectsDir: 32 when it is empty,

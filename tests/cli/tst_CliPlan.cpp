@@ -348,6 +348,9 @@ void TestCliPlan::afterItsMarkEveryRowIsTriedAndTold() {
 // A name as long as a configuration's may be, but for room for ".gsd": the plan stages nothing under a
 // longer name, so it writes the GSD file as gsd alone does.
 void TestCliPlan::longestNamesWorkWithGsd() {
+#ifdef Q_OS_WIN
+    QSKIP("a path is at most 260 characters long there");
+#endif
     const QString name = QString(Configurations::MaxNameBytes - 4, QLatin1Char('n'));
     const QString plan = writePlan("Name,Profi_NB_IN\n" + name.toUtf8() + ",4\n");
     const CliRun result = run(args({Plan, plan, QStringLiteral("--gsd"), path("gsd")}));
