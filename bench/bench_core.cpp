@@ -4,6 +4,7 @@
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "seams/Clock.h"
 #include "seams/Prompts.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Settings.h"
@@ -116,8 +117,12 @@ BENCHMARK(BM_InitLanguage_Deutsch);
 
 void BM_ChangeLanguage(benchmark::State& state) {
     MessageBoxPrompts prompts;
+    SystemClock clock;
+    Services services;
+    services.prompts = &prompts;
+    services.clock = &clock;
     Workspace ws;
-    TFVedivuvadazFirmWare mainWindow(ws, Services{&prompts, nullptr, nullptr}, germanAppDir());
+    TFVedivuvadazFirmWare mainWindow(ws, services, germanAppDir());
     mainWindow.createDialogs();
     for (auto _ : state)
         mainWindow.Change_Language();

@@ -145,9 +145,10 @@ void TFVedivuvadazFirmWare::layoutControls() {
     Handlers::connect(LL_Update, &ClickableLabel::clicked, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::LL_UpdateLinkClick);
 
-    Timer_Update = Look::named<QTimer>(this, "Timer_Update");
+    Timer_Update = m_services.clock->createTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(VersionCheckFirstTickMs);
-    Handlers::connect(Timer_Update, &QTimer::timeout, this, m_services.prompts,
+    Handlers::connect(Timer_Update, &ClockTimer::timeout, this, m_services.prompts,
                       &TFVedivuvadazFirmWare::Timer_UpdateTimer);
 
     for (QPushButton* button :
