@@ -14,14 +14,13 @@ namespace {
 
 // A process id that no process can have, so that its work entries are always leftovers.
 const QString Gone = QStringLiteral("99999999999");
-const QString Own = QStringLiteral("-fuzz");
 
 // What the killed run left, in a scratch directory of its own: a changed and a new configuration
 // staged, a GSD file staged beside an older one, and someone else's directory next to them.
-QString prepare() {
+QString prepare(const QString& own) {
     QString root = FuzzSupport::scratchDir() + QStringLiteral("/run");
     QDir(root).removeRecursively();
-    const QString staging = QStringLiteral("/.building-") + Gone + Own;
+    const QString staging = QStringLiteral("/.building-") + Gone + own;
     FuzzSupport::writeFile(root + QStringLiteral("/PROJECTS/Plant/ParGen.xml"), "old parameters");
     FuzzSupport::writeFile(root + QStringLiteral("/PROJECTS/Plant/bin/bank.bin"), "old image");
     FuzzSupport::writeFile(root + QStringLiteral("/PROJECTS") + staging + QStringLiteral("/Plant/ParGen.xml"), "new");
@@ -45,12 +44,15 @@ QStringList elsewhere(const QString& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString root = prepare();
+    // A journal of its own name for each input: a process tells of a journal once.
+    static int inputs = 0;
+    const QString own = QStringLiteral("-fuzz") + QString::number(++inputs);
+    const QString root = prepare(own);
     const QByteArray bytes = FuzzSupport::bytes(data, size)
                                  .replace("@WS@", QFile::encodeName(root + QStringLiteral("/PROJECTS")))
                                  .replace("@GSD@", QFile::encodeName(root + QStringLiteral("/gsd")))
                                  .replace("@OUT@", QFile::encodeName(root + QStringLiteral("/outside")));
-    const QString journal = root + QStringLiteral("/PROJECTS/.journal-") + Gone + Own;
+    const QString journal = root + QStringLiteral("/PROJECTS/.journal-") + Gone + own;
     FuzzSupport::writeFile(journal, bytes);
     const QStringList before = TestFiles::listing(root);
     const QStringList outside = elsewhere(root);
@@ -75,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // cannot be put in place, and with it what it staged.
     if (QFileInfo::exists(journal))
         FuzzSupport::check(bytes.startsWith("commit\n") &&
-                           QFileInfo::exists(root + QStringLiteral("/PROJECTS/.building-") + Gone + Own));
+                           QFileInfo::exists(root + QStringLiteral("/PROJECTS/.building-") + Gone + own));
     return 0;
 }

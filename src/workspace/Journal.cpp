@@ -350,6 +350,12 @@ QSet<QString>& leftByThisProcess() {
     return journals;
 }
 
+// The journals not written by this program that this process has told of: each is told once.
+QSet<QString>& toldOf() {
+    static QSet<QString> journals;
+    return journals;
+}
+
 } // namespace
 
 struct Journal::Staging {
@@ -506,7 +512,13 @@ void Journal::completeLeftovers(const DirHandle& projects, const std::function<v
     for (const QString& name : std::as_const(names)) {
         const Read read = check(projects, name);
         if (!read.reading) {
-            if (warn)
+            bool told = false;
+            {
+                const QMutexLocker locker(&leftMutex);
+                told = toldOf().contains(projects.pathOf(name));
+                toldOf().insert(projects.pathOf(name));
+            }
+            if (warn && !told)
                 warn(QCoreApplication::translate("Journal", "The journal \"%1\" was not written by this program (%2): "
                                                             "it is left as it is, and nothing it names is changed")
                          .arg(QDir::toNativeSeparators(projects.pathOf(name)), read.problem));

@@ -66,8 +66,8 @@ public:
     // Completes or rolls back the journals of PROJECTS whose process is gone, and those of this process
     // that a commit could not complete. Only the workspace's
     // writer calls it, holding its lock (WorkspaceLock). A journal that names anything but entries of
-    // its own is left untouched and never acted on: warn hears of it once, with a text that names its
-    // file. Other failures are silent; the next writer tries again.
+    // its own is left untouched and never acted on: warn hears of it once in a process, with a text
+    // that names its file. Other failures are silent; the next writer tries again.
     static void completeLeftovers(const DirHandle& projects, const std::function<void(const QString&)>& warn);
 
     // Why the journal bytes are not one this program wrote; nothing when they are. For a journal that

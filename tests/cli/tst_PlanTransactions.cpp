@@ -174,7 +174,8 @@ void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
 // A workspace on a FAT file system (a stick), which refuses names that the name rule lets through
 // (this FAT's names are of one code page): the row with such a name fails the plan before anything is
 // in place, the plan says that no row was applied, and nothing changes, neither then nor at the next
-// command. A file system image mounted through FUSE (fusefat), in a mount namespace of its own.
+// command. A file system image mounted through FUSE (fusefat), in a mount namespace of its own. Only a
+// plan that fails runs there: fusefat loses what a directory holds when the directory is renamed.
 void TestPlanTransactions::nameTheFileSystemRefusesChangesNothing() {
     const QString out = path(u"out"_s);
     QVERIFY(QDir().mkpath(out));

@@ -257,8 +257,9 @@ void TestJournal::refusesJournalsItDidNotWrite() {
     QCOMPARE(TestFiles::read(projects() + staging + u"/Plant/ParGen.xml"_s), QByteArray("staged parameters"));
     QCOMPARE(TestFiles::read(outside() + u"/precious"_s), QByteArray("precious"));
     QCOMPARE(TestFiles::read(projects() + u"/Plant/ParGen.xml"_s), QByteArray("old parameters"));
-    // Asked again, it says so again: nothing of it changed.
-    QCOMPARE(tidy().size(), 1);
+    // The next writer of this process leaves it as it is, and has told of it already.
+    QCOMPARE(tidy(), QStringList());
+    QCOMPARE(contents(), before);
 }
 
 void TestJournal::followsNoLinkOnTheWay_data() {
