@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::check(projects.ok());
     int warnings = 0;
     Journal::completeLeftovers(*projects, [&warnings, &journal](const QString& text) {
-        FuzzSupport::check(text.contains(journal));
+        FuzzSupport::check(text.contains(QDir::toNativeSeparators(journal)));
         ++warnings;
     });
     Configurations::removeLeftovers(*projects);

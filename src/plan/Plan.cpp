@@ -409,7 +409,8 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
         // Nothing was applied when the mark itself failed; otherwise the journal keeps the rest.
         failed(committed.failure(), inPlace.isEmpty() ? 0 : firstFailed);
         if (!inPlace.isEmpty())
-            outcome.failure->text += QLatin1Char('\n') + ws.text(TextIndex::PlanRestKept).arg(changes.path());
+            outcome.failure->text +=
+                QLatin1Char('\n') + ws.text(TextIndex::PlanRestKept).arg(QDir::toNativeSeparators(changes.path()));
     }
     return outcome;
 }

@@ -329,8 +329,9 @@ void TestCliPlan::afterItsMarkEveryRowIsTriedAndTold() {
     QCOMPARE(journals.size(), 1);
     QVERIFY2(result.err.contains(QLatin1Char('\n') + text(TextIndex::PlanAppliedBefore) + QStringLiteral("2\n")),
              qPrintable(result.err));
-    QVERIFY2(result.err.endsWith(text(TextIndex::PlanRestKept).arg(path("PROJECTS/") + journals.first()) +
-                                 QLatin1Char('\n')),
+    QVERIFY2(result.err.endsWith(
+                 text(TextIndex::PlanRestKept).arg(QDir::toNativeSeparators(path("PROJECTS/") + journals.first())) +
+                 QLatin1Char('\n')),
              qPrintable(result.err));
     for (const char* name : {"A", "C"})
         QVERIFY(run(args({QStringLiteral("show"), QLatin1String(name)})).status == 0);

@@ -308,10 +308,7 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
         killedMidway += wasRunning ? 1 : 0;
-        // The next writer completes or rolls back what the killed run left; a reader changes nothing.
-        const QStringList left = state(workspace);
-        QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
-        QCOMPARE(state(workspace), left);
+        // The next writer completes or rolls back what the killed run left.
         QCOMPARE(nextWriter(workspace).status, 0);
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");

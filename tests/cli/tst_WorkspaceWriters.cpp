@@ -269,7 +269,9 @@ void TestWorkspaceWriters::parallelPlansLeaveEachConfigurationFromOneWriter() {
         };
         for (int n = 0; writing() || read < Names; ++n) {
             const QString name = u"G"_s + QString::number(n % Names);
-            const CliRun shown = runCliProgram({u"--workspace"_s, shared.path(), u"show"_s, name});
+            CliRun shown = runCliProgram({u"--workspace"_s, shared.path(), u"show"_s, name});
+            // The lines as the program's own, whose lines end in CR LF on Windows.
+            shown.out.remove(u'\r');
             QVERIFY2(shown.status == 0 || shown.status == 1, qPrintable(shown.err));
             QVERIFY2(shown.status != 0 || shownAlone.contains(name + u"\n"_s + shown.out),
                      qPrintable(name + u": "_s + shown.out));

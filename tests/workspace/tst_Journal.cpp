@@ -243,7 +243,10 @@ void TestJournal::refusesJournalsItDidNotWrite() {
     lines.replace("<out>", outside().toUtf8()).replace("<gsd>", gsd().toUtf8()).replace("<ws>", projects().toUtf8());
     const QString staging = u"/.building-"_s + m_gone + u"-j"_s;
     QVERIFY(TestFiles::write(projects() + staging + u"/Plant/ParGen.xml"_s, "staged parameters"));
-    QVERIFY(TestFiles::write(projects() + u"/.building-1-x/Plant/ParGen.xml"_s, "someone's"));
+    // A running program's staging, which no writer removes.
+    QVERIFY(TestFiles::write(projects() + u"/.building-"_s + QString::number(QCoreApplication::applicationPid()) +
+                                 u"-x/Plant/ParGen.xml"_s,
+                             "someone's"));
     QVERIFY(TestFiles::write(outside() + staging + u"/precious"_s, "planted"));
     QVERIFY(TestFiles::write(gsd() + staging + u"/Plant.gsd"_s, "staged GSD"));
     QVERIFY(TestFiles::write(journal(m_gone), state + '\n' + lines));
@@ -252,7 +255,8 @@ void TestJournal::refusesJournalsItDidNotWrite() {
     const QStringList warnings = tidy();
     QCOMPARE(contents(), before);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().contains(u"\""_s + journal(m_gone) + u"\""_s), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(u"\""_s + QDir::toNativeSeparators(journal(m_gone)) + u"\""_s),
+             qPrintable(warnings.first()));
     QCOMPARE(TestFiles::read(journal(m_gone)), state + '\n' + lines);
     QCOMPARE(TestFiles::read(projects() + staging + u"/Plant/ParGen.xml"_s), QByteArray("staged parameters"));
     QCOMPARE(TestFiles::read(outside() + u"/precious"_s), QByteArray("precious"));
