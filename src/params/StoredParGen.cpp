@@ -63,3 +63,11 @@ Result<StoredParGen> StoredParGen::read(const Workspace& ws, const QString& path
 Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing) {
     return read(Workspace(), path, ifMissing);
 }
+
+StoredParGen StoredParGen::holding(const std::array<QString, ParGenElementCount>& texts) {
+    StoredParGen stored;
+    stored.m_exists = true;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        stored.m_texts[i] = texts[i];
+    return stored;
+}

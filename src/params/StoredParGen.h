@@ -63,6 +63,8 @@ public:
                                      IfMissing ifMissing = IfMissing::NoElements);
     // The same for a file of no workspace.
     static Result<StoredParGen> read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
+    // A file that holds every element, each with its text (in element order), as a saved record is.
+    static StoredParGen holding(const std::array<QString, ParGenElementCount>& texts);
 
 private:
     bool m_exists = false;

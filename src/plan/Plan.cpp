@@ -223,21 +223,23 @@ Result<AppliedRow> stageRow(const Staging& staging, const Journal& journal, cons
     const Result<DirHandle> dir = stagingDir.openDir(row.name);
     if (!dir)
         return dir.failure();
-    if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(plan.parameters(row)));
-        !saved)
+    const General_Parameters parameters = plan.parameters(row);
+    if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(parameters)); !saved)
         return saved.failure();
     Workspace rowWs = staging.ws;
     rowWs.Project_Dir = stagingDir.pathOf(row.name);
     rowWs.Set_Files();
-    if (const Result<void> built = Build_Bank_Image(rowWs); !built)
-        return built.failure();
-    const AppliedRow applied{row.name, Bank_Length, bankChecksum()};
+    // The image of what the row saves, built in memory: the same bytes as from the saved file.
+    const Result<BankImage> image = Build_Bank_Image(parameters);
+    if (!image)
+        return image.failure();
+    const AppliedRow applied{row.name, image->Bank_Length(), image->checksum()};
     if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
         return made.failure();
     const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
     if (!bin)
         return bin.failure();
-    if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+    if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
         return saved.failure();
     if (staging.gsd) {
         if (const Result<void> counts = readGsdByteCounts(rowWs, rowWs.File_ParGen); !counts)
@@ -300,7 +302,7 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
 QString planResultLine(const AppliedRow& row) {
     QString line = QStringLiteral("%1 %2").arg(row.name, QString::number(row.imageLength));
     if (row.checksum)
-        line += QStringLiteral(" checksum=%1").arg(*row.checksum);
+        line += QStringLiteral(" checksum=%1").arg(bankChecksumText(*row.checksum));
     return line;
 }
 
