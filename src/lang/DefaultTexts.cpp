@@ -593,23 +593,24 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
     /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
     /* 1216 */ u"The commissioning sheet was not written: no font was found to lay it out with",
-    /* 1217 */
+    /* 1217 */ u"Gateway %1, port %2, unit %3",
+    /* 1218 */
     u"Error! Windows reserves this name for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, with or without "
     u"an extension); a configuration cannot be called so",
-    /* 1218 */
+    /* 1219 */
     u"Error! The name of a configuration cannot hold any of the characters < > : \" | ? *, which Windows does not "
     u"allow in names",
-    /* 1219 */
-    u"Error! The name of a configuration cannot end in a dot or a blank: Windows would drop it and take another name",
     /* 1220 */
+    u"Error! The name of a configuration cannot end in a dot or a blank: Windows would drop it and take another name",
+    /* 1221 */
     u"Error! The name of a configuration cannot hold characters that change the direction of the text: it would be "
     u"shown as another name",
-    /* 1221 */
+    /* 1222 */
     u"The journal \"%1\" was not written by this program (%2): it is left as it is, and nothing it names is changed",
-    /* 1222 */ u"The workspace's lock file \"%1\" cannot be used: %2. Nothing was changed",
-    /* 1223 */
+    /* 1223 */ u"The workspace's lock file \"%1\" cannot be used: %2. Nothing was changed",
+    /* 1224 */
     u"Another program has changed the parameters of this configuration since this window showed them. Replace them "
     u"with the values shown here?",
-    /* 1224 */
+    /* 1225 */
     u"The journal \"%1\" keeps the rest of the change: the next program that writes the workspace puts it in place",
 };

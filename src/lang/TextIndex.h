@@ -267,15 +267,17 @@ constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2
 constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
 constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
 constexpr int SheetNoFont = 1216;        // the system has no font to lay the commissioning sheet out with
+// The I/O monitor's line that names the gateway it polls.
+constexpr int MonitorTarget = 1217; // %1 the address, %2 the port, %3 the unit
 // The name rules that keep a workspace usable on Windows, and what a workspace from elsewhere may hold.
-constexpr int NameWindowsReserved = 1217;    // also in workspace/Configurations.cpp
-constexpr int NameWindowsCharacter = 1218;   // also in workspace/Configurations.cpp
-constexpr int NameTrailingDotOrBlank = 1219; // also in workspace/Configurations.cpp
-constexpr int NameDirectionControl = 1220;   // also in workspace/Configurations.cpp
-constexpr int JournalNotOwn = 1221;          // %1 the journal, %2 why; the words of workspace/Journal.cpp
-constexpr int LockFileNotUsable = 1222;      // %1 the file, %2 why; the words of workspace/WorkspaceLock.cpp
-constexpr int ParGenChangedMeanwhile = 1223;
-constexpr int PlanRestKept = 1224; // %1 the journal
+constexpr int NameWindowsReserved = 1218;    // also in workspace/Configurations.cpp
+constexpr int NameWindowsCharacter = 1219;   // also in workspace/Configurations.cpp
+constexpr int NameTrailingDotOrBlank = 1220; // also in workspace/Configurations.cpp
+constexpr int NameDirectionControl = 1221;   // also in workspace/Configurations.cpp
+constexpr int JournalNotOwn = 1222;          // %1 the journal, %2 why; the words of workspace/Journal.cpp
+constexpr int LockFileNotUsable = 1223;      // %1 the file, %2 why; the words of workspace/WorkspaceLock.cpp
+constexpr int ParGenChangedMeanwhile = 1224;
+constexpr int PlanRestKept = 1225; // %1 the journal
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

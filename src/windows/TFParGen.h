@@ -60,6 +60,8 @@ private:
     // ParGen.xml's bytes as they are now; nothing when it is missing or cannot be read.
     std::optional<QByteArray> fileAsItIs() const;
     void setBoxExpanded(QGroupBox* box, bool expanded);
+    // Takes the focus to the box of a refused value, its group opened, its text selected.
+    void focusRefused(QString General_Parameters::*field);
     // Shows the plausibility warnings of the values as typed in the line under the boxes.
     void showWarnings();
 

@@ -36,10 +36,10 @@ constexpr int NameExists = 31;
 constexpr int NameEmpty = 32;
 constexpr int NameHidden = 1208;
 constexpr int NameTooLong = 1209;
-constexpr int NameWindowsReserved = 1217;
-constexpr int NameWindowsCharacter = 1218;
-constexpr int NameTrailingDotOrBlank = 1219;
-constexpr int NameDirectionControl = 1220;
+constexpr int NameWindowsReserved = 1218;
+constexpr int NameWindowsCharacter = 1219;
+constexpr int NameTrailingDotOrBlank = 1220;
+constexpr int NameDirectionControl = 1221;
 
 // Whether the name, up to its first dot and without the blanks and dots Windows drops, is one of the
 // devices Windows reserves in every directory.
