@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 
+#include "cli/TerminalText.h"
+
 #include "base/FileNames.h"
 #include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
@@ -19,8 +21,10 @@
 
 CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
                        const QString& ownDir)
-    : out(standardOutput)
-    , err(standardError)
+    : m_safeOutput(TerminalText::safeDevice(standardOutput))
+    , m_safeError(TerminalText::safeDevice(standardError))
+    , out(m_safeOutput.get())
+    , err(m_safeError.get())
     , seams(givenSeams)
     , programDir(ownDir)
     , m_standardOutput(standardOutput) {
@@ -29,7 +33,19 @@ CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, cons
 }
 
 void CliContext::printJson(const QJsonObject& document) {
-    out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)) << Qt::endl;
+    // What the terminal's filter would write as \xhh (and so make the document no JSON) is written as
+    // JSON's own escape, which a reader turns back into the character: such characters stand only in
+    // strings.
+    QString text = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    QString json;
+    json.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c.category() == QChar::Other_Control || isTextDirectionControl(c))
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            json += c;
+    }
+    out << json << Qt::endl;
 }
 
 QString CliContext::shownPath(const QString& path) {
@@ -47,7 +63,7 @@ void CliContext::writeRaw(const QByteArray& bytes) {
         console->flush();
     const int textMode = onStdout ? _setmode(_fileno(stdout), _O_BINARY) : -1;
 #endif
-    m_standardOutput->write(bytes);
+    m_standardOutput->write(TerminalText::safe(bytes, true));
     // A file (standard output) keeps the bytes in its own buffer until it is flushed.
     if (auto* file = qobject_cast<QFileDevice*>(m_standardOutput))
         file->flush();

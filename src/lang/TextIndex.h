@@ -269,43 +269,52 @@ constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/
 constexpr int SheetNoFont = 1216;        // the system has no font to lay the commissioning sheet out with
 // The I/O monitor's line that names the gateway it polls.
 constexpr int MonitorTarget = 1217; // %1 the address, %2 the port, %3 the unit
+// The name rules that keep a workspace usable on Windows, and what a workspace from elsewhere may hold.
+constexpr int NameWindowsReserved = 1218;    // also in workspace/Configurations.cpp
+constexpr int NameWindowsCharacter = 1219;   // also in workspace/Configurations.cpp
+constexpr int NameTrailingDotOrBlank = 1220; // also in workspace/Configurations.cpp
+constexpr int NameDirectionControl = 1221;   // also in workspace/Configurations.cpp
+constexpr int JournalNotOwn = 1222;          // %1 the journal, %2 why; the words of workspace/Journal.cpp
+constexpr int LockFileNotUsable = 1223;      // %1 the file, %2 why; the words of workspace/WorkspaceLock.cpp
+constexpr int ParGenChangedMeanwhile = 1224;
+constexpr int PlanRestKept = 1225; // %1 the journal
 // The command line's wrong usage: one line, the problem and the command's usage.
-constexpr int UsageErrorLine = 1218;      // %1 what is wrong, %2 the usage line
-constexpr int ListOr = 1219;              // the word before the last of words offered: "a, b or c"
-constexpr int UnknownOption = 1220;       // %1 the option
-constexpr int OptionTwice = 1221;         // %1 the option
-constexpr int OptionTakesNoValue = 1222;  // %1 the option
-constexpr int OptionNeedsValue = 1223;    // %1 the option
-constexpr int OptionValueEmpty = 1224;    // %1 the option
-constexpr int CommandNeeds = 1225;        // %1 the command, %2 what it needs: an argument or options
-constexpr int CommandTakesChoice = 1226;  // %1 the command and its keywords, %2 the words it takes, %3 the word given
-constexpr int ArgumentEmpty = 1227;       // %1 the command, %2 the argument
-constexpr int NoFurtherArgument = 1228;   // %1 the command or option, %2 the word
-constexpr int OnlyOneOf = 1229;           // %1 the options given
-constexpr int CommandTakesKeyword = 1230; // %1 the command, %2 its keywords
-constexpr int NoCommand = 1231;
-constexpr int UnknownCommand = 1232;   // %1 the word
-constexpr int LanguageNotAName = 1233; // %1 the option
-constexpr int NotAnAssignment = 1234;  // %1 the word
+constexpr int UsageErrorLine = 1226;      // %1 what is wrong, %2 the usage line
+constexpr int ListOr = 1227;              // the word before the last of words offered: "a, b or c"
+constexpr int UnknownOption = 1228;       // %1 the option
+constexpr int OptionTwice = 1229;         // %1 the option
+constexpr int OptionTakesNoValue = 1230;  // %1 the option
+constexpr int OptionNeedsValue = 1231;    // %1 the option
+constexpr int OptionValueEmpty = 1232;    // %1 the option
+constexpr int CommandNeeds = 1233;        // %1 the command, %2 what it needs: an argument or options
+constexpr int CommandTakesChoice = 1234;  // %1 the command and its keywords, %2 the words it takes, %3 the word given
+constexpr int ArgumentEmpty = 1235;       // %1 the command, %2 the argument
+constexpr int NoFurtherArgument = 1236;   // %1 the command or option, %2 the word
+constexpr int OnlyOneOf = 1237;           // %1 the options given
+constexpr int CommandTakesKeyword = 1238; // %1 the command, %2 its keywords
+constexpr int NoCommand = 1239;
+constexpr int UnknownCommand = 1240;   // %1 the word
+constexpr int LanguageNotAName = 1241; // %1 the option
+constexpr int NotAnAssignment = 1242;  // %1 the word
 // What an assignment of set or a cell of a plan may not be.
-constexpr int UnknownElement = 1235;    // %1 the element
-constexpr int ElementTakesIndex = 1236; // %1 the element
-constexpr int ElementTakesFlag = 1237;  // %1 the element
-constexpr int ElementIsFixed = 1238;    // %1 the element, %2 its value
+constexpr int UnknownElement = 1243;    // %1 the element
+constexpr int ElementTakesIndex = 1244; // %1 the element
+constexpr int ElementTakesFlag = 1245;  // %1 the element
+constexpr int ElementIsFixed = 1246;    // %1 the element, %2 its value
 // The values of options and arguments that the command table cannot check.
-constexpr int UpdateOptionsList = 1239;   // %1 the option
-constexpr int UpdatedOverEthernet = 1240; // %1 the configuration, %2 the option it needs
-constexpr int UpdatedOverSerial = 1241;   // %1 the configuration, %2 the option it needs
-constexpr int NotAWebServer = 1242;       // %1 the address given
-constexpr int NumberRange = 1243;         // %1 the option or argument, %2 the least, %3 the most, %4 the text given
-constexpr int CountRange = 1244;          // %1 the argument, %2 the most, %3 the last address, %4 the text given
-constexpr int GoesOnlyWith = 1245;        // %1 the option, %2 the option it needs
-constexpr int CoilValue = 1246;           // %1 the text given
-constexpr int RegisterValue = 1247;       // %1 the text given
+constexpr int UpdateOptionsList = 1247;   // %1 the option
+constexpr int UpdatedOverEthernet = 1248; // %1 the configuration, %2 the option it needs
+constexpr int UpdatedOverSerial = 1249;   // %1 the configuration, %2 the option it needs
+constexpr int NotAWebServer = 1250;       // %1 the address given
+constexpr int NumberRange = 1251;         // %1 the option or argument, %2 the least, %3 the most, %4 the text given
+constexpr int CountRange = 1252;          // %1 the argument, %2 the most, %3 the last address, %4 the text given
+constexpr int GoesOnlyWith = 1253;        // %1 the option, %2 the option it needs
+constexpr int CoilValue = 1254;           // %1 the text given
+constexpr int RegisterValue = 1255;       // %1 the text given
 // A step that needs the parameters of a configuration that has none yet.
-constexpr int ParametersFirst = 1248;
+constexpr int ParametersFirst = 1256;
 // show --values: a text that is no number by the integer-text rule.
-constexpr int NotANumber = 1249;
+constexpr int NotANumber = 1257;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -45,7 +45,7 @@ Result<void> UpdateRun::start(const UpdaterCommand& command) {
 
 void UpdateRun::tell() {
     const int seconds = int((m_clock.tickCount() - m_startTick) / 1000);
-    emit progress(seconds, UpdateLog::latestUpdaterLine(m_logFile));
+    emit progress(seconds, UpdateLog::latestUpdaterLine(m_ws, m_logFile));
 }
 
 void UpdateRun::finish(const LaunchResult& result) {

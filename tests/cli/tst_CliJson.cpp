@@ -302,6 +302,20 @@ private slots:
         QCOMPARE(result.lines, QStringList{result.json.value(QStringLiteral("text")).toString()});
     }
 
+    // Texts of a language file from elsewhere with characters the terminal's filter escapes: the
+    // document stays JSON and gives them back exactly.
+    void charactersATerminalMustNotSeeStayJson() {
+        QVERIFY(TestFiles::write(m_workspace + QStringLiteral("/LANGUAGE/Odd.lng"),
+                                 "STR69 = Found\xC2\x85 \xE2\x80\xAEx\x7f \x1b[2J\r\n"));
+        const CliRun json = run({QStringLiteral("--language"), QStringLiteral("Odd"), QStringLiteral("ping"),
+                                 QStringLiteral("10.0.3.20"), QStringLiteral("--json")});
+        QCOMPARE(json.status, 0);
+        for (const char* raw : {"\xC2\x85", "\xE2\x80\xAE", "\x7f", "\x1b", "\\x"})
+            QVERIFY2(!json.outBytes.contains(raw), raw);
+        QCOMPARE(document(json).value(QStringLiteral("text")).toString(),
+                 QString::fromUtf8("Found\xC2\x85 \xE2\x80\xAEx\x7f \x1b[2J"));
+    }
+
     void checkVersion_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("newer");
