@@ -198,14 +198,23 @@ const QList<CliCommand>& cliCommands() {
           {"--allow-address-in-use", "",
            "update even when the address the configuration gives the gateway already answers a ping (checked when "
            "it differs from ADDRESS)"},
-          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"}},
+          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"},
+          {"--limit", "SECONDS",
+           "how long to wait for the updater, 1 to 86400 (default 150); past 150 s, and after every further "
+           "150 s, a line says that it is still running and names its process",
+           Need::Optional, true},
+          {"--stop-at-limit", "",
+           "stop the updater when --limit has passed (without it, the updater is left running, and no other "
+           "update of the workspace starts until it has ended)"}},
          "Prints what will be written to which device, then how the updater ended, then whether the gateway answers "
          "at the configuration's address and Modbus TCP port (a ping, then one request); that check never changes "
          "the status. The port or address is remembered in the configuration's Device.xml (not with --print), and "
          "the update dialogs offer it the next time. The updater's output goes to bin/update.log of the "
-         "configuration. Status 1 also when a file the updater reads is missing, when the device does not answer "
-         "the ping check, when the configuration's address is taken (without --allow-address-in-use), or when the "
-         "updater ends with another code than 0 or is still running after 150 s; status 3 when it cannot be "
+         "configuration. Only one updater runs in a workspace at a time: while one runs, for any configuration and "
+         "from either program, update is refused with status 1, naming its configuration, its process and when it "
+         "began. Status 1 also when a file the updater reads is missing, when the device does not answer the ping "
+         "check, when the configuration's address is taken (without --allow-address-in-use), or when the updater "
+         "ends with another code than 0, is stopped or is still running at the limit; status 3 when it cannot be "
          "started.",
          runUpdate},
         {"ping",

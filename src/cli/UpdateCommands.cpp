@@ -1,4 +1,5 @@
 #include "base/FileNames.h"
+#include "base/IntText.h"
 #include "base/IpAddress.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 
 namespace {
+
+// The longest --limit: a day.
+constexpr int MaxLimitSeconds = 86400;
 
 // The ping check of the Ethernet update dialog.
 PingOutcome pingDevice(CliContext& context, const QString& address) {
@@ -47,6 +51,13 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         arguments.has("--options") ? parseUpdateOptions(arguments.value("--options")) : UpdateOptions();
     if (!options)
         return context.usageError(QStringLiteral("--options takes a comma-separated subset of FW,FR,PW,PR"));
+    UpdateRun::Wait wait{context.seams.launcher.waitLimitMs(), arguments.has("--stop-at-limit")};
+    if (arguments.has("--limit")) {
+        const std::optional<int> seconds = parseIntText(arguments.value("--limit"));
+        if (!seconds || *seconds < 1 || *seconds > MaxLimitSeconds)
+            return context.usageError(QStringLiteral("--limit takes whole seconds from 1 to %1").arg(MaxLimitSeconds));
+        wait.limitMs = *seconds * 1000;
+    }
     // A port may be given as its device file too.
     QString port = arguments.value("--port");
     if (port.startsWith(QLatin1String("/dev/")))
@@ -94,6 +105,10 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         context.out << line.caption << QStringLiteral(": ") << line.value << Qt::endl;
     if (const std::optional<QString> missing = missingUpdaterFile(command))
         return context.fail(missingFileRefusal(ws, *missing));
+    // No second updater in the workspace, from this program or another: refused before the checks.
+    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
+    if (Result<void> reserved = run.reserve(); !reserved)
+        return context.fail(reserved.failure());
 
     if (ethernet) {
         const PingOutcome outcome = pingDevice(context, address);
@@ -116,8 +131,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     else if (!earlier)
         context.warn(ws.text(TextIndex::DeviceFileReplaced).arg(earlier.error()));
 
-    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
-    const Result<UpdateOutcome> outcome = run.runAndWait(command);
+    // Past each wait limit: the updater still runs, and the wait goes on until --limit.
+    QObject::connect(&run, &UpdateRun::limitPassed, &run, [&context](int seconds, qint64 processId) {
+        context.out << context.ws.text(TextIndex::UpdaterStillRunningAfter).arg(seconds).arg(processId) << Qt::endl;
+    });
+    const Result<UpdateOutcome> outcome = run.runAndWait(command, wait);
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->launch.outcome == LaunchResult::Outcome::NotStarted)

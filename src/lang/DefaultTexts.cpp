@@ -592,4 +592,14 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1213 */ u"Cannot delete \"%1\": it cannot be moved aside (%2); nothing was changed",
     /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
     /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
+    /* 1216 */
+    u"An updater for configuration \"%1\" is already running (process %2, since %3); no second one is started until it "
+    u"has ended",
+    /* 1217 */ u"Another program is starting an updater in this workspace; try again when it has finished",
+    /* 1218 */ u"The updater is still running after %1 s (process %2)",
+    /* 1219 */
+    u"Stopping it may leave the device without firmware until it is updated again. Stop the updater? No goes on "
+    u"waiting",
+    /* 1220 */ u"Update stopped: the updater was ended after %1 s; the device may be without firmware, update it again",
+    /* 1221 */ u"Updating: %1 s, past the limit of %2 s; waiting for the updater to end",
 };

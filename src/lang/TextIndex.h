@@ -266,6 +266,13 @@ constexpr int PlanTooManyRows = 1212;    // %1 the most rows a plan may have bel
 constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2 the system's reason
 constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
 constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
+// One updater at a time, and an updater that outlives the wait.
+constexpr int UpdaterAlreadyRunning = 1216; // %1 the configuration, %2 the process, %3 when it began
+constexpr int UpdaterBeingStarted = 1217;
+constexpr int UpdaterStillRunningAfter = 1218; // %1 seconds run, %2 the process
+constexpr int StopUpdaterQuestion = 1219;
+constexpr int UpdateStopped = 1220;          // %1 seconds run
+constexpr int UpdateRunningPastLimit = 1221; // %1 seconds run, %2 the limit
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -91,6 +91,7 @@ UpdateDialog::UpdateDialog(Workspace& ws, Services services, const char* name, c
                    Qt::WindowCloseButtonHint);
     m_run = new UpdateRun(ws, *m_services.launcher, *m_services.clock, this);
     Handlers::connect(m_run, &UpdateRun::progress, this, m_services.prompts, &UpdateDialog::runProgress);
+    Handlers::connect(m_run, &UpdateRun::limitPassed, this, m_services.prompts, &UpdateDialog::runLimitPassed);
     Handlers::connect(m_run, &UpdateRun::ended, this, m_services.prompts, &UpdateDialog::runEnded);
     m_check = new GatewayCheck(ws, *m_services.echoClient, *m_services.modbus, *m_services.clock, this);
     Handlers::connect(m_check, &GatewayCheck::progress, this, m_services.prompts, &UpdateDialog::checkProgress);
@@ -336,9 +337,13 @@ Result<void> UpdateDialog::Btn_UpdateClick() {
     refreshSummary();
     if (const std::optional<QString> missing = missingUpdaterFile(*command))
         return missingFileRefusal(m_ws, *missing);
+    // No second updater in the workspace, from this window or another program: refused before the checks.
+    if (Result<void> reserved = m_run->reserve(); !reserved)
+        return reserved;
 
     setUpdating(true);
     if (!addressMayBeUsed(*command)) {
+        m_run->release();
         setUpdating(false);
         return succeeded();
     }
@@ -350,8 +355,29 @@ Result<void> UpdateDialog::Btn_UpdateClick() {
 }
 
 void UpdateDialog::runProgress(int seconds, const QString& latestLine) {
-    setElidedText(L_Progress, m_ws.text(TextIndex::UpdateRunning).arg(seconds).arg(m_run->limitSeconds()));
+    const int limit = m_run->limitSeconds();
+    const int text = seconds > limit ? TextIndex::UpdateRunningPastLimit : TextIndex::UpdateRunning;
+    setElidedText(L_Progress, m_ws.text(text).arg(seconds).arg(limit));
     setElidedText(L_Log_Line, latestLine);
+}
+
+void UpdateDialog::runLimitPassed(int seconds, qint64 processId) {
+    // One question at a time: a limit that passes again while it is open asks nothing more.
+    if (m_askingToStop || !m_run->isRunning())
+        return;
+    m_askingToStop = true;
+    // The answer needs the user's click: the guard steps aside for the question only.
+    m_guard.reset();
+    const QString question = m_ws.text(TextIndex::UpdaterStillRunningAfter).arg(seconds).arg(processId) +
+                             QLatin1Char('\n') + m_ws.text(TextIndex::StopUpdaterQuestion);
+    const bool stop = m_services.prompts->question(this, question, Prompts::Default::No);
+    m_askingToStop = false;
+    // The updater may have ended while the question was open: then there is nothing left to stop.
+    if (!m_run->isRunning())
+        return;
+    m_guard = std::make_unique<InputGuard>([this] { showNote(); });
+    if (stop)
+        m_run->stopUpdater();
 }
 
 void UpdateDialog::runEnded(const UpdateOutcome& outcome) {

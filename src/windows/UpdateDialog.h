@@ -52,7 +52,7 @@ public:
     // The shared texts, then the first step's.
     void Set_Lang() final;
 
-    // True from the update button's click until the updater's run has ended.
+    // True from the update button's click until the updater has ended (or could not be started).
     bool isUpdating() const { return m_updating; }
     // True while the gateway is checked after a successful update.
     bool isCheckingGateway() const;
@@ -124,6 +124,8 @@ private slots:
     Result<void> Btn_UpdateClick();   // checks, then starts the updater
     Result<void> Btn_Show_LogClick(); // the configuration's update log
     void runProgress(int seconds, const QString& latestLine);
+    // The updater outlives the wait's limit: keep waiting (the default) or stop it.
+    void runLimitPassed(int seconds, qint64 processId);
     void runEnded(const UpdateOutcome& outcome);
     void Btn_Stop_CheckClick();
     void checkProgress(int seconds, int limitSeconds);
@@ -150,4 +152,5 @@ private:
     UpdateLogViewer* m_logViewer = nullptr;
     std::unique_ptr<InputGuard> m_guard;
     bool m_updating = false;
+    bool m_askingToStop = false;
 };

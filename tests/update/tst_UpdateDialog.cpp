@@ -407,7 +407,6 @@ void tst_UpdateDialog::outcomes_data() {
     QTest::addColumn<QColor>("color");
     const QColor green(0, 128, 0);
     const QColor red(255, 0, 0);
-    const QColor amber(176, 104, 0);
     for (const bool serial : {true, false}) {
         const char* dialog = serial ? "serial" : "ethernet";
         QTest::addRow("%s, exit 0", dialog)
@@ -423,11 +422,10 @@ void tst_UpdateDialog::outcomes_data() {
             << QStringLiteral("Update failed: the updater %1 could not be started (") << red;
         QTest::addRow("%s, missing", dialog) << serial << QStringLiteral("missing")
                                              << QStringLiteral("Update failed: the updater %1 does not exist") << red;
-        QTest::addRow("%s, still running at the limit", dialog)
+        // Past the limit the user is asked whether to stop it: here, yes.
+        QTest::addRow("%s, stopped past the limit", dialog)
             << serial << QStringLiteral("still running")
-            << QStringLiteral("No end within %1 s: the updater is still running, leave the device switched on")
-                   .arg(WaitLimitSeconds)
-            << amber;
+            << QStringLiteral("Update stopped: the updater was ended after ") << red;
     }
 }
 
@@ -455,10 +453,11 @@ void tst_UpdateDialog::outcomes() {
             QVERIFY(QFile::remove(program));
         f.useRealLauncher(WaitLimitMs);
         passFirstStep(f);
+        f.prompts.answers = {true};
         QVERIFY(update(f));
         if (how == QLatin1String("still running")) {
-            QTRY_VERIFY(run.pid() > 0);
-            killProcess(run.pid());
+            QCOMPARE(f.prompts.questions.size(), 1);
+            QVERIFY(!processRunning(run.pid()));
         }
 
         auto* result = f.template child<QLabel>("L_Result");
