@@ -602,4 +602,5 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     u"waiting",
     /* 1220 */ u"Update stopped: the updater was ended after %1 s; the device may be without firmware, update it again",
     /* 1221 */ u"Updating: %1 s, past the limit of %2 s; waiting for the updater to end",
+    /* 1222 */ u"Pinging %1…",
 };

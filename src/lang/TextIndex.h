@@ -273,6 +273,8 @@ constexpr int UpdaterStillRunningAfter = 1218; // %1 seconds run, %2 the process
 constexpr int StopUpdaterQuestion = 1219;
 constexpr int UpdateStopped = 1220;          // %1 seconds run
 constexpr int UpdateRunningPastLimit = 1221; // %1 seconds run, %2 the limit
+// The ping check under way.
+constexpr int Pinging = 1222; // %1 the address
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
-// Seam: the time the ping check measures, the short waits in which it keeps the windows alive, and
-// the date and time that documents carry.
+// Seam: the time the checks and runs measure, and the date and time that documents carry. Its time may
+// be read from any thread.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -13,8 +13,6 @@ public:
     virtual QDateTime currentDateTime() = 0;
     // Milliseconds on a clock that never goes back.
     virtual qint64 tickCount() = 0;
-    // Sleeps for ms milliseconds, then processes pending window messages.
-    virtual void sleepAndProcessMessages(int ms) = 0;
 };
 
 class SystemClock : public Clock {
@@ -22,7 +20,6 @@ public:
     SystemClock() { m_timer.start(); }
     QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
     qint64 tickCount() override { return m_timer.elapsed(); }
-    void sleepAndProcessMessages(int ms) override;
 
 private:
     QElapsedTimer m_timer;

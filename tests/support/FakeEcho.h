@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-// A clock that moves only when the code under test waits or when a fake device answers; its date and
-// time of day stand still. Its time may be read and moved from a thread that sends a ping.
+// A clock that moves only when a fake device answers or a test moves it; its date and time of day stand
+// still. Its time may be read and moved from a thread that sends a ping.
 class FakeClock : public Clock {
 public:
     FakeClock() = default;
@@ -19,19 +19,13 @@ public:
     FakeClock& operator=(const FakeClock& other) {
         if (this != &other) {
             now = other.now.load();
-            sleeps = other.sleeps;
             dateTime = other.dateTime;
         }
         return *this;
     }
     QDateTime currentDateTime() override { return dateTime; }
     qint64 tickCount() override { return now; }
-    void sleepAndProcessMessages(int ms) override {
-        now += ms;
-        ++sleeps;
-    }
     std::atomic<qint64> now{1000000};
-    int sleeps = 0;
     QDateTime dateTime{QDate(2026, 3, 14), QTime(9, 26, 53)};
 };
 

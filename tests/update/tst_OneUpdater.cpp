@@ -166,8 +166,10 @@ void tst_OneUpdater::updaterOutlivesTheLimit() {
     else
         dialog = m_tcp.make(&launcher, nullptr, &clock);
     dialog->show();
-    if (!serial)
+    if (!serial) {
         QTest::mouseClick(Controls::control<QPushButton>(dialog.get(), "Btn_Ping"), Qt::LeftButton);
+        QTRY_VERIFY(static_cast<TFBootTCP*>(dialog.get())->Esegui_Ping);
+    }
     QTest::mouseClick(Controls::control<QPushButton>(dialog.get(), "Btn_Next"), Qt::LeftButton);
     auto* update = Controls::control<QPushButton>(dialog.get(), "Btn_Update");
     QTest::mouseClick(update, Qt::LeftButton);

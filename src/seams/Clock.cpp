@@ -1,9 +1,0 @@
-#include "seams/Clock.h"
-
-#include <QCoreApplication>
-#include <QThread>
-
-void SystemClock::sleepAndProcessMessages(int ms) {
-    QThread::msleep(ulong(ms));
-    QCoreApplication::processEvents();
-}
