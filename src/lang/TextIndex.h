@@ -275,6 +275,19 @@ constexpr int UpdateStopped = 1220;          // %1 seconds run
 constexpr int UpdateRunningPastLimit = 1221; // %1 seconds run, %2 the limit
 // The ping check under way.
 constexpr int Pinging = 1222; // %1 the address
+// An answer of the gateway that is not valid Modbus TCP: what disagreed; a failure that came at once.
+constexpr int ModbusNotModbusBecause = 1223;      // %1 the time until it was clear, in ms, %2 what disagreed
+constexpr int ModbusFaultTransaction = 1224;      // %1 the answer's, %2 the request's
+constexpr int ModbusFaultProtocol = 1225;         // %1 the answer's
+constexpr int ModbusFaultUnit = 1226;             // %1 the answer's, %2 the request's
+constexpr int ModbusFaultLength = 1227;           // %1 the header's length field, %2 the bytes unit and PDU take
+constexpr int ModbusFaultLengthImpossible = 1228; // %1 the header's length field
+constexpr int ModbusFaultFunction = 1229;         // %1 the answer's function code, %2 the request's
+constexpr int ModbusFaultData = 1230;
+constexpr int ModbusFaultTrailing = 1231; // %1 how many bytes
+constexpr int ModbusFaultCutShort = 1232;
+constexpr int ModbusUnreachable = 1233; // %1 the system's reason, %2 the time until it was clear, in ms
+constexpr int ModbusClosed = 1234;      // %1 the time until the connection ended, in ms
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ModbusOutcome)
@@ -106,6 +107,20 @@ private slots:
         QTest::addRow("write: not Modbus")
             << "Cfg|write|holding|0|1|--yes" << ModbusOutcome::failed(Kind::NotModbus, 4) << 1 << QString()
             << "Cfg: What came back after 4.0 ms is not valid Modbus TCP\n";
+        using Fault = ModbusOutcome::Fault;
+        QTest::addRow("read: another unit")
+            << "Cfg|read|holding|0|1" << ModbusOutcome::notModbus(Fault::Unit, 1, 7, 0.8) << 1 << QString()
+            << "Cfg: What came back after 0.8 ms is not valid Modbus TCP: it comes from unit 7, the request went to "
+               "unit 1\n";
+        QTest::addRow("read: trailing bytes")
+            << "Cfg|read|holding|0|1" << ModbusOutcome::notModbus(Fault::Trailing, 0, 2, 0.8) << 1 << QString()
+            << "Cfg: What came back after 0.8 ms is not valid Modbus TCP: 2 more bytes follow its frame\n";
+        // A failure that comes at once says what came, not that a time passed.
+        QTest::addRow("test: unreachable")
+            << "Cfg|test" << ModbusOutcome::unreachable(QStringLiteral("Network unreachable"), 0.1) << 1 << QString()
+            << "Cfg: The gateway cannot be reached: Network unreachable (0.1 ms)\n";
+        QTest::addRow("test: closed") << "Cfg|test" << ModbusOutcome::failed(Kind::Closed, 0.6) << 1 << QString()
+                                      << "Cfg: The gateway closed the connection without an answer (0.6 ms)\n";
     }
 
     void statusOfEachOutcome() {
@@ -323,6 +338,34 @@ private slots:
                  QString::number(silent.serverPort()), QStringLiteral("--timeout"), QStringLiteral("200")});
         QCOMPARE(unanswered.status, 1);
         QCOMPARE(unanswered.err, QStringLiteral("Cfg: Connected, but no answer came within 200 ms\n"));
+    }
+
+    // The answer's length field 2 short, and the two bytes it leaves out right behind it: no value from
+    // beyond the frame is printed.
+    void valueFromBeyondTheFrameIsRefused() {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        connect(&raw, &QTcpServer::newConnection, this, [&raw] {
+            QTcpSocket* socket = raw.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray request = socket->readAll();
+                // Two registers, 1 and 0xABCD, with a length that leaves the second out.
+                socket->write(request.left(4) + QByteArray::fromHex("0005") + request.mid(6, 1) +
+                              QByteArray::fromHex("03040001abcd"));
+            });
+        });
+        const CliRun result =
+            run({QStringLiteral("Cfg"), QStringLiteral("read"), QStringLiteral("holding"), QStringLiteral("0"),
+                 QStringLiteral("2"), QStringLiteral("--port"), QString::number(raw.serverPort())});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Cfg: What came back after \\d+\\.\\d ms is not valid Modbus TCP: its "
+                                              "header gives a length of 5 bytes, but its unit identifier and PDU "
+                                              "take 7\\n$"))
+                .match(result.err)
+                .hasMatch(),
+            qPrintable(result.err));
     }
 
     // The built program: it loads the Modbus module from beside itself.
