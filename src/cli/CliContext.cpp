@@ -1,5 +1,7 @@
 #include "cli/CliContext.h"
 
+#include "base/Console.h"
+
 #include "base/FileNames.h"
 #include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
@@ -22,6 +24,19 @@ CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, cons
     , m_standardOutput(standardOutput) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+}
+
+bool CliContext::standardOutputGone() {
+    out.flush();
+    const auto* file = qobject_cast<QFile*>(m_standardOutput);
+    if (!file || file->handle() < 0)
+        return false;
+#ifdef Q_OS_WIN
+    // There the system tells it only by a write that fails.
+    return out.status() == QTextStream::WriteFailed;
+#else
+    return outputReaderGone(file->handle());
+#endif
 }
 
 void CliContext::writeRaw(const QByteArray& bytes) {

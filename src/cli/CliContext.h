@@ -22,6 +22,8 @@ constexpr int Done = 0;
 constexpr int Refused = 1; // refused by a rule of the system
 constexpr int Usage = 2;   // unknown command or option, missing argument
 constexpr int IoError = 3; // a file that cannot be read, parsed or written
+// The standard output's reader has gone (cmd | head): the program ends quietly, as by SIGPIPE.
+constexpr int OutputGone = 141;
 } // namespace Exit
 
 // The seams to the outside world that the commands use.
@@ -58,6 +60,9 @@ public:
 
     // Writes bytes to standard output unchanged.
     void writeRaw(const QByteArray& bytes);
+    // Whether standard output's reader has gone, so that nothing printed can arrive any more: a command
+    // that goes on printing then ends with Exit::OutputGone. Written out first.
+    bool standardOutputGone();
 
     // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
     // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).

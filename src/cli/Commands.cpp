@@ -293,7 +293,9 @@ const QList<CliCommand>& cliCommands() {
          ModbusOptions +
              QList<CliOption>{
                  {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
-                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"}},
+                 {"--times", "N",
+                  "with --watch: stop after N polls; without it, polling goes on until interrupted or until "
+                  "standard output's reader has gone (as in | head), which ends it quietly, as by SIGPIPE"}},
          "Numbers may be written in hexadecimal (0x100). Status 1, with the outcome's line on standard error, when "
          "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
          "out of range.",

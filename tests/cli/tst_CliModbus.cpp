@@ -368,6 +368,31 @@ private slots:
             qPrintable(result.err));
     }
 
+    // A poll without end in a pipe ends with its reader, quietly and soon, as by SIGPIPE.
+    void watchEndsWithThePipesReader() {
+#ifdef Q_OS_WIN
+        QSKIP("runs a POSIX shell's pipe");
+#endif
+        const QString headEnded = m_f->dir.filePath(QStringLiteral("head-ended"));
+        const QString pipeEnded = m_f->dir.filePath(QStringLiteral("pipe-ended"));
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("\"$0\" --workspace \"$1\" modbus Cfg read holding 0 1 --watch 100 | { head -n 3; "
+                                    "date +%s%3N >\"$2\"; }; status=${PIPESTATUS[0]}; date +%s%3N >\"$3\"; "
+                                    "echo \"status $status\" >&2"),
+                     QStringLiteral(FABRICATOR_CLI), m_f->dir.path(), headEnded, pipeEnded});
+        // The server answers from this process's event loop while the pipe runs.
+        QSignalSpy finished(&shell, &QProcess::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("0 0\n\n0 0\n"));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), QStringLiteral("status 141\n"));
+        const qint64 afterHead =
+            TestFiles::read(pipeEnded).trimmed().toLongLong() - TestFiles::read(headEnded).trimmed().toLongLong();
+        qInfo("the command ended %lld ms after head", afterHead);
+        QVERIFY2(afterHead >= 0 && afterHead < 1000, qPrintable(QString::number(afterHead)));
+    }
+
     // The built program: it loads the Modbus module from beside itself.
     void theProgramTalksToTheGateway() {
         QProcess program;
