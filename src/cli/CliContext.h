@@ -21,7 +21,7 @@ namespace Exit {
 constexpr int Done = 0;
 constexpr int Refused = 1; // refused by a rule of the system
 constexpr int Usage = 2;   // unknown command or option, missing argument
-constexpr int IoError = 3; // a file that cannot be read, parsed or written
+constexpr int IoError = 3; // a file that cannot be read, parsed or written, or no usable answer from a server
 // The standard output's reader has gone (cmd | head): the program ends quietly, as by SIGPIPE.
 constexpr int OutputGone = 141;
 } // namespace Exit

@@ -63,7 +63,7 @@ const QList<CliExitStatus>& cliExitStatuses() {
         {Exit::Done, "done"},
         {Exit::Refused, "refused by a rule of the system; the refusal names the configuration"},
         {Exit::Usage, "wrong usage: unknown command or option, missing or extra argument"},
-        {Exit::IoError, "a file that cannot be read, parsed or written"},
+        {Exit::IoError, "a file that cannot be read, parsed or written, or no usable answer from a server"},
     };
     return statuses;
 }
@@ -242,7 +242,10 @@ const QList<CliCommand>& cliCommands() {
          {},
          {{"--server", "URL",
            "a web server (http or https) to ask in place of the maker's: its scheme, host and port"}},
-         "",
+         "Status 0 when the server answered, newer or not, each with its line on standard output. Status 3 when no "
+         "usable answer came, with a line of its own on standard error for each case: no answer (no connection, "
+         "no such host, 15 s without an answer, a transfer broken off), a refused connection, no such page (not "
+         "found), another status than success, or an answer longer than 64 KiB.",
          runCheckVersion},
         {"plan",
          "Series commissioning: check every row of a plan, then create or change each configuration it names and "

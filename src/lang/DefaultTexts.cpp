@@ -615,4 +615,9 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1232 */ u"the connection ended within it",
     /* 1233 */ u"The gateway cannot be reached: %1 (%2 ms)",
     /* 1234 */ u"The gateway closed the connection without an answer (%1 ms)",
+    /* 1235 */ u"No answer from %1",
+    /* 1236 */ u"%1 refused the connection",
+    /* 1237 */ u"%1 has no version page for this software (not found)",
+    /* 1238 */ u"%1 answered with status %2 instead of a version",
+    /* 1239 */ u"The answer of %1 is longer than %2 KiB; it is not used",
 };

@@ -288,6 +288,12 @@ constexpr int ModbusFaultTrailing = 1231; // %1 how many bytes
 constexpr int ModbusFaultCutShort = 1232;
 constexpr int ModbusUnreachable = 1233; // %1 the system's reason, %2 the time until it was clear, in ms
 constexpr int ModbusClosed = 1234;      // %1 the time until the connection ended, in ms
+// The version check of the command line when no usable answer came.
+constexpr int VersionNoAnswer = 1235; // %1 the server
+constexpr int VersionRefused = 1236;  // %1 the server
+constexpr int VersionNotFound = 1237; // %1 the server
+constexpr int VersionStatus = 1238;   // %1 the server, %2 the HTTP status
+constexpr int VersionTooLong = 1239;  // %1 the server, %2 the most KiB an answer may have
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {
