@@ -221,7 +221,8 @@ const QList<CliCommand>& cliCommands() {
          "The ping check of the Ethernet update dialog; prints its result.",
          {{"ADDRESS", "the device's address, four decimal octets"}},
          {},
-         "Status 1 unless the device is found.",
+         "Prints \"Device Found!\" on standard output; status 1, with \"Device Not Found!\" or the refusal of an "
+         "address that cannot be pinged on standard error, unless the device is found.",
          runPing},
         {"report",
          "Write the commissioning sheet of the configuration as a PDF document; prints the path written.",

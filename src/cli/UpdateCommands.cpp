@@ -159,6 +159,10 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
 int runPing(CliContext& context, const CliArguments& arguments) {
     const PingOutcome outcome = pingDevice(context, arguments.value("ADDRESS"));
+    // A result on standard output; a device not found, or an address that cannot be pinged, on standard
+    // error as every other failure.
+    if (outcome != PingOutcome::Found)
+        return context.refuse(pingOutcomeText(outcome));
     context.out << context.ws.text(pingOutcomeText(outcome)) << Qt::endl;
-    return outcome == PingOutcome::Found ? Exit::Done : Exit::Refused;
+    return Exit::Done;
 }

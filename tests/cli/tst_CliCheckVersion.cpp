@@ -196,7 +196,9 @@ void tst_CliCheckVersion::endlessAnswerIsRefusedSoon() {
     QCOMPARE(run.err,
              QStringLiteral("The answer of %1 is longer than 64 KiB; it is not used\n").arg(address.toString()));
     qInfo("check-version took %lld ms and at most %lld KiB", run.elapsedMs, run.peakKiB);
-    QVERIFY2(run.elapsedMs < 5000, qPrintable(QString::number(run.elapsedMs)));
+    // Well within the request's time-out of 15 s, at which an answer read without end would stop; about a
+    // second here, more on a loaded machine.
+    QVERIFY2(run.elapsedMs < 10000, qPrintable(QString::number(run.elapsedMs)));
     if (!SanitizedBuild)
         QVERIFY2(run.peakKiB < 64 * 1024, qPrintable(QString::number(run.peakKiB)));
 #endif

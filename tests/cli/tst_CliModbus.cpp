@@ -5,6 +5,7 @@
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -391,6 +392,33 @@ private slots:
             TestFiles::read(pipeEnded).trimmed().toLongLong() - TestFiles::read(headEnded).trimmed().toLongLong();
         qInfo("the command ended %lld ms after head", afterHead);
         QVERIFY2(afterHead >= 0 && afterHead < 1000, qPrintable(QString::number(afterHead)));
+    }
+
+    // In a network namespace without routes every address is unreachable, and the system says so at once:
+    // the line says what came, not that a time passed.
+    void unreachableNetworkIsSaidAtOnce() {
+#ifdef Q_OS_WIN
+        QSKIP("network namespaces (unshare) are Linux's");
+#endif
+        QProcess program;
+        QElapsedTimer timer;
+        timer.start();
+        program.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-n"), QStringLiteral(FABRICATOR_CLI), QStringLiteral("--workspace"),
+                       m_f->dir.path(), QStringLiteral("modbus"), QStringLiteral("Cfg"), QStringLiteral("test"),
+                       QStringLiteral("--ip"), QStringLiteral("192.0.2.1")});
+        QVERIFY(program.waitForFinished(20000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        if (err.startsWith(QLatin1String("unshare:")))
+            QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Cfg: The gateway cannot be reached: Network unreachable "
+                                                   "\\(\\d+\\.\\d ms\\)\\n$"))
+                     .match(err)
+                     .hasMatch(),
+                 qPrintable(err));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // The built program: it loads the Modbus module from beside itself.

@@ -530,7 +530,9 @@ void tst_CliUpdate::ping() {
     useRealSeams();
     const CliRun run = cli({QStringLiteral("ping"), address});
     QCOMPARE(run.status, status);
-    QCOMPARE(run.out, result + QLatin1Char('\n'));
+    // The result on standard output, a failure on standard error.
+    QCOMPARE(status == 0 ? run.out : run.err, result + QLatin1Char('\n'));
+    QCOMPARE(status == 0 ? run.err : run.out, QString());
 }
 
 // A device that never answers: the update is refused before the updater starts, and the ping check
@@ -546,7 +548,8 @@ void tst_CliUpdate::silentDevice() {
 
     const CliRun ping = cli({QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
     QCOMPARE(ping.status, 1);
-    QCOMPARE(ping.out, QStringLiteral("Device Not Found!\n"));
+    QCOMPARE(ping.out, QString());
+    QCOMPARE(ping.err, QStringLiteral("Device Not Found!\n"));
 }
 
 // The same with the real program and real ICMP, in a network namespace where loopback ignores echo
@@ -560,7 +563,8 @@ void tst_CliUpdate::silentDeviceOnTheNetwork() {
     if (!ping)
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(ping->status, 1);
-    QCOMPARE(ping->out, QStringLiteral("Device Not Found!\n"));
+    QCOMPARE(ping->out, QString());
+    QCOMPARE(ping->err, QStringLiteral("Device Not Found!\n"));
 }
 
 // The port or address of an update that was started is remembered for the dialogs, in the same file.

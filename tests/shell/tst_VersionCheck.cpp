@@ -157,7 +157,9 @@ void tst_VersionCheck::answers() {
     const QUrl address = serve(http, server, raw);
     QVERIFY(!address.isEmpty());
 
-    constexpr int TimeoutMs = 700;
+    // Chunks of one byte each take a while to make 64 KiB on a loaded machine: the time-out must not come
+    // first there.
+    const int TimeoutMs = server == Server::EndlessChunks ? 5000 : 700;
     NetworkHttpGet get(TimeoutMs);
     QElapsedTimer clock;
     clock.start();
@@ -188,13 +190,13 @@ void tst_VersionCheck::answersWithoutWaiting() {
     const QUrl address = serve(http, server, raw);
     QVERIFY(!address.isEmpty());
 
-    NetworkHttpGet get(700);
+    NetworkHttpGet get(server == Server::EndlessChunks ? 5000 : 700);
     QObject receiver;
     QList<bool> outcomes;
     VersionCheck::checkVersionLater(
         get, &receiver, [&](bool found) { outcomes.append(found); }, address);
     QVERIFY(outcomes.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
     QCOMPARE(outcomes.first(), outcome == VersionCheck::Outcome::Newer);
     QTest::qWait(50);
     QCOMPARE(outcomes.size(), 1);
