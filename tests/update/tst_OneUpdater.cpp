@@ -250,6 +250,20 @@ void tst_OneUpdater::killedConfiguratorLeavesItsUpdaterInCharge() {
     const ProgramRun refused = updateOther();
     QVERIFY2(refusedFor(refused, pid), qPrintable(refused.err));
     QVERIFY(!QFile::exists(otherLog()));
+    // And a dialog of this process, for the same configuration: refused before any check.
+    QProcessLauncher launcher;
+    m_f.dialog = m_f.make(&launcher);
+    m_f.dialog->show();
+    m_f.click("Btn_Next");
+    m_f.click("Btn_Update");
+    QVERIFY(!m_f.dialog->isUpdating());
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY2(
+        m_f.prompts.errors.first().startsWith(
+            QStringLiteral("An updater for configuration \"Plant 1\" is already running (process %1, since ").arg(pid)),
+        qPrintable(m_f.prompts.errors.first()));
+    m_f.dialog.reset();
+    QCOMPARE(run.pid(), pid);
     QVERIFY(processRunning(pid));
 
     killProcess(pid);
