@@ -2,6 +2,8 @@
 
 #include "base/Console.h"
 
+#include <QFile>
+
 #include "base/FileNames.h"
 #include "lang/TextIndex.h"
 #include "workspace/Configurations.h"

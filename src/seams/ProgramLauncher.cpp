@@ -81,10 +81,12 @@ public:
         : QObject(receiver)
         , m_process(process)
         , m_watch(std::move(watch)) {
+        // Told from the event loop, as everything else: the start may be told from within start().
+        m_startedLater.setSingleShot(true);
+        connect(&m_startedLater, &QTimer::timeout, this, [this] { tellStarted(); });
         connect(process, &QProcess::started, this, [this] {
             m_processId = m_process->processId();
-            // Told from the event loop, as everything else: the start may be told from within start().
-            QTimer::singleShot(0, this, [this] { tellStarted(); });
+            m_startedLater.start(0);
         });
         connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
             LaunchResult result;
@@ -185,6 +187,7 @@ private:
     qint64 m_processId = 0;
     bool m_startedTold = false;
     bool m_stopping = false;
+    QTimer m_startedLater;
     QTimer m_limit;
     QTimer m_tell;
     LaunchResult m_result;

@@ -38,8 +38,10 @@ void DevicePing::start(const QString& host) {
     m_replies = 0;
     m_startTick = m_clock.tickCount();
     if (!m_echo->setHost(host)) {
-        // Told from the event loop, as every other end.
-        QTimer::singleShot(0, this, [this] { end(PingOutcome::Error); });
+        // Told from the event loop, as every other end: the next step finds no request sent.
+        m_answered = true;
+        m_status.reset();
+        m_step.start();
         return;
     }
     attempt();
@@ -119,16 +121,18 @@ void AddressPing::start(const QString& host) {
     stop();
     m_running = true;
     m_attempts = 0;
-    if (!m_echo->setHost(host)) {
-        QTimer::singleShot(0, this, [this] { end(AddressCheck::NotChecked); });
-        return;
-    }
-    attempt();
+    m_usable = m_echo->setHost(host);
+    // Even an address that cannot be pinged is told from the event loop, as every other end.
+    m_next.start(0);
 }
 
 void AddressPing::attempt() {
     if (!m_running)
         return;
+    if (!m_usable) {
+        end(AddressCheck::NotChecked);
+        return;
+    }
     ++m_attempts;
     m_echo->send(PingCheck::EchoData, [this](const std::optional<EchoReplyStatus>& status, qint64) {
         if (!status) {

@@ -117,6 +117,7 @@ private:
     EchoOnThread* m_echo;
     QTimer m_next;
     int m_attempts = 0;
+    bool m_usable = false; // whether the client can ping the address
     bool m_running = false;
 };
 

@@ -20,7 +20,7 @@
 namespace {
 
 // The record is a few lines; anything longer is no record of this system's.
-constexpr qint64 RecordLimit = 16 * 1024;
+constexpr qint64 RecordLimit = qint64(16) * 1024;
 
 const QString RootName = QStringLiteral("update");
 const QString ConfigurationName = QStringLiteral("configuration");

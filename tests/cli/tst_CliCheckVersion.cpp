@@ -200,7 +200,7 @@ void tst_CliCheckVersion::endlessAnswerIsRefusedSoon() {
     // second here, more on a loaded machine.
     QVERIFY2(run.elapsedMs < 10000, qPrintable(QString::number(run.elapsedMs)));
     if (!SanitizedBuild)
-        QVERIFY2(run.peakKiB < 64 * 1024, qPrintable(QString::number(run.peakKiB)));
+        QVERIFY2(run.peakKiB < qint64(64) * 1024, qPrintable(QString::number(run.peakKiB)));
 #endif
 }
 

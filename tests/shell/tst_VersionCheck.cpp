@@ -175,7 +175,7 @@ void tst_VersionCheck::answers() {
         QSKIP("under wine a server that sends without end holds back this process's timers while it sends: the "
               "time-out can come seconds late there, and the time is not measured");
 #endif
-    QVERIFY2(clock.elapsed() < 2 * (TimeoutMs + 2000), "the requests outlived their time-out");
+    QVERIFY2(clock.elapsed() < qint64(2) * (TimeoutMs + 2000), "the requests outlived their time-out");
 }
 
 // The same answers come to a check that does not wait: it returns at once, and the outcome comes

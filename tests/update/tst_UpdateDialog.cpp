@@ -857,7 +857,7 @@ void tst_UpdateDialog::checksLeaveTheWindowFree() {
     QVERIFY(f.prompts.errors.isEmpty());
     if (addressCheck) {
         // Free: the updater starts, once.
-        QVERIFY2(elapsed >= 3 * PingCheck::AttemptWaitMs, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= qint64(3) * PingCheck::AttemptWaitMs, qPrintable(QString::number(elapsed)));
         QVERIFY(f.prompts.questions.isEmpty());
         QCOMPARE(f.launcher.calls.size(), 1);
     } else {
