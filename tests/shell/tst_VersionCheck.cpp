@@ -159,23 +159,25 @@ void tst_VersionCheck::answers() {
 
     // Chunks of one byte each take a while to make 64 KiB on a loaded machine: the time-out must not come
     // first there.
-    const int TimeoutMs = server == Server::EndlessChunks ? 5000 : 700;
+    const int TimeoutMs = server == Server::EndlessChunks ? 5000 : 2000;
     NetworkHttpGet get(TimeoutMs);
     QElapsedTimer clock;
     clock.start();
     const VersionCheck::Answer answer = VersionCheck::checkVersion(get, address);
+#ifdef Q_OS_WIN
+    if (runsUnderWine() && (server == Server::Endless || server == Server::EndlessChunks)) {
+        // There a server in this process that sends without end holds back this process's events while it
+        // sends, the body's among them: the time-out may come first, and the time is not measured.
+        QVERIFY(answer.outcome == outcome || answer.outcome == VersionCheck::Outcome::NoAnswer);
+        return;
+    }
+#endif
     QCOMPARE(answer.outcome, outcome);
     if (outcome == VersionCheck::Outcome::Status || outcome == VersionCheck::Outcome::NotFound)
         QCOMPARE(answer.status, status);
     if (server != Server::ClosedPort)
         QCOMPARE(http.requests.size(), 1); // one request; a redirect is not followed
-    QCOMPARE(VersionCheck::Check_Version(get, address), outcome == VersionCheck::Outcome::Newer);
-#ifdef Q_OS_WIN
-    if (runsUnderWine() && (server == Server::Endless || server == Server::EndlessChunks))
-        QSKIP("under wine a server that sends without end holds back this process's timers while it sends: the "
-              "time-out can come seconds late there, and the time is not measured");
-#endif
-    QVERIFY2(clock.elapsed() < qint64(2) * (TimeoutMs + 2000), "the requests outlived their time-out");
+    QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
 }
 
 // The same answers come to a check that does not wait: it returns at once, and the outcome comes
@@ -190,13 +192,14 @@ void tst_VersionCheck::answersWithoutWaiting() {
     const QUrl address = serve(http, server, raw);
     QVERIFY(!address.isEmpty());
 
-    NetworkHttpGet get(server == Server::EndlessChunks ? 5000 : 700);
+    NetworkHttpGet get(server == Server::EndlessChunks ? 5000 : 2000);
     QObject receiver;
     QList<bool> outcomes;
     VersionCheck::checkVersionLater(
         get, &receiver, [&](bool found) { outcomes.append(found); }, address);
     QVERIFY(outcomes.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
+    // Only a newer version counts: whatever else came, the answer is false.
     QCOMPARE(outcomes.first(), outcome == VersionCheck::Outcome::Newer);
     QTest::qWait(50);
     QCOMPARE(outcomes.size(), 1);

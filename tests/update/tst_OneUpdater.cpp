@@ -88,8 +88,9 @@ private:
         if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
             return run;
         run.status = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
+        // The C runtime ends the lines of text in CR LF on Windows.
+        run.out = QString::fromUtf8(process.readAllStandardOutput()).remove(QLatin1Char('\r'));
+        run.err = QString::fromUtf8(process.readAllStandardError()).remove(QLatin1Char('\r'));
         return run;
     }
     QString recordFile() const { return m_f.ws.Projects_Dir + QLatin1Char('/') + QString(UpdateLock::RecordName); }
