@@ -4,6 +4,7 @@
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
+#include "seams/Clock.h"
 #include "seams/Prompts.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Settings.h"
@@ -51,11 +52,13 @@ QString germanAppDir() {
 
 void buildBank(benchmark::State& state, int deviceType, qint32 length) {
     const Workspace ws = configuration(deviceType);
+    qint32 built = 0;
     for (auto _ : state) {
-        const auto built = Build_Bank_Image(ws);
+        const Result<BankImage> image = Build_Bank_Image(ws);
+        built = image ? image->Bank_Length() : 0;
         benchmark::DoNotOptimize(built);
     }
-    if (Bank_Length != length)
+    if (built != length)
         state.SkipWithError("wrong image length");
 }
 
@@ -69,12 +72,12 @@ void BM_BuildShortBank(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildShortBank);
 
-// Packing alone, without reading the parameters file.
+// Packing alone, without reading the parameters file: the full bank of a record, in memory.
 void BM_PackFullBank(benchmark::State& state) {
-    for (auto _ : state) {
-        Reset_Bank_Config();
-        benchmark::DoNotOptimize(Pack_Bank_Config(0));
-    }
+    General_Parameters parameters;
+    parameters.Device_Type = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Build_Bank_Image(parameters));
 }
 BENCHMARK(BM_PackFullBank);
 
@@ -116,8 +119,12 @@ BENCHMARK(BM_InitLanguage_Deutsch);
 
 void BM_ChangeLanguage(benchmark::State& state) {
     MessageBoxPrompts prompts;
+    SystemClock clock;
+    Services services;
+    services.prompts = &prompts;
+    services.clock = &clock;
     Workspace ws;
-    TFVedivuvadazFirmWare mainWindow(ws, Services{&prompts, nullptr, nullptr}, germanAppDir());
+    TFVedivuvadazFirmWare mainWindow(ws, services, germanAppDir());
     mainWindow.createDialogs();
     for (auto _ : state)
         mainWindow.Change_Language();

@@ -4,6 +4,7 @@
 // over 10,000 polls of 125 registers, made back to back.
 #include "modbus/GatewayTest.h"
 #include "modbus/RegisterMonitor.h"
+#include "seams/Clock.h"
 #include "seams/QtModbusClient.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,8 @@ int main(int argc, char* argv[]) {
     row("125 registers, connection kept (2000 reads)", block);
 
     // The monitor's polls, back to back; memory after the first 100 and after 10,000.
-    RegisterMonitor monitor(client);
+    SystemClock systemClock;
+    RegisterMonitor monitor(client, systemClock);
     monitor.setTarget(target);
     QEventLoop loop;
     int polls = 0;

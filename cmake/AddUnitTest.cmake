@@ -1,10 +1,11 @@
 # add_unit_test(NAME name SOURCES ... [WIDGETS] [UNIX_ONLY] [LIBS ...] [LABELS ...])
 # One test executable per test class, run headless with a fixed locale. It links the core; WIDGETS
-# links the windows too, for tests of windows and window parts. UNIX_ONLY: a test of what only POSIX
-# systems have (FIFOs, /proc, resource limits), left out of a Windows build.
+# links the windows too, for tests of windows and window parts, left out of a build without them
+# (FABRICATOR_GUI off). UNIX_ONLY: a test of what only POSIX systems have (FIFOs, /proc, resource
+# limits), left out of a Windows build.
 function(add_unit_test)
     cmake_parse_arguments(T "WIDGETS;UNIX_ONLY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-    if(T_UNIX_ONLY AND NOT UNIX)
+    if((T_UNIX_ONLY AND NOT UNIX) OR (T_WIDGETS AND NOT FABRICATOR_GUI))
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})

@@ -7,6 +7,7 @@
 #include "modbus/ModbusRanges.h"
 #include "modbus/ModbusTexts.h"
 #include "modbus/RegisterMonitor.h"
+#include "seams/Clock.h"
 #include "workspace/Workspace.h"
 
 #include <QEventLoop>
@@ -98,7 +99,9 @@ void printValues(CliContext& context, int start, const QList<quint16>& values) {
 // standard error.
 int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor::Block& block, int intervalMs,
           std::optional<int> times) {
-    RegisterMonitor monitor(context.seams.modbus);
+    // The polls keep the system's time, also where the other seams are doubles.
+    SystemClock realTime;
+    RegisterMonitor monitor(context.seams.modbus, realTime);
     monitor.setTarget(target);
     QEventLoop loop;
     int polls = 0;

@@ -1,14 +1,16 @@
 #include "modbus/RegisterMonitor.h"
 
+#include "seams/Clock.h"
+
 #include <QPointer>
 
-RegisterMonitor::RegisterMonitor(ModbusClient& client, QObject* parent)
+RegisterMonitor::RegisterMonitor(ModbusClient& client, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_client(client) {
-    m_next.setSingleShot(true);
-    // A coarse timer may come 5 % late, every poll again: the polls would fall behind the interval.
-    m_next.setTimerType(Qt::PreciseTimer);
-    connect(&m_next, &QTimer::timeout, this, [this] { poll(); });
+    , m_client(client)
+    , m_clock(clock)
+    , m_next(clock.createTimer(this)) {
+    m_next->setSingleShot(true);
+    connect(m_next, &ClockTimer::timeout, this, [this] { poll(); });
 }
 
 void RegisterMonitor::setTarget(const ModbusTarget& target) {
@@ -30,14 +32,13 @@ void RegisterMonitor::start(const Block& block, int intervalMs) {
     m_counts = Counts();
     m_lastOutcome = ModbusOutcome();
     m_running = true;
-    m_clock.start();
-    m_due = 0;
+    m_due = m_clock.tickCount();
     poll();
 }
 
 void RegisterMonitor::stop() {
     m_running = false;
-    m_next.stop();
+    m_next->stop();
     // Abandons what is under way, the writes too, and closes the connection.
     m_session.reset();
     m_pollSession = nullptr;
@@ -87,11 +88,11 @@ void RegisterMonitor::pollEnded(const ModbusOutcome& outcome) {
         m_counts.lastRoundTripMs = outcome.roundTripMs;
     // The next poll's turn; one that has come already starts from the event loop, so that the window
     // keeps turning.
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_clock.tickCount();
     m_due += m_intervalMs;
     if (m_due < now - m_intervalMs)
         m_due = now;
-    m_next.start(int(qMax<qint64>(0, m_due - now)));
+    m_next->start(int(qMax<qint64>(0, m_due - now)));
     emit polled();
 }
 

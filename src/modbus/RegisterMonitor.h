@@ -2,17 +2,19 @@
 
 #include "seams/ModbusClient.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
+
+class Clock;
+class ClockTimer;
 
 // Polls one block of one table of the gateway on the event loop, one request at a time, on a
 // schedule of one poll per interval from the start: a poll whose turn has come while the one before
 // waited for its outcome starts at once after it, so that a late answer does not thin out the polls;
 // after an outcome later than a whole interval (a time-out) the schedule starts afresh, with no burst.
+// The schedule keeps the time of the clock it is given.
 // Other requests (a read before a write, the write) go between polls, on the same connection. The
 // monitor's requests belong to it: stopped or destroyed, it abandons the request under way and
 // closes its connection.
@@ -34,7 +36,7 @@ public:
         double lastRoundTripMs = -1; // of the last answer or exception; -1 before any
     };
 
-    explicit RegisterMonitor(ModbusClient& client, QObject* parent = nullptr);
+    RegisterMonitor(ModbusClient& client, Clock& clock, QObject* parent = nullptr);
 
     // Where the requests that follow go. Another address or port makes a new connection.
     void setTarget(const ModbusTarget& target);
@@ -68,13 +70,13 @@ private:
     QObject* session();
 
     ModbusClient& m_client;
+    Clock& m_clock;
     ModbusTarget m_target;
     Block m_block;
     int m_intervalMs = 1000;
     bool m_running = false;
-    QTimer m_next;
-    QElapsedTimer m_clock; // since the start
-    qint64 m_due = 0;      // when the poll under way was due, on m_clock
+    ClockTimer* m_next;
+    qint64 m_due = 0; // when the poll under way was due, on m_clock
     // The receiver of the requests: its connection goes with it.
     std::unique_ptr<QObject> m_session;
     // The poll under way belongs to this session; an outcome of an earlier one is passed over.

@@ -4,6 +4,7 @@
 #include "report/CommissioningSheet.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -94,6 +95,16 @@ QString sheetHtml(const CommissioningSheet& sheet) {
 Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ioFailure(QStringLiteral("The commissioning sheet cannot be laid out without a graphical application."));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(10);
+    // Plain letters, no ligatures: the values are copied from the sheet, and read by programs.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Where the system has no font at all (the offscreen platform on Windows reads only the fonts
+    // directory beside Qt's libraries; fontconfig may know none), Qt draws every glyph as an empty box
+    // in a font of no family, and the document would embed none: a sheet without its text is refused.
+    if (QFontInfo(font).family().isEmpty())
+        return ioFailure(sheet.noFontText);
 
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -107,11 +118,6 @@ Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet) {
         writer.setCreator(QStringLiteral("Fabricator %1").arg(Product::Version));
 
         QTextDocument document;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setStyleHint(QFont::SansSerif);
-        font.setPointSizeF(10);
-        // Plain letters, no ligatures: the values are copied from the sheet, and read by programs.
-        font.setStyleStrategy(QFont::PreferNoShaping);
         document.setDefaultFont(font);
         document.setHtml(sheetHtml(sheet));
         // Without a page size of its own, the document is paginated for the writer's page at the

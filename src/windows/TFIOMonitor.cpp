@@ -129,7 +129,7 @@ private:
 TFIOMonitor::TFIOMonitor(Workspace& ws, Services services, QWidget* parent)
     : FabDialog(ws, parent)
     , m_services(services)
-    , m_monitor(*services.modbus) {
+    , m_monitor(*services.modbus, *services.clock) {
     setObjectName(QStringLiteral("TFIOMonitor"));
     setModal(true);
     setMinimumSize(ClientWidth, 480);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Result.h"
+#include "seams/Clock.h"
 #include "seams/Services.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class ClickableLabel;
@@ -55,7 +55,7 @@ public:
     // Runs the automatic version check when both connection options are on; stops it otherwise.
     void enableVersionCheckTimer();
 
-    QTimer* Timer_Update;
+    ClockTimer* Timer_Update;
 
     // Step 1: show the New or the Open dialog modally. The window reacts when the dialog closes, so
     // neither call waits for it.

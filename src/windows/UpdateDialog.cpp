@@ -329,7 +329,7 @@ Result<void> UpdateDialog::Btn_UpdateClick() {
         return reserved;
 
     setUpdating(true);
-    const std::optional<QString> address = addressToCheck(m_ws, *command);
+    const std::optional<QString> address = addressToCheck(imageGateway(m_ws), *command);
     if (!address)
         return startRun(*command);
     // Is the configuration's address taken already? Asked on the event loop; the run follows.

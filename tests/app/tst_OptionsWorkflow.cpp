@@ -29,7 +29,7 @@ const QByteArray GermanFile = "STR15 = Neue Konfiguration\r\n"
 } // namespace
 
 // The options dialog as the main window opens it: the language of every window, the settings file
-// and the version check timer.
+// and the version check timer, which runs on the fake clock.
 class tst_OptionsWorkflow : public QObject {
     Q_OBJECT
 private slots:
@@ -55,10 +55,19 @@ private slots:
 
 private:
     void start(bool internet = false, bool update = false);
+    // Moves the clock to the version check timer's next tick, not a millisecond earlier; the check
+    // asks the server.
+    void tick() {
+        QVERIFY(timer()->isActive());
+        const qsizetype requests = m_f.http.requested.size();
+        m_f.clock.advance(timer()->interval() - 1);
+        QCOMPARE(m_f.http.requested.size(), requests);
+        m_f.clock.advance(1);
+        QCOMPARE(m_f.http.requested.size(), requests + 1);
+    }
     // One tick of the version check timer; returns once the check has answered and the timer runs again.
     void tickAndWait() {
-        QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
-        QVERIFY(!timer()->isActive()); // the check runs
+        tick();
         QTRY_VERIFY(timer()->isActive());
     }
     LinkLabel* updateLink() const { return m_f.window->findChild<LinkLabel*>(QStringLiteral("LL_Update")); }
@@ -75,7 +84,7 @@ private:
         dialog->findChild<QPushButton*>(QLatin1String(button))->click();
     }
     QString settingsFile() const { return m_f.appDir + QStringLiteral("/Fabricator.xml"); }
-    QTimer* timer() const { return m_f.window->Timer_Update; }
+    ClockTimer* timer() const { return m_f.window->Timer_Update; }
     QString newButtonText() const { return m_f.window->findChild<QPushButton*>(QStringLiteral("Btn_New"))->text(); }
 
     MainWindowFixture m_f;
@@ -304,7 +313,8 @@ void tst_OptionsWorkflow::timerCheckLeavesTheWindowWorking() {
     bool clickedBeforeTheAnswer = false;
     connect(&probe, &QPushButton::clicked, this, [&] { clickedBeforeTheAnswer = !updateLink()->isVisible(); });
 
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
+    QVERIFY(!timer()->isActive()); // the check runs
     QVERIFY(!updateLink()->isVisible());
     // A click by the user, handled by the window's own event loop while the answer is awaited.
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -325,7 +335,9 @@ void tst_OptionsWorkflow::tickDuringACheckStartsNoSecondRequest() {
     start(true, true);
     m_f.http.holdAnswers = true;
     m_f.http.answer = QByteArray("VER. 2.003");
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
+    QVERIFY(!timer()->isActive());
+    // A tick that slips through while the check runs.
     QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
     QCOMPARE(m_f.http.requested.size(), 1);
     QVERIFY(!timer()->isActive());
@@ -335,7 +347,7 @@ void tst_OptionsWorkflow::tickDuringACheckStartsNoSecondRequest() {
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 7200000);
     // Answered, the next tick checks again.
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
     QCOMPARE(m_f.http.requested.size(), 2);
 }
 
@@ -343,7 +355,7 @@ void tst_OptionsWorkflow::checkSwitchedOffWhileRunningStaysOff() {
     start(true, true);
     m_f.http.holdAnswers = true;
     m_f.http.answer = QByteArray("VER. 2.003");
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
     runOptions([](TFSoftOptions* dialog) {
         setConnection(dialog, false, false);
         press(dialog, "Btn_OK");
@@ -361,16 +373,16 @@ void tst_OptionsWorkflow::closingDuringACheckIsSafe() {
     server.respondWith(TestHttpServer::response("VER. 2.003"));
     server.setDelay(300);
     m_f.http.relayTo(server.url());
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
     QTRY_COMPARE(server.requests.size(), 1);
     m_f.window.reset();
-    QTest::qWait(800);
-    QVERIFY(m_f.prompts.errors.isEmpty());
-    // A window made again checks afresh.
+    // A window made again checks afresh. The server answers it as late, after it has answered the
+    // first request: when the answer is shown, the first one, which nothing may receive, is past.
     m_f.restart();
-    QVERIFY(QMetaObject::invokeMethod(m_f.window.get(), "Timer_UpdateTimer"));
+    tick();
     QTRY_VERIFY_WITH_TIMEOUT(updateLink()->isVisibleTo(m_f.window.get()), 10000);
     QCOMPARE(server.requests.size(), 2);
+    QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
 // The check the user starts in the options waits for its answer on the event loop: the window is drawn

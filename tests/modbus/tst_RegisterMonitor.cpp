@@ -1,20 +1,22 @@
+#include "FakeClock.h"
 #include "FakeModbus.h"
 #include "modbus/ModbusRanges.h"
 #include "modbus/ModbusValueText.h"
 #include "modbus/RegisterMonitor.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ModbusTable)
 Q_DECLARE_METATYPE(ValueFormat)
 
-// The rules of what one request may ask for, the formats of a value, and the polling of a block.
+// The rules of what one request may ask for, the formats of a value, and the polling of a block, on
+// a clock that the tests move.
 class TestRegisterMonitor : public QObject {
     Q_OBJECT
 
     FakeModbusClient m_client;
+    FakeClock m_clock;
 
     ModbusTarget target() const {
         ModbusTarget result;
@@ -25,7 +27,10 @@ class TestRegisterMonitor : public QObject {
     }
 
 private slots:
-    void init() { m_client = FakeModbusClient(); }
+    void init() {
+        m_client = FakeModbusClient();
+        m_clock = FakeClock();
+    }
 
     void readFits_data() {
         QTest::addColumn<ModbusTable>("table");
@@ -109,7 +114,7 @@ private slots:
         holding[10] = 1;
         holding[11] = 2;
         holding[12] = 3;
-        RegisterMonitor monitor(m_client);
+        RegisterMonitor monitor(m_client, m_clock);
         monitor.setTarget(target());
         QSignalSpy polled(&monitor, &RegisterMonitor::polled);
         monitor.start({ModbusTable::HoldingRegisters, 10, 3}, 100);
@@ -120,10 +125,14 @@ private slots:
         QCOMPARE(m_client.sent.first().request, ModbusRequest::read(ModbusTable::HoldingRegisters, 10, 3));
 
         holding[11] = 20;
-        QVERIFY(polled.wait());
+        m_clock.advance(99);
+        QCOMPARE(m_client.sent.size(), 1);
+        m_clock.advance(1);
+        QCOMPARE(polled.count(), 2);
         QCOMPARE(monitor.values(), (QList<quint16>{1, 20, 3}));
         QCOMPARE(monitor.changed(), (QList<bool>{false, true, false}));
-        QVERIFY(polled.wait());
+        m_clock.advance(100);
+        QCOMPARE(polled.count(), 3);
         QCOMPARE(monitor.changed(), (QList<bool>{false, false, false}));
         QCOMPARE(monitor.counts().requests, 3);
         QCOMPARE(monitor.counts().answers, 3);
@@ -140,17 +149,24 @@ private slots:
             ModbusOutcome::answered({6}, 0.9),
         };
         m_client.respond = [&script](const ModbusRequest&) { return script.takeFirst(); };
-        RegisterMonitor monitor(m_client);
+        RegisterMonitor monitor(m_client, m_clock);
         monitor.setTarget(target());
         int polls = 0;
         connect(&monitor, &RegisterMonitor::polled, this, [&] {
             if (++polls == 7)
                 monitor.stop();
         });
-        monitor.start({ModbusTable::HoldingRegisters, 0, 1}, 0);
-        QTRY_COMPARE(polls, 7);
-        QTest::qWait(20);
-        QCOMPARE(polls, 7); // stopped
+        monitor.start({ModbusTable::HoldingRegisters, 0, 1}, 100);
+        QTRY_COMPARE(polls, 1);
+        for (int poll = 2; poll <= 7; ++poll) {
+            m_clock.advance(100);
+            QCOMPARE(polls, poll);
+        }
+        // Stopped: nothing waits for its turn, however long.
+        QCOMPARE(m_clock.activeTimers(), 0);
+        m_clock.advance(60000);
+        QCOMPARE(polls, 7);
+        QCOMPARE(m_client.sent.size(), 7);
         const RegisterMonitor::Counts& counts = monitor.counts();
         QCOMPARE(counts.requests, 7);
         QCOMPARE(counts.answers, 2);
@@ -165,51 +181,56 @@ private slots:
     void oneRequestAtATimeOnTheSchedule() {
         // Answers held back: no second poll starts before the first has its outcome.
         m_client.holdAnswers = true;
-        RegisterMonitor monitor(m_client);
+        RegisterMonitor monitor(m_client, m_clock);
         monitor.setTarget(target());
-        QElapsedTimer sinceStart;
-        sinceStart.start();
+        const qint64 start = m_clock.now;
         monitor.start({ModbusTable::Coils, 0, 8}, 300);
-        QTest::qWait(400);
+        m_clock.advance(400);
         QCOMPARE(m_client.sent.size(), 1);
-        // The second poll's turn (300 ms) has come: it starts at once after the late outcome.
-        QElapsedTimer clock;
-        clock.start();
+        // The second poll's turn (300 ms) has come: it starts as soon as the late outcome is in, from
+        // the event loop rather than inside the outcome, with no time gone by.
         m_client.releaseHeld();
+        QCOMPARE(m_client.sent.size(), 1);
         QTRY_COMPARE(m_client.sent.size(), 2);
-        QVERIFY2(clock.elapsed() < 150, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_clock.now - start, 400);
         // An outcome at once: the third poll waits for its turn, 600 ms after the start.
         m_client.releaseHeld();
-        QTRY_COMPARE(m_client.sent.size(), 3);
-        QVERIFY2(sinceStart.elapsed() >= 595, qPrintable(QString::number(sinceStart.elapsed())));
-        // Far behind (more than an interval): the schedule starts afresh, one interval apart, no burst.
-        QTest::qWait(700);
+        m_clock.advance(199);
+        QCOMPARE(m_client.sent.size(), 2);
+        m_clock.advance(1);
+        QCOMPARE(m_client.sent.size(), 3);
+        // Far behind (more than an interval): the schedule starts afresh at the outcome, one interval
+        // apart, no burst.
+        m_clock.advance(700);
         m_client.releaseHeld();
         QTRY_COMPARE(m_client.sent.size(), 4);
-        clock.restart();
         m_client.releaseHeld();
-        QTRY_COMPARE(m_client.sent.size(), 5);
-        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        m_clock.advance(299);
+        QCOMPARE(m_client.sent.size(), 4);
+        m_clock.advance(1);
+        QCOMPARE(m_client.sent.size(), 5);
+        QCOMPARE(m_clock.now - start, 1600);
         monitor.stop();
     }
 
     void stopAbandonsThePollUnderWay() {
         m_client.holdAnswers = true;
-        RegisterMonitor monitor(m_client);
+        RegisterMonitor monitor(m_client, m_clock);
         monitor.setTarget(target());
         QSignalSpy polled(&monitor, &RegisterMonitor::polled);
         monitor.start({ModbusTable::HoldingRegisters, 0, 1}, 100);
         QCOMPARE(m_client.held.size(), 1);
         monitor.stop();
-        m_client.releaseHeld(); // its receiver is gone: never answered
-        QTest::qWait(150);
+        QCOMPARE(m_client.releaseHeld(), 0); // its receiver is gone: never answered
+        QCOMPARE(m_clock.activeTimers(), 0);
+        m_clock.advance(60000);
         QCOMPARE(polled.count(), 0);
         QCOMPARE(m_client.sent.size(), 1);
         QVERIFY(!monitor.isRunning());
     }
 
     void requestsBetweenPollsGoToTheSameTarget() {
-        RegisterMonitor monitor(m_client);
+        RegisterMonitor monitor(m_client, m_clock);
         monitor.setTarget(target());
         std::optional<ModbusOutcome> written;
         monitor.send(ModbusRequest::write(ModbusTable::Coils, 3, 1),

@@ -175,8 +175,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Close"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
-        m_f.modbus.releaseHeld(); // its receiver is gone
-        QTest::qWait(20);
+        QVERIFY(!dialog->isTesting());
+        QCOMPARE(m_f.modbus.releaseHeld(), 0); // its receiver is gone: never answered
         QCOMPARE(child<QLabel>(dialog, "L_Outcome")->text(), m_f.ws.text(TextIndex::GatewayTesting));
         QVERIFY(child<QPushButton>(dialog, "Btn_Test")->isEnabled());
     }
@@ -213,8 +213,11 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Monitor"), Qt::LeftButton);
         QCOMPARE(m_f.prompts.errors.size(), 2);
         QVERIFY(!dialog->monitor()->isVisible());
-        QTest::qWait(20);
+        // Nothing sent, and nothing that would send later: no test waits, no poll waits for its turn.
         QVERIFY(m_f.modbus.sent.isEmpty());
+        QVERIFY(!dialog->isTesting());
+        QVERIFY(!dialog->monitor()->registerMonitor().isRunning());
+        QCOMPARE(m_f.clock.activeTimers(), 0);
     }
 
     void monitorOpensForTheSameGateway() {

@@ -8,16 +8,18 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -31,7 +33,7 @@ qint64 threadWorkMs() {
 
 } // namespace
 
-// The I/O monitor against a real Modbus TCP server in the test's process.
+// The I/O monitor against a real Modbus TCP server in the test's process, its polls on the fake clock.
 class TestTFIOMonitor : public QObject {
     Q_OBJECT
 
@@ -47,6 +49,22 @@ class TestTFIOMonitor : public QObject {
     QString cell(int row, int column) const { return table()->index(row, column).data().toString(); }
     bool marked(int row) const { return table()->index(row, 1).data(Qt::BackgroundRole).isValid(); }
     int polls() const { return dialog()->registerMonitor().counts().requests; }
+
+    // Moves the clock to the next poll's turn (the interval polled at) and waits for its outcome.
+    void nextPoll(int intervalMs = 100) {
+        QSignalSpy polled(&dialog()->registerMonitor(), &RegisterMonitor::polled);
+        const int before = polls();
+        m_f.clock.advance(intervalMs);
+        QCOMPARE(polls(), before + 1);
+        QTRY_COMPARE(polled.count(), 1);
+    }
+
+    // Whether a write of the given value was asked of the gateway.
+    bool writeSent() const {
+        return std::any_of(m_f.modbus.sent.cbegin(), m_f.modbus.sent.cend(), [](const FakeModbusClient::Sent& sent) {
+            return sent.request.kind == ModbusRequest::Kind::Write;
+        });
+    }
 
     // Chooses the function (its entry: 0 coils, 1 discrete inputs, 2 holding, 3 input registers) and
     // the block, and starts.
@@ -126,15 +144,15 @@ private slots:
         for (int row = 0; row < 10; ++row)
             QVERIFY(!marked(row));
         m_server->set(QModbusDataUnit::HoldingRegisters, 4, 444);
-        const int answered = dialog()->registerMonitor().counts().answers;
-        QTRY_VERIFY(dialog()->registerMonitor().counts().answers > answered);
+        nextPoll();
+        QCOMPARE(dialog()->registerMonitor().counts().answers, 2);
         QCOMPARE(cell(4, 1), QStringLiteral("444"));
         QVERIFY(marked(4));
         QVERIFY(!marked(3));
         QVERIFY(!marked(5));
         // Unchanged at the next poll: no longer marked.
-        const int again = dialog()->registerMonitor().counts().answers;
-        QTRY_VERIFY(dialog()->registerMonitor().counts().answers > again);
+        nextPoll();
+        QCOMPARE(dialog()->registerMonitor().counts().answers, 3);
         QVERIFY(!marked(4));
     }
 
@@ -209,14 +227,17 @@ private slots:
         if (refusal == TextIndex::ModbusCountRange)
             expected = expected.arg(function < 2 ? 2000 : 125);
         QCOMPARE(m_f.prompts.errors, QStringList{expected});
+        // Nothing sent, nor waiting for its turn.
         QVERIFY(!dialog()->registerMonitor().isRunning());
-        QTest::qWait(20);
+        QCOMPARE(m_f.clock.activeTimers(), 0);
         QVERIFY(m_f.modbus.sent.isEmpty());
     }
 
     void statusLineCountsThePolls() {
         startPolling(2, 0, 1);
-        QTRY_VERIFY(dialog()->registerMonitor().counts().answers >= 2);
+        QTRY_COMPARE(dialog()->registerMonitor().counts().answers, 1);
+        nextPoll();
+        QCOMPARE(dialog()->registerMonitor().counts().answers, 2);
         QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
         const RegisterMonitor::Counts& counts = dialog()->registerMonitor().counts();
         QCOMPARE(child<QLabel>("L_Status")->text(),
@@ -241,65 +262,74 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         dialog()->setGateway(serverTarget(port));
+        QSignalSpy polled(&dialog()->registerMonitor(), &RegisterMonitor::polled);
         startPolling(2, 0, 1);
-        QTRY_VERIFY(dialog()->registerMonitor().counts().requests >= 3);
+        QTRY_COMPARE(polled.count(), 1);
+        nextPoll();
+        nextPoll();
         QCOMPARE(child<QLabel>("L_Outcome")->text().left(32), QStringLiteral("The gateway refused the connecti"));
         QCOMPARE(dialog()->registerMonitor().counts().answers, 0);
     }
 
     void stopAndCloseEndThePolls() {
         startPolling(2, 0, 1);
-        QTRY_VERIFY(polls() >= 2);
+        QTRY_COMPARE(dialog()->registerMonitor().counts().answers, 1);
+        nextPoll();
         QVERIFY(!child<QPushButton>("Btn_Start")->isEnabled());
         QVERIFY(!child<QLineEdit>("E_Count")->isEnabled());
         QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
-        const int stopped = polls();
-        QTest::qWait(300);
-        QCOMPARE(polls(), stopped);
+        // No poll waits for its turn, however long.
+        QCOMPARE(m_f.clock.activeTimers(), 0);
+        m_f.clock.advance(60000);
+        QCOMPARE(polls(), 2);
         QVERIFY(child<QPushButton>("Btn_Start")->isEnabled());
         QVERIFY(!child<QPushButton>("Btn_Stop")->isEnabled());
 
         startPolling(2, 0, 1);
-        QTRY_VERIFY(polls() >= 2);
+        QTRY_COMPARE(dialog()->registerMonitor().counts().answers, 1);
+        nextPoll();
         const int sent = int(m_f.modbus.sent.size());
         dialog()->close();
         QVERIFY(!dialog()->registerMonitor().isRunning());
-        QTest::qWait(300);
+        QCOMPARE(m_f.clock.activeTimers(), 0);
+        m_f.clock.advance(60000);
         QCOMPARE(int(m_f.modbus.sent.size()), sent);
     }
 
     void pollingAt100msKeepsTheWindowTurning() {
-        // A timer of the test's own sees every turn of the event loop while the monitor polls. What
-        // counts is the work this thread did between two turns: on a machine that is busy with other
-        // processes, the wall clock between two turns also holds the time the thread was not run.
-        QElapsedTimer clock;
-        qint64 lastWall = 0;
+        // The clock is moved to each poll's turn from the event loop as soon as the poll before has
+        // ended, so that the polls of 125 registers come as fast as the server answers. A timer of the
+        // test's own sees every turn of the event loop: what counts is the work this thread did between
+        // two turns, which is the window's own, whatever the load of the machine.
         qint64 lastWork = 0;
-        qint64 longestWall = 0;
         qint64 longestWork = 0;
         QTimer beat;
         beat.setInterval(5);
         connect(&beat, &QTimer::timeout, this, [&] {
             const qint64 work = threadWorkMs();
-            longestWall = qMax(longestWall, clock.elapsed() - lastWall);
             longestWork = qMax(longestWork, work - lastWork);
-            lastWall = clock.elapsed();
             lastWork = work;
         });
-        startPolling(2, 0, 125, 100);
-        clock.start();
+        QEventLoop loop;
+        int ended = 0;
+        connect(&dialog()->registerMonitor(), &RegisterMonitor::polled, &loop, [&] {
+            if (++ended == 21)
+                loop.quit();
+            else
+                QMetaObject::invokeMethod(
+                    &loop, [this] { m_f.clock.advance(100); }, Qt::QueuedConnection);
+        });
         lastWork = threadWorkMs();
         beat.start();
-        const int before = polls();
-        // The event loop itself, not QTest::qWait, which sleeps between its rounds.
-        QEventLoop loop;
-        QTimer::singleShot(2000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        const int made = polls() - before;
+        startPolling(2, 0, 125, 100);
+        // Only against a hang: the polls end within this.
+        QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+        QCOMPARE(loop.exec(), 0);
         beat.stop();
-        qInfo("%d requests in 2 s; between two turns of the event loop at most %lld ms of work, %lld ms on the clock",
-              made, longestWork, longestWall);
-        QVERIFY2(made >= 18, qPrintable(QStringLiteral("%1 requests in 2 s").arg(made)));
+        qInfo("between two turns of the event loop at most %lld ms of work", longestWork);
+        // One poll at the start and one for each 100 ms of the clock, every one answered.
+        QCOMPARE(polls(), 21);
+        QCOMPARE(dialog()->registerMonitor().counts().answers, 21);
         QVERIFY2(longestWork <= 50, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longestWork)));
     }
 
@@ -328,8 +358,9 @@ private slots:
         m_f.prompts.answers = {false};
         write(QStringLiteral("17"), newValue);
         QTRY_COMPARE(m_f.prompts.questionsDefaultNo(), QStringList{question});
+        // The write is over without a request to write, and a new one may start.
         QTRY_VERIFY(child<QPushButton>("Btn_Write")->isEnabled());
-        QTest::qWait(150);
+        QVERIFY(!writeSent());
         QCOMPARE(m_server->value(type, 17), quint16(coil ? 0 : 5));
 
         // Yes: written, and said so.
@@ -341,8 +372,11 @@ private slots:
                           : QStringLiteral("Written: holding register 17 holds 1234"));
         QCOMPARE(m_f.prompts.questionsDefaultNo().size(), 2);
         QVERIFY(m_f.prompts.errors.isEmpty());
-        if (polling)
-            QTRY_COMPARE(cell(7, 1), newValue);
+        // The next poll shows it.
+        if (polling) {
+            nextPoll();
+            QCOMPARE(cell(7, 1), newValue);
+        }
     }
 
     void writeIsOneAtATimeAndOnlyWhereWritable() {
@@ -382,8 +416,9 @@ private slots:
         child<QComboBox>("CB_Function")->setCurrentIndex(function);
         write(address, value);
         QCOMPARE(m_f.prompts.errors, QStringList{m_f.ws.text(refusal)});
-        QTest::qWait(20);
+        // Refused before anything is read: nothing sent, and Write takes the next click.
         QVERIFY(m_f.modbus.sent.isEmpty());
+        QVERIFY(child<QPushButton>("Btn_Write")->isEnabled());
         QVERIFY(m_f.prompts.questions.isEmpty());
     }
 

@@ -1,33 +1,11 @@
 #pragma once
 
+#include "FakeClock.h"
 #include "base/IpAddress.h"
-#include "seams/Clock.h"
 #include "seams/EchoClient.h"
 
 #include <QList>
 #include <QStringList>
-
-#include <atomic>
-
-// A clock that moves only when a fake device answers or a test moves it; its date and time of day stand
-// still. Its time may be read and moved from a thread that sends a ping.
-class FakeClock : public Clock {
-public:
-    FakeClock() = default;
-    FakeClock(const FakeClock&) = delete;
-    // A fixture puts a fresh clock in place of the one a test moved.
-    FakeClock& operator=(const FakeClock& other) {
-        if (this != &other) {
-            now = other.now.load();
-            dateTime = other.dateTime;
-        }
-        return *this;
-    }
-    QDateTime currentDateTime() override { return dateTime; }
-    qint64 tickCount() override { return now; }
-    std::atomic<qint64> now{1000000};
-    QDateTime dateTime{QDate(2026, 3, 14), QTime(9, 26, 53)};
-};
 
 // A device on the other end of a fake echo client. Each attempt takes the next scripted answer (the
 // last one repeats): a reply with data after some milliseconds, or silence until the 400 ms time-out.

@@ -41,13 +41,17 @@ public:
             QTimer::singleShot(0, receiver, [this] { releaseHeld(); });
     }
 
-    // Answers the requests that wait, except those whose receiver is gone.
-    void releaseHeld() {
+    // Answers the requests that wait, except those whose receiver is gone; how many were answered.
+    int releaseHeld() {
         const QList<Held> due = std::exchange(held, {});
+        int answered = 0;
         for (const Held& request : due) {
-            if (request.receiver)
+            if (request.receiver) {
                 request.done(answerTo(request.request));
+                ++answered;
+            }
         }
+        return answered;
     }
 
     ModbusOutcome answerTo(const ModbusRequest& request) {
