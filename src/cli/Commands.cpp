@@ -211,8 +211,9 @@ const QList<CliCommand>& cliCommands() {
          "the status. The port or address is remembered in the configuration's Device.xml (not with --print), and "
          "the update dialogs offer it the next time. The updater's output goes to bin/update.log of the "
          "configuration. Only one updater runs in a workspace at a time: while one runs, for any configuration and "
-         "from either program, update is refused with status 1, naming its configuration, its process and when it "
-         "began. Status 1 also when a file the updater reads is missing, when the device does not answer the ping "
+         "from either program, update is refused with status 1 before anything is written (--print too), naming its "
+         "configuration, its process and when it began. Status 1 also when a file the updater reads is missing, when "
+         "the device does not answer the ping "
          "check, when the configuration's address is taken (without --allow-address-in-use), or when the updater "
          "ends with another code than 0, is stopped or is still running at the limit; status 3 when it cannot be "
          "started.",

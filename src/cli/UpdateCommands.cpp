@@ -90,6 +90,12 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
             return context.refuse(TextIndex::SelectComPort);
     }
 
+    // No second updater in the workspace, from this program or another; and no image written beneath one
+    // that runs: refused before anything is written or checked.
+    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
+    if (Result<void> reserved = run.reserve(); !reserved)
+        return context.fail(reserved.failure());
+
     // As Update Device: the image written, then the updater that fits the hardware generation.
     if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
         return context.fail(written.failure());
@@ -106,10 +112,6 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         context.out << line.caption << QStringLiteral(": ") << line.value << Qt::endl;
     if (const std::optional<QString> missing = missingUpdaterFile(command))
         return context.fail(missingFileRefusal(ws, *missing));
-    // No second updater in the workspace, from this program or another: refused before the checks.
-    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
-    if (Result<void> reserved = run.reserve(); !reserved)
-        return context.fail(reserved.failure());
 
     if (ethernet) {
         const PingOutcome outcome = pingDevice(context, address);

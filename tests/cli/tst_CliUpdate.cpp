@@ -440,7 +440,17 @@ void tst_CliUpdate::waitsPastTheLimit() {
                                           "switched on")
                                .arg(3 * WaitLimitSeconds));
     QVERIFY(processRunning(pid));
-    // Left running, it keeps the next update away until it has ended.
+    // Left running, it keeps the next update away until it has ended, even one that only prints the line:
+    // nothing is written beneath it, not even the image it may be reading.
+    QVERIFY(QFile::remove(m_fixture->ws.bankFile()));
+    for (const QString& print : {QStringLiteral("--print"), QStringLiteral("--no-verify")}) {
+        const CliRun refused =
+            cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0, print});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.out, QString());
+        QVERIFY2(refused.err.contains(QStringLiteral("(process %1, since ").arg(pid)), qPrintable(refused.err));
+    }
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
     const CliRun next = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0,
                              QStringLiteral("--no-verify")});
     QCOMPARE(next.status, 1);
