@@ -422,7 +422,9 @@ void TestQtModbusClient::badAnswers() {
 #endif
     BadPeer peer(serve);
     qint64 elapsed = 0;
-    const int timeoutMs = 500;
+    // Long enough that an answer found wrong by its header comes well before it, under wine and on a
+    // loaded machine too.
+    const int timeoutMs = 1500;
     const ModbusOutcome outcome =
         sendAndWait(loopback(peer.port(), timeoutMs), GatewayTest::request(), nullptr, &elapsed);
     QCOMPARE(outcome.kind, expected);

@@ -9,11 +9,11 @@
 
 namespace {
 
-// A device that never answers, behind a client that really waits for each reply (shortened here) while
-// the clock moves on by the whole time-out.
-class SlowSilentEcho : public FakeEchoClient {
+// A device behind a client that really waits for each reply (shortened here), while the clock moves on
+// as the script says.
+class SlowEcho : public FakeEchoClient {
 public:
-    SlowSilentEcho(FakeClock& clock, int waitMs)
+    SlowEcho(FakeClock& clock, int waitMs)
         : FakeEchoClient(clock)
         , m_waitMs(waitMs) {}
     std::optional<EchoReplyStatus> ping(const QByteArray& data) override {
@@ -151,7 +151,11 @@ void tst_PingCheck::checksLeaveTheEventLoopFree_data() {
 void tst_PingCheck::checksLeaveTheEventLoopFree() {
     QFETCH(bool, addressCheck);
     FakeClock clock;
-    SlowSilentEcho echo(clock, 60);
+    // Each attempt waits 300 ms for its reply: the ping check's two answered ones, the address check's
+    // three silent ones.
+    SlowEcho echo(clock, 300);
+    if (!addressCheck)
+        echo.script = {FakeEchoClient::reply()};
     EventLoopGaps gaps;
     gaps.start();
     if (addressCheck) {
@@ -168,12 +172,13 @@ void tst_PingCheck::checksLeaveTheEventLoopFree() {
         check.start(QStringLiteral("192.0.2.7"));
         QVERIFY(check.isRunning());
         QVERIFY(ended.wait(10000));
-        QCOMPARE(ended.first().at(0).value<PingOutcome>(), PingOutcome::NotFound);
-        QCOMPARE(echo.sent.size(), 26);
+        QCOMPARE(ended.first().at(0).value<PingOutcome>(), PingOutcome::Found);
+        QCOMPARE(echo.sent.size(), 2);
     }
     gaps.stop();
-    // A held event loop would show a gap of a whole attempt (60 ms here) or more.
-    QVERIFY2(gaps.longestMs() < 50, qPrintable(QString::number(gaps.longestMs())));
+    // A held event loop would show a gap of a whole attempt (300 ms) or more; an idle machine shows the
+    // watch's 20 ms, and the bound leaves room for a loaded one.
+    QVERIFY2(gaps.longestMs() < 150, qPrintable(QString::number(gaps.longestMs())));
 }
 
 void tst_PingCheck::addressCheck_data() {

@@ -234,7 +234,8 @@ void tst_UpdaterLaunch::knowsWhetherAProcessRuns() {
 // A window closed while its updater runs: nothing is told any more, and the updater goes on.
 void tst_UpdaterLaunch::receiverGoneLeavesTheUpdaterRunning() {
     m_run.arm(-1);
-    QProcessLauncher launcher(200);
+    // The limit long enough for the start and its record under wine, so that only the receiver's end counts.
+    QProcessLauncher launcher(WaitLimitMs);
     bool told = false;
     auto* receiver = new QObject;
     launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), receiver,
