@@ -52,6 +52,8 @@ private:
     void FormActivate();
     void fill(const General_Parameters& parameters);
     void setBoxExpanded(QGroupBox* box, bool expanded);
+    // Takes the focus to the box of a refused value, its group opened, its text selected.
+    void focusRefused(QString General_Parameters::*field);
     // Shows the plausibility warnings of the values as typed in the line under the boxes.
     void showWarnings();
 
