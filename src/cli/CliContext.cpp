@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "base/Console.h"
+#include "cli/TerminalText.h"
 
 #include <QFile>
 
@@ -19,8 +20,10 @@
 
 CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
                        const QString& ownDir)
-    : out(standardOutput)
-    , err(standardError)
+    : m_safeOutput(TerminalText::safeDevice(standardOutput))
+    , m_safeError(TerminalText::safeDevice(standardError))
+    , out(m_safeOutput.get())
+    , err(m_safeError.get())
     , seams(givenSeams)
     , programDir(ownDir)
     , m_standardOutput(standardOutput) {
@@ -52,7 +55,7 @@ void CliContext::writeRaw(const QByteArray& bytes) {
         console->flush();
     const int textMode = onStdout ? _setmode(_fileno(stdout), _O_BINARY) : -1;
 #endif
-    m_standardOutput->write(bytes);
+    m_standardOutput->write(TerminalText::safe(bytes, true));
     // A file (standard output) keeps the bytes in its own buffer until it is flushed.
     if (auto* file = qobject_cast<QFileDevice*>(m_standardOutput))
         file->flush();

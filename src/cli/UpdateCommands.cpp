@@ -13,8 +13,11 @@
 #include "update/UpdateRun.h"
 #include "update/UpdateWorkflow.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -71,7 +74,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The generation decides which updater and which option apply; ParGen.xml is read once, for the
     // image and the updater. Both are checked before the image is written, so that a refused call
-    // changes nothing.
+    // changes nothing. Read, built and written by one writer: the image is that of the parameters as
+    // another program may just have changed them, never of those before.
+    auto writer = std::make_unique<WorkspaceLock>(ws);
+    if (!writer->taken())
+        return context.fail(writer->taken().failure());
     const Result<PreparedUpdate> prepared = buildUpdateImage(ws);
     if (!prepared)
         return context.fail(prepared.failure());
@@ -99,6 +106,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     // As Update Device: the image written, then the updater that fits the hardware generation.
     if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
         return context.fail(written.failure());
+    writer.reset();
     const UpdaterCommand command =
         ethernet ? ethernetUpdaterCommand(ws, address, *options) : serialUpdaterCommand(ws, port, *options);
 
@@ -127,7 +135,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The device this configuration was updated through is offered again next time. Only a convenience:
     // a failure to keep it is told, and the update goes on; a damaged file is replaced, and that is told.
-    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws.Project_Dir);
+    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws, ws.Project_Dir);
     const Result<void> remembered =
         ethernet ? DeviceMemoryFile::rememberIpAddress(ws, address) : DeviceMemoryFile::rememberSerialPort(ws, port);
     if (!remembered)

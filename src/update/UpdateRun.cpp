@@ -94,7 +94,7 @@ void UpdateRun::started(qint64 processId) {
 }
 
 void UpdateRun::tell() {
-    emit progress(secondsRun(), UpdateLog::latestUpdaterLine(m_logFile));
+    emit progress(secondsRun(), UpdateLog::latestUpdaterLine(m_ws, m_logFile));
 }
 
 void UpdateRun::stopUpdater() {

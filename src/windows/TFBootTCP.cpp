@@ -83,7 +83,7 @@ void TFBootTCP::FormShow() {
     UpdateDialog::FormShow();
 
     // The configuration's own device first; the last address of all serves one updated never yet.
-    const QString remembered = DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress;
+    const QString remembered = DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir).ipAddress;
     const QString& offered = remembered.isEmpty() ? m_ws.Last_IP_Address : remembered;
     QString ip1, ip2, ip3, ip4;
     if (!offered.isEmpty() && Valid_IP(offered, ip1, ip2, ip3, ip4))

@@ -189,8 +189,8 @@ Result<void> TFOpenConf::Btn_ExportClick() {
     if (QFileInfo::exists(file) &&
         !m_services.prompts->question(this, m_ws.text(TextIndex::FileExists), Prompts::Default::No))
         return succeeded();
-    const Result<QString> written =
-        ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, m_services.clock->currentDateTime());
+    const Result<QString> written = ConfigurationTransfer::exportTo(
+        m_ws, Name_Conf, file, m_services.clock->currentDateTime(), AtLink::ReplaceTarget);
     if (!written)
         return written.failure();
     L_Result->showFile(TextIndex::ExportWritten, *written);

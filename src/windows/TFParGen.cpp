@@ -1,5 +1,6 @@
 #include "windows/TFParGen.h"
 
+#include "base/BoundedRead.h"
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
 #include "params/Plausibility.h"
@@ -8,6 +9,7 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/SelectOnEntry.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
 
@@ -272,15 +274,24 @@ void TFParGen::Set_Lang() {
     showWarnings();
 }
 
+std::optional<QByteArray> TFParGen::fileAsItIs() const {
+    const Result<std::optional<QByteArray>> bytes = readWorkspaceFile(m_ws, m_ws.File_ParGen, ReadLimit::XmlFile);
+    return bytes ? *bytes : std::nullopt;
+}
+
+Result<void> TFParGen::loadFromFile() {
+    // Taken before the file is read: a change in between is seen as one at OK, never missed.
+    m_shownFile = fileAsItIs();
+    const Result<General_Parameters> stored = Read_ParGen_File(m_ws, m_ws.File_ParGen);
+    if (!stored)
+        return stored.failure();
+    fill(*stored);
+    return succeeded();
+}
+
 void TFParGen::FormShow() {
     // A file that cannot be parsed is reported; the controls keep the values they held.
-    Handlers::run(m_services.prompts, this, [this]() -> Result<void> {
-        const Result<General_Parameters> stored = Read_ParGen_File(m_ws.File_ParGen);
-        if (!stored)
-            return stored.failure();
-        fill(*stored);
-        return succeeded();
-    });
+    Handlers::run(m_services.prompts, this, [this]() { return loadFromFile(); });
     Is_Change = false;
     Move_GroupBoxs();
     if (const QScreen* screen = this->screen())
@@ -470,12 +481,27 @@ void TFParGen::focusRefused(QString General_Parameters::*field) {
 Result<void> TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
         return succeeded();
-    {
-        const WorkspaceLock writer(m_ws);
-        if (!writer.taken())
-            return writer.taken();
-        if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
-            return saved;
+    for (;;) {
+        {
+            const WorkspaceLock writer(m_ws);
+            if (!writer.taken())
+                return writer.taken();
+            if (fileAsItIs() == m_shownFile) {
+                if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
+                    return saved;
+                break;
+            }
+        }
+        // Another program changed the parameters since the dialog showed them: replaced only when the
+        // user says so; otherwise the dialog shows them as they are now.
+        if (!m_services.prompts->question(this, m_ws.text(TextIndex::ParGenChangedMeanwhile), Prompts::Default::No)) {
+            Result<void> loaded = loadFromFile();
+            Is_Change = false;
+            showWarnings();
+            return loaded;
+        }
+        // What is there now is what the values shown replace; should it change again, OK asks again.
+        m_shownFile = fileAsItIs();
     }
     accept();
     return succeeded();

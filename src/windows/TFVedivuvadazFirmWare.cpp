@@ -73,6 +73,8 @@ TFVedivuvadazFirmWare::TFVedivuvadazFirmWare(Workspace& ws, Services services, c
     layoutControls();
     // A settings file that cannot be used gives the defaults, silently, as it always has here.
     (void)startWorkspace(m_ws, appDir);
+    // What a writer finds and leaves alone on its way (a journal this program did not write) is shown.
+    m_ws.warn = [this](const QString& text) { m_services.prompts->information(this, text); };
 
     enableVersionCheckTimer();
 

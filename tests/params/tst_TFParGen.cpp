@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void refusedValueTakesTheFocus();
     void typedLetterIsAcceptedThenRejected();
     void failedSaveKeepsTheDialogOpenAndTheOldFile();
+    void changeMadeMeanwhileIsReplacedOnlyWhenSaid_data();
+    void changeMadeMeanwhileIsReplacedOnlyWhenSaid();
     void unparsableFileIsReportedAndValuesStay();
     void dotsWalkThroughTheOctets();
     void dotInTheLastOctetIsSwallowed();
@@ -381,6 +384,55 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(Read_ParGen_File(parGen())->Eth_PORT, QStringLiteral("502"));
+}
+
+void TestTFParGen::changeMadeMeanwhileIsReplacedOnlyWhenSaid_data() {
+    QTest::addColumn<bool>("replace"); // the answer to the question
+    QTest::addRow("No reloads") << false;
+    QTest::addRow("Yes replaces") << true;
+}
+
+// The command line changes the configuration while Set Communication is open: OK asks before it writes
+// the dialog's older values over that change, Return keeping the change. No shows the parameters as
+// they are now and keeps the dialog open; Yes writes the values shown.
+void TestTFParGen::changeMadeMeanwhileIsReplacedOnlyWhenSaid() {
+    QFETCH(bool, replace);
+    General_Parameters stored;
+    stored.Profi_ID = QStringLiteral("17");
+    QVERIFY(Write_ParGen_File(parGen(), stored));
+    showDialog();
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
+
+    QProcess other;
+    other.start(QStringLiteral(FABRICATOR_CLI), {QStringLiteral("--workspace"), m_f.dir->path(), QStringLiteral("set"),
+                                                 QStringLiteral("Alpha"), QStringLiteral("Profi_ID=42")});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+    const QByteArray changed = TestFiles::read(parGen());
+
+    m_f.prompts.answers = {replace};
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.questions, QStringList{m_f.ws.text(TextIndex::ParGenChangedMeanwhile)});
+    QCOMPARE(m_f.prompts.questionsDefaultNo(), m_f.prompts.questions);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    if (replace) {
+        QVERIFY(!dialog()->isVisible());
+        General_Parameters shown = stored;
+        shown.Eth_PORT = QStringLiteral("502");
+        QCOMPARE(TestFiles::read(parGen()), parGenDocument(shown));
+        return;
+    }
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(TestFiles::read(parGen()), changed);
+    QCOMPARE(child<QLineEdit>("E_ID_DEV_PROFI_Slave")->text(), QStringLiteral("42"));
+    QCOMPARE(child<QLineEdit>("E_PORT")->text(), QStringLiteral("10001"));
+    // Now the dialog shows what the file holds: OK writes without asking again.
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("503"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.questions.size(), 1);
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(Read_ParGen_File(parGen())->Profi_ID, QStringLiteral("42"));
+    QCOMPARE(Read_ParGen_File(parGen())->Eth_PORT, QStringLiteral("503"));
 }
 
 void TestTFParGen::unparsableFileIsReportedAndValuesStay() {

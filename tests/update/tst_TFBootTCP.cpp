@@ -308,7 +308,7 @@ void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
     m_f.dialog->show();
     QCOMPARE(boxes(),
              QStringList({QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")}));
-    QCOMPARE(DeviceMemoryFile::remembered(m_f.ws.projectPath(QStringLiteral("Line B"))).ipAddress,
+    QCOMPARE(DeviceMemoryFile::remembered(m_f.ws, m_f.ws.projectPath(QStringLiteral("Line B"))).ipAddress,
              QStringLiteral("10.0.0.2"));
 }
 
