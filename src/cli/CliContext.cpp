@@ -1,6 +1,9 @@
 #include "cli/CliContext.h"
 
+#include "base/Console.h"
 #include "cli/TerminalText.h"
+
+#include <QFile>
 
 #include "base/FileNames.h"
 #include "lang/TextIndex.h"
@@ -50,6 +53,19 @@ void CliContext::printJson(const QJsonObject& document) {
 
 QString CliContext::shownPath(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool CliContext::standardOutputGone() {
+    out.flush();
+    const auto* file = qobject_cast<QFile*>(m_standardOutput);
+    if (!file || file->handle() < 0)
+        return false;
+#ifdef Q_OS_WIN
+    // There the system tells it only by a write that fails.
+    return out.status() == QTextStream::WriteFailed;
+#else
+    return outputReaderGone(file->handle());
+#endif
 }
 
 void CliContext::writeRaw(const QByteArray& bytes) {

@@ -25,7 +25,9 @@ namespace Exit {
 constexpr int Done = 0;
 constexpr int Refused = 1; // refused by a rule of the system
 constexpr int Usage = 2;   // unknown command or option, missing argument
-constexpr int IoError = 3; // a file that cannot be read, parsed or written
+constexpr int IoError = 3; // a file that cannot be read, parsed or written, or no usable answer from a server
+// The standard output's reader has gone (cmd | head): the program ends quietly, as by SIGPIPE.
+constexpr int OutputGone = 141;
 } // namespace Exit
 
 // The seams to the outside world that the commands use.
@@ -73,6 +75,9 @@ public:
     void printJson(const QJsonObject& document);
     // A path as the results show it: absolute, with the system's separators.
     static QString shownPath(const QString& path);
+    // Whether standard output's reader has gone, so that nothing printed can arrive any more: a command
+    // that goes on printing then ends with Exit::OutputGone. Written out first.
+    bool standardOutputGone();
 
     // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
     // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).

@@ -72,7 +72,7 @@ const QList<CliExitStatus>& cliExitStatuses() {
         {Exit::Done, "done"},
         {Exit::Refused, "refused by a rule of the system; the refusal names the configuration"},
         {Exit::Usage, "wrong usage: unknown command or option, missing or extra argument"},
-        {Exit::IoError, "a file that cannot be read, parsed or written"},
+        {Exit::IoError, "a file that cannot be read, parsed or written, or no usable answer from a server"},
     };
     return statuses;
 }
@@ -223,6 +223,13 @@ const QList<CliCommand>& cliCommands() {
            "update even when the address the configuration gives the gateway already answers a ping (checked when "
            "it differs from ADDRESS)"},
           {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"},
+          {"--limit", "SECONDS",
+           "how long to wait for the updater, 1 to 86400 (default 150); past 150 s, and after every further "
+           "150 s, a line says that it is still running and names its process",
+           Need::Optional, true},
+          {"--stop-at-limit", "",
+           "stop the updater when --limit has passed (without it, the updater is left running, and no other "
+           "update of the workspace starts until it has ended)"},
           {"--json", "",
            "with --print: print the updater as one JSON document: {\"configuration\": NAME, \"program\": its path, "
            "\"parameters\": the parameter string, \"arguments\": [ARGUMENT, ...]}"}},
@@ -230,17 +237,21 @@ const QList<CliCommand>& cliCommands() {
          "at the configuration's address and Modbus TCP port (a ping, then one request); that check never changes "
          "the status. The port or address is remembered in the configuration's Device.xml (not with --print), and "
          "the update dialogs offer it the next time. The updater's output goes to bin/update.log of the "
-         "configuration. Status 1 also when a file the updater reads is missing, when the device does not answer "
-         "the ping check, when the configuration's address is taken (without --allow-address-in-use), or when the "
-         "updater ends with another code than 0 or is still running after 150 s; status 3 when it cannot be "
+         "configuration. Only one updater runs in a workspace at a time: while one runs, for any configuration and "
+         "from either program, update is refused with status 1 before anything is written (--print too), naming its "
+         "configuration, its process and when it began. Status 1 also when a file the updater reads is missing, when "
+         "the device does not answer the ping "
+         "check, when the configuration's address is taken (without --allow-address-in-use), or when the updater "
+         "ends with another code than 0, is stopped or is still running at the limit; status 3 when it cannot be "
          "started.",
          runUpdate},
         {"ping",
          "The ping check of the Ethernet update dialog; prints its result.",
          {{"ADDRESS", "the device's address, four decimal octets"}},
          {Json},
-         "Status 1 unless the device is found. JSON: {\"address\": ADDRESS, \"outcome\": \"found\", \"not found\" "
-         "or \"error\", \"text\": the result's line}.",
+         "Prints \"Device Found!\" on standard output; status 1, with \"Device Not Found!\" or the refusal of an "
+         "address that cannot be pinged on standard error, unless the device is found. JSON: {\"address\": "
+         "ADDRESS, \"text\": the result's line}.",
          runPing},
         {"report",
          "Write the commissioning sheet of the configuration as a PDF document; prints the path written.",
@@ -261,8 +272,11 @@ const QList<CliCommand>& cliCommands() {
          {},
          {{"--server", "URL", "a web server (http or https) to ask in place of the maker's: its scheme, host and port"},
           Json},
-         "JSON: {\"newer\": true or false, \"text\": the answer's line, \"download\": the address of the newer "
-         "version, with it}.",
+         "Status 0 when the server answered, newer or not, each with its line on standard output. Status 3 when no "
+         "usable answer came, with a line of its own on standard error for each case: no answer (no connection, "
+         "no such host, 15 s without an answer, a transfer broken off), a refused connection, no such page (not "
+         "found), another status than success, or an answer longer than 64 KiB. JSON: {\"newer\": true or false, "
+         "\"text\": the answer's line, \"download\": the address of the newer version, with it}.",
          runCheckVersion},
         {"plan",
          "Series commissioning: check every row of a plan, then create or change each configuration it names and "
@@ -317,11 +331,12 @@ const QList<CliCommand>& cliCommands() {
          ModbusOptions +
              QList<CliOption>{
                  {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
-                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"},
+                 {"--times", "N",
+                  "with --watch: stop after N polls; without it, polling goes on until interrupted or until "
+                  "standard output's reader has gone (as in | head), which ends it quietly, as by SIGPIPE"},
                  Json},
          "Numbers are read as every number the configurator stores: decimal, or hexadecimal after $, x, X or 0x "
-         "(0x100, "
-         "$100; 0X100 is not a number). Status 1, with the outcome's line on standard error, when "
+         "(0x100, $100; 0X100 is not a number). Status 1, with the outcome's line on standard error, when "
          "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
          "out of range. JSON: {\"configuration\": NAME, \"table\": TABLE, \"values\": [{\"address\": N, \"value\": N}, "
          "...]}; with --watch one such document a line, a line per poll.",
@@ -375,7 +390,7 @@ const QList<CliJsonExample>& cliJsonExamples() {
          R"("/home/eng/gateways/PROJECTS/Line 3 Packaging/bin/bank.bin"],"configuration":"Line 3 Packaging",)"
          R"("parameters":"10.0.3.20 2007 FW NO PW NO \"/home/eng/gateways/MASTER/sim41830K.sim\" )"
          R"(\"/home/eng/gateways/PROJECTS/Line 3 Packaging/bin/bank.bin\"","program":"/home/eng/gateways/TCP_41830_Update"})"},
-        {"ping 10.0.3.20 --json", R"({"address":"10.0.3.20","outcome":"found","text":"Device Found!"})"},
+        {"ping 10.0.3.20 --json", R"({"address":"10.0.3.20","text":"Device Found!"})"},
         {"modbus \"Line 3 Packaging\" test --json",
          R"({"address":"10.0.3.20","configuration":"Line 3 Packaging","exception":null,"outcome":"answered",)"
          R"("port":10001,"roundTripMs":0.8,"text":"The gateway answered in 0.8 ms","unit":1})"},

@@ -30,7 +30,11 @@ int runCheckVersion(CliContext& context, const CliArguments& arguments) {
         server = VersionCheck::serverFrom(given);
     }
 
-    const bool newer = VersionCheck::Check_Version(context.seams.httpGet, server);
+    const VersionCheck::Answer answer = VersionCheck::checkVersion(context.seams.httpGet, server);
+    // No usable answer is no answer that nothing newer exists: its own line, on standard error.
+    if (!VersionCheck::answered(answer))
+        return context.fail(ioFailure(VersionCheck::failureLine(context.ws, answer, server)));
+    const bool newer = answer.outcome == VersionCheck::Outcome::Newer;
     const QString text = context.ws.text(newer ? TextIndex::Options::NewVersion : TextIndex::Options::NoUpdate);
     const QString download = VersionCheck::downloadUrl(server).toString();
     if (arguments.has("--json")) {

@@ -1,4 +1,5 @@
 #include "base/FileNames.h"
+#include "base/IntText.h"
 #include "base/IpAddress.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
@@ -21,6 +22,9 @@
 #include <memory>
 
 namespace {
+
+// The longest --limit: a day.
+constexpr int MaxLimitSeconds = 86400;
 
 // The ping check of the Ethernet update dialog.
 PingOutcome pingDevice(CliContext& context, const QString& address) {
@@ -56,6 +60,17 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         arguments.has("--options") ? parseUpdateOptions(arguments.value("--options")) : UpdateOptions();
     if (!options)
         return context.usageError(CliProblem{TextIndex::UpdateOptionsList, {{QStringLiteral("--options")}}});
+    UpdateRun::Wait wait{context.seams.launcher.waitLimitMs(), arguments.has("--stop-at-limit")};
+    if (arguments.has("--limit")) {
+        const std::optional<int> seconds = parseIntText(arguments.value("--limit"));
+        if (!seconds || *seconds < 1 || *seconds > MaxLimitSeconds)
+            return context.usageError(CliProblem{TextIndex::NumberRange,
+                                                 {{QStringLiteral("--limit")},
+                                                  {QStringLiteral("1")},
+                                                  {QString::number(MaxLimitSeconds)},
+                                                  {arguments.value("--limit")}}});
+        wait.limitMs = *seconds * 1000;
+    }
     // A port may be given as its device file too.
     QString port = arguments.value("--port");
     if (port.startsWith(QLatin1String("/dev/")))
@@ -91,6 +106,12 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         if (!isSerialPortName(port))
             return context.refuse(TextIndex::SelectComPort);
     }
+
+    // No second updater in the workspace, from this program or another; and no image written beneath one
+    // that runs: refused before anything is written or checked.
+    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
+    if (Result<void> reserved = run.reserve(); !reserved)
+        return context.fail(reserved.failure());
 
     // As Update Device: the image written, then the updater that fits the hardware generation.
     if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
@@ -138,8 +159,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     else if (!earlier)
         context.warn(ws.text(TextIndex::DeviceFileReplaced).arg(earlier.error()));
 
-    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
-    const Result<UpdateOutcome> outcome = run.runAndWait(command);
+    // Past each wait limit: the updater still runs, and the wait goes on until --limit.
+    QObject::connect(&run, &UpdateRun::limitPassed, &run, [&context](int seconds, qint64 processId) {
+        context.out << context.ws.text(TextIndex::UpdaterStillRunningAfter).arg(seconds).arg(processId) << Qt::endl;
+    });
+    const Result<UpdateOutcome> outcome = run.runAndWait(command, wait);
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->launch.outcome == LaunchResult::Outcome::NotStarted)
@@ -164,16 +188,14 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
 int runPing(CliContext& context, const CliArguments& arguments) {
     const PingOutcome outcome = pingDevice(context, arguments.value("ADDRESS"));
+    // A result on standard output; a device not found, or an address that cannot be pinged, on standard
+    // error as every other failure.
+    if (outcome != PingOutcome::Found)
+        return context.refuse(pingOutcomeText(outcome));
     const QString text = context.ws.text(pingOutcomeText(outcome));
-    if (arguments.has("--json")) {
-        const QString word = outcome == PingOutcome::Found      ? QStringLiteral("found")
-                             : outcome == PingOutcome::NotFound ? QStringLiteral("not found")
-                                                                : QStringLiteral("error");
-        context.printJson({{QStringLiteral("address"), arguments.value("ADDRESS")},
-                           {QStringLiteral("outcome"), word},
-                           {QStringLiteral("text"), text}});
-    } else {
+    if (arguments.has("--json"))
+        context.printJson({{QStringLiteral("address"), arguments.value("ADDRESS")}, {QStringLiteral("text"), text}});
+    else
         context.out << text << Qt::endl;
-    }
-    return outcome == PingOutcome::Found ? Exit::Done : Exit::Refused;
+    return Exit::Done;
 }

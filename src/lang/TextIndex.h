@@ -278,43 +278,71 @@ constexpr int JournalNotOwn = 1222;          // %1 the journal, %2 why; the word
 constexpr int LockFileNotUsable = 1223;      // %1 the file, %2 why; the words of workspace/WorkspaceLock.cpp
 constexpr int ParGenChangedMeanwhile = 1224;
 constexpr int PlanRestKept = 1225; // %1 the journal
+// One updater at a time, and an updater that outlives the wait.
+constexpr int UpdaterAlreadyRunning = 1226; // %1 the configuration, %2 the process, %3 when it began
+constexpr int UpdaterBeingStarted = 1227;
+constexpr int UpdaterStillRunningAfter = 1228; // %1 seconds run, %2 the process
+constexpr int StopUpdaterQuestion = 1229;
+constexpr int UpdateStopped = 1230;          // %1 seconds run
+constexpr int UpdateRunningPastLimit = 1231; // %1 seconds run, %2 the limit
+// The ping check under way.
+constexpr int Pinging = 1232; // %1 the address
+// An answer of the gateway that is not valid Modbus TCP: what disagreed; a failure that came at once.
+constexpr int ModbusNotModbusBecause = 1233;      // %1 the time until it was clear, in ms, %2 what disagreed
+constexpr int ModbusFaultTransaction = 1234;      // %1 the answer's, %2 the request's
+constexpr int ModbusFaultProtocol = 1235;         // %1 the answer's
+constexpr int ModbusFaultUnit = 1236;             // %1 the answer's, %2 the request's
+constexpr int ModbusFaultLength = 1237;           // %1 the header's length field, %2 the bytes unit and PDU take
+constexpr int ModbusFaultLengthImpossible = 1238; // %1 the header's length field
+constexpr int ModbusFaultFunction = 1239;         // %1 the answer's function code, %2 the request's
+constexpr int ModbusFaultData = 1240;
+constexpr int ModbusFaultTrailing = 1241; // %1 how many bytes
+constexpr int ModbusFaultCutShort = 1242;
+constexpr int ModbusUnreachable = 1243; // %1 the system's reason, %2 the time until it was clear, in ms
+constexpr int ModbusClosed = 1244;      // %1 the time until the connection ended, in ms
+// The version check of the command line when no usable answer came.
+constexpr int VersionNoAnswer = 1245; // %1 the server
+constexpr int VersionRefused = 1246;  // %1 the server
+constexpr int VersionNotFound = 1247; // %1 the server
+constexpr int VersionStatus = 1248;   // %1 the server, %2 the HTTP status
+constexpr int VersionTooLong = 1249;  // %1 the server, %2 the most KiB an answer may have
 // The command line's wrong usage: one line, the problem and the command's usage.
-constexpr int UsageErrorLine = 1226;      // %1 what is wrong, %2 the usage line
-constexpr int ListOr = 1227;              // the word before the last of words offered: "a, b or c"
-constexpr int UnknownOption = 1228;       // %1 the option
-constexpr int OptionTwice = 1229;         // %1 the option
-constexpr int OptionTakesNoValue = 1230;  // %1 the option
-constexpr int OptionNeedsValue = 1231;    // %1 the option
-constexpr int OptionValueEmpty = 1232;    // %1 the option
-constexpr int CommandNeeds = 1233;        // %1 the command, %2 what it needs: an argument or options
-constexpr int CommandTakesChoice = 1234;  // %1 the command and its keywords, %2 the words it takes, %3 the word given
-constexpr int ArgumentEmpty = 1235;       // %1 the command, %2 the argument
-constexpr int NoFurtherArgument = 1236;   // %1 the command or option, %2 the word
-constexpr int OnlyOneOf = 1237;           // %1 the options given
-constexpr int CommandTakesKeyword = 1238; // %1 the command, %2 its keywords
-constexpr int NoCommand = 1239;
-constexpr int UnknownCommand = 1240;   // %1 the word
-constexpr int LanguageNotAName = 1241; // %1 the option
-constexpr int NotAnAssignment = 1242;  // %1 the word
+constexpr int UsageErrorLine = 1250;      // %1 what is wrong, %2 the usage line
+constexpr int ListOr = 1251;              // the word before the last of words offered: "a, b or c"
+constexpr int UnknownOption = 1252;       // %1 the option
+constexpr int OptionTwice = 1253;         // %1 the option
+constexpr int OptionTakesNoValue = 1254;  // %1 the option
+constexpr int OptionNeedsValue = 1255;    // %1 the option
+constexpr int OptionValueEmpty = 1256;    // %1 the option
+constexpr int CommandNeeds = 1257;        // %1 the command, %2 what it needs: an argument or options
+constexpr int CommandTakesChoice = 1258;  // %1 the command and its keywords, %2 the words it takes, %3 the word given
+constexpr int ArgumentEmpty = 1259;       // %1 the command, %2 the argument
+constexpr int NoFurtherArgument = 1260;   // %1 the command or option, %2 the word
+constexpr int OnlyOneOf = 1261;           // %1 the options given
+constexpr int CommandTakesKeyword = 1262; // %1 the command, %2 its keywords
+constexpr int NoCommand = 1263;
+constexpr int UnknownCommand = 1264;   // %1 the word
+constexpr int LanguageNotAName = 1265; // %1 the option
+constexpr int NotAnAssignment = 1266;  // %1 the word
 // What an assignment of set or a cell of a plan may not be.
-constexpr int UnknownElement = 1243;    // %1 the element
-constexpr int ElementTakesIndex = 1244; // %1 the element
-constexpr int ElementTakesFlag = 1245;  // %1 the element
-constexpr int ElementIsFixed = 1246;    // %1 the element, %2 its value
+constexpr int UnknownElement = 1267;    // %1 the element
+constexpr int ElementTakesIndex = 1268; // %1 the element
+constexpr int ElementTakesFlag = 1269;  // %1 the element
+constexpr int ElementIsFixed = 1270;    // %1 the element, %2 its value
 // The values of options and arguments that the command table cannot check.
-constexpr int UpdateOptionsList = 1247;   // %1 the option
-constexpr int UpdatedOverEthernet = 1248; // %1 the configuration, %2 the option it needs
-constexpr int UpdatedOverSerial = 1249;   // %1 the configuration, %2 the option it needs
-constexpr int NotAWebServer = 1250;       // %1 the address given
-constexpr int NumberRange = 1251;         // %1 the option or argument, %2 the least, %3 the most, %4 the text given
-constexpr int CountRange = 1252;          // %1 the argument, %2 the most, %3 the last address, %4 the text given
-constexpr int GoesOnlyWith = 1253;        // %1 the option, %2 the option it needs
-constexpr int CoilValue = 1254;           // %1 the text given
-constexpr int RegisterValue = 1255;       // %1 the text given
+constexpr int UpdateOptionsList = 1271;   // %1 the option
+constexpr int UpdatedOverEthernet = 1272; // %1 the configuration, %2 the option it needs
+constexpr int UpdatedOverSerial = 1273;   // %1 the configuration, %2 the option it needs
+constexpr int NotAWebServer = 1274;       // %1 the address given
+constexpr int NumberRange = 1275;         // %1 the option or argument, %2 the least, %3 the most, %4 the text given
+constexpr int CountRange = 1276;          // %1 the argument, %2 the most, %3 the last address, %4 the text given
+constexpr int GoesOnlyWith = 1277;        // %1 the option, %2 the option it needs
+constexpr int CoilValue = 1278;           // %1 the text given
+constexpr int RegisterValue = 1279;       // %1 the text given
 // A step that needs the parameters of a configuration that has none yet.
-constexpr int ParametersFirst = 1256;
+constexpr int ParametersFirst = 1280;
 // show --values: a text that is no number by the integer-text rule.
-constexpr int NotANumber = 1257;
+constexpr int NotANumber = 1281;
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

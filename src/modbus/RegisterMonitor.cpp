@@ -84,6 +84,8 @@ void RegisterMonitor::pollEnded(const ModbusOutcome& outcome) {
         break;
     case ModbusOutcome::Kind::Refused:
     case ModbusOutcome::Kind::NotModbus:
+    case ModbusOutcome::Kind::Unreachable:
+    case ModbusOutcome::Kind::Closed:
         break;
     }
     if (outcome.serviceAnswered())

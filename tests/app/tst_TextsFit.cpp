@@ -435,6 +435,9 @@ void tst_TextsFit::everyWindow() {
         check(ethernet, QStringLiteral("Update over Ethernet, step 1, text %1").arg(text));
     }
     child<QPushButton>(ethernet, "Btn_Ping")->click();
+    QVERIFY(ethernet->isPinging());
+    check(ethernet, QStringLiteral("Update over Ethernet, step 1, pinging"));
+    QTRY_VERIFY(!ethernet->isPinging());
     QVERIFY(ethernet->Esegui_Ping);
     child<QPushButton>(ethernet, "Btn_Next")->click();
     checkOptionsStep(ethernet, QStringLiteral("Update over Ethernet"));

@@ -276,30 +276,25 @@ private slots:
         QVERIFY(m_cli->fakeLauncher.calls.isEmpty());
     }
 
-    void ping_data() {
-        QTest::addColumn<bool>("answers");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("outcome");
-        QTest::addColumn<int>("status");
-        QTest::addRow("found") << true << "10.0.3.20"
-                               << "found" << 0;
-        QTest::addRow("not found") << false << "10.0.3.20"
-                                   << "not found" << 1;
-        QTest::addRow("no address") << true << "10.0.3"
-                                    << "error" << 1;
-    }
+    // A device found is the result; one not found, or an address that cannot be pinged, a refusal.
     void ping() {
-        QFETCH(bool, answers);
-        QFETCH(QString, address);
-        QFETCH(QString, outcome);
-        QFETCH(int, status);
-        if (!answers)
-            m_cli->fakeEcho.script = {FakeEchoClient::silence()};
-        const Both result = both({QStringLiteral("ping"), address});
-        QCOMPARE(result.status, status);
-        QCOMPARE(result.json.value(QStringLiteral("outcome")).toString(), outcome);
-        QCOMPARE(result.json.value(QStringLiteral("address")).toString(), address);
-        QCOMPARE(result.lines, QStringList{result.json.value(QStringLiteral("text")).toString()});
+        const Both found = both({QStringLiteral("ping"), QStringLiteral("10.0.3.20")});
+        QCOMPARE(found.status, 0);
+        QCOMPARE(found.json.value(QStringLiteral("address")).toString(), QStringLiteral("10.0.3.20"));
+        QCOMPARE(found.lines, QStringList{found.json.value(QStringLiteral("text")).toString()});
+        QCOMPARE(found.lines, QStringList{m_texts.text(69)});
+
+        m_cli->fakeEcho.script = {FakeEchoClient::silence()};
+        for (const char* address : {"10.0.3.20", "10.0.3"}) {
+            const QStringList line{QStringLiteral("ping"), QLatin1String(address)};
+            const CliRun text = run(line);
+            const CliRun json = run(line + QStringList{QStringLiteral("--json")});
+            QCOMPARE(text.status, 1);
+            QCOMPARE(json.status, 1);
+            QCOMPARE(json.out, QString());
+            QCOMPARE(json.err, text.err);
+            QVERIFY(!json.err.isEmpty());
+        }
     }
 
     // Texts of a language file from elsewhere with characters the terminal's filter escapes: the
@@ -512,6 +507,7 @@ private slots:
         QTest::addRow("a failing row") << "plan|bad.csv" << 1 << false;
         QTest::addRow("a failing rule after the warnings") << "check|Failing" << 1 << true;
         QTest::addRow("no gateway") << "modbus|Line 3 Packaging|test|--ip|10.0.3.21" << 1 << false;
+        QTest::addRow("no answer of the server") << "check-version" << 3 << false;
     }
     void errorsStayText() {
         QFETCH(QString, line);
@@ -526,6 +522,7 @@ private slots:
                 QStringLiteral("Eth_SM4=255")))));
         QVERIFY(TestFiles::write(path(QStringLiteral("bad.csv")), "Name;Profi_ID\nX;0\n"));
         m_cli->fakeModbus.outcome = ModbusOutcome::failed(ModbusOutcome::Kind::Refused, 0.3);
+        m_cli->fakeHttp.answer.reset();
         const QStringList arguments = line.split(QLatin1Char('|'));
         const CliRun text = run(arguments);
         const CliRun json = run(arguments + QStringList{QStringLiteral("--json")});

@@ -275,7 +275,7 @@ void TestCliTexts::commandHelpIsWhole_data() {
     QTest::addRow("update") << "update"
                             << QStringList{QStringLiteral("PORT"), QStringLiteral("ADDRESS"), QStringLiteral("LIST"),
                                            QStringLiteral("--print"), QStringLiteral("150 s")};
-    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("Status 1 unless")};
+    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("standard error")};
     QTest::addRow("check-version") << "check-version" << QStringList{QStringLiteral("--server URL")};
     QTest::addRow("plan") << "plan"
                           << QStringList{QStringLiteral("FILE.csv"), QStringLiteral("--gsd DIR"),

@@ -497,8 +497,8 @@ void TestCommandTable::usageErrorsInTheChosenLanguage_data() {
     QTest::addRow("a list joined in the language")
         << "Deutsch"
         << "update|Plant|--print"
-        << "update braucht --port oder --ip. Aufruf: fabricator-cli update NAME (--port PORT | --ip ADDRESS) "
-           "[--options LIST] [--print] [--allow-address-in-use] [--no-verify] [--json]\n";
+        << QStringLiteral("update braucht --port oder --ip. Aufruf: fabricator-cli ") +
+               usageLine(*commandsNamed(QStringLiteral("update")).first()) + QLatin1Char('\n');
     QTest::addRow("an unusable language named: the stored one")
         << "Deutsch"
         << "--language|../x|list"
