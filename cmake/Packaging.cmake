@@ -129,6 +129,7 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(WIN32)
+    include(cmake/WindowsResources.cmake)
     include(cmake/WindowsDeployment.cmake)
 endif()
 
@@ -137,12 +138,13 @@ if(NOT WIN32)
 endif()
 # The Debian package: the dependencies are computed from the programs and their modules (dpkg-shlibdeps
 # sees the modules' Qt Network, Qt Serial Port and Qt Serial Bus); Qt's own translations are loaded by
-# name at run time, so they are named here. The programs and modules are shipped stripped, their debug
+# name at run time, and the commissioning sheet is laid out with DejaVu Sans, which fontconfig finds,
+# so both are named here. The programs and modules are shipped stripped, their debug
 # symbols in fabricator-dbgsym (which DebugSymbolsPackage.cmake puts right after CPack has made it).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebugSymbolsPackage.cmake)
 include(CPack)

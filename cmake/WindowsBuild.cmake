@@ -35,13 +35,6 @@ if(CMAKE_CROSSCOMPILING)
             list(APPEND wine_path "${dir}")
         endforeach()
         set(FABRICATOR_WINE_PATH "${wine_path}")
-        # The offscreen platform of the Qt for Windows reads its fonts from a directory, not from the
-        # system: the tests get this machine's DejaVu Sans, the family the Linux tests lay out with.
-        find_path(FABRICATOR_WINE_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
-                  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-        if(NOT FABRICATOR_WINE_FONT_DIR)
-            message(FATAL_ERROR "DejaVuSans.ttf is not in /usr/share/fonts/truetype/dejavu (fonts-dejavu-core)")
-        endif()
         configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PROJECT_BINARY_DIR}/wine-run @ONLY
                        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                         WORLD_READ WORLD_EXECUTE)

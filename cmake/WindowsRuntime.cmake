@@ -1,7 +1,9 @@
 # Run when the Windows folder is installed: copies into it every DLL that its programs, modules and
 # plugins import from FABRICATOR_WINDOWS_DLL_DIRS (the Qt for Windows, MinGW's runtime), and the DLLs
 # those import in turn. Every other import is Windows' own. The import tables are read with
-# FABRICATOR_WINDOWS_OBJDUMP; names are matched without regard to case, as Windows does.
+# FABRICATOR_WINDOWS_OBJDUMP; names are matched without regard to case, as Windows does. An installation
+# that strips (CPack's, CPACK_STRIP_FILES) strips them and the Qt plugins too, with
+# FABRICATOR_WINDOWS_STRIP: Debian's MinGW run-time libraries come with their symbol tables.
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
 foreach(dir IN LISTS FABRICATOR_WINDOWS_DLL_DIRS)
@@ -41,3 +43,16 @@ while(pending)
         endif()
     endforeach()
 endwhile()
+
+# Stripping writes a new time into each file's header: the release's (FABRICATOR_WINDOWS_TIMESTAMP), so
+# that every installation of the same sources holds the same bytes, the ZIP's and the installer's alike.
+if(CMAKE_INSTALL_DO_STRIP)
+    set(ENV{SOURCE_DATE_EPOCH} "${FABRICATOR_WINDOWS_TIMESTAMP}")
+    file(GLOB_RECURSE binaries "${root}/*.exe" "${root}/*.dll")
+    foreach(binary IN LISTS binaries)
+        execute_process(COMMAND "${FABRICATOR_WINDOWS_STRIP}" "${binary}" RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "Cannot strip ${binary}")
+        endif()
+    endforeach()
+endif()

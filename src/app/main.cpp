@@ -41,9 +41,12 @@ int main(int argc, char* argv[]) {
     TFVedivuvadazFirmWare mainWindow(workspace, services, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();
-    if (configuratorQuitsAfterStart(arguments))
+    const bool quitsAfterStart = configuratorQuitsAfterStart(arguments);
+    if (quitsAfterStart)
         QTimer::singleShot(0, &mainWindow, &QWidget::close);
-    if (location.perUser && location.firstUse) {
+    // The note on a new per-user workspace waits for the user: a check of the installation made the
+    // workspace and ends without it.
+    if (location.perUser && location.firstUse && !quitsAfterStart) {
         services.prompts->information(&mainWindow, workspace.text(TextIndex::PerUserWorkspaceNote) + QLatin1Char('\n') +
                                                        QDir::toNativeSeparators(location.dir));
     }

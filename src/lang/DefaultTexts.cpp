@@ -592,4 +592,5 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1213 */ u"Cannot delete \"%1\": it cannot be moved aside (%2); nothing was changed",
     /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
     /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
+    /* 1216 */ u"The commissioning sheet was not written: no font was found to lay it out with",
 };

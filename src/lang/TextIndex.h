@@ -266,6 +266,7 @@ constexpr int PlanTooManyRows = 1212;    // %1 the most rows a plan may have bel
 constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2 the system's reason
 constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
 constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
+constexpr int SheetNoFont = 1216;        // the system has no font to lay the commissioning sheet out with
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

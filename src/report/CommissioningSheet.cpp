@@ -163,6 +163,7 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
     sheet.signatureRoles = {ws.text(TextIndex::SheetCommissionedBy), ws.text(TextIndex::SheetAcceptedBy)};
     sheet.signatureFields = {ws.text(TextIndex::SheetFullName), ws.text(TextIndex::SheetDate),
                              ws.text(TextIndex::SheetSignature)};
+    sheet.noFontText = ws.text(TextIndex::SheetNoFont);
     return sheet;
 }
 

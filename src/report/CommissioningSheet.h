@@ -60,6 +60,7 @@ struct CommissioningSheet {
     QString warningsNote;        // before the signatures, when any value draws a warning
     QStringList signatureRoles;  // who signs
     QStringList signatureFields; // what each of them fills in
+    QString noFontText;          // the refusal when the system has no font to lay the sheet out with
 };
 
 // Assembles the sheet of the open configuration: the gateway model and the hardware generation first,

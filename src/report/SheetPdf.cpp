@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -314,6 +315,11 @@ void drawOnPages(const CommissioningSheet& sheet, QPdfWriter& writer, const QRec
 Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ioFailure(QStringLiteral("The commissioning sheet cannot be laid out without a graphical application."));
+    // Where the system has no font at all (the offscreen platform on Windows reads only the fonts
+    // directory beside Qt's libraries; fontconfig may know none), Qt draws every glyph as an empty box
+    // in a font of no family, and the document would embed none: a sheet without its text is refused.
+    if (QFontInfo(sheetFont(PointSize)).family().isEmpty())
+        return ioFailure(sheet.noFontText);
 
     QByteArray pdf;
     QBuffer buffer(&pdf);

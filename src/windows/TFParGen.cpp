@@ -131,8 +131,9 @@ TFParGen::TFParGen(Workspace& ws, Services services, QWidget* parent)
 void TFParGen::buildControls() {
     GB_select_Device = box(this, "GB_select_Device", SelectDeviceHeight);
     CB_Select_Device = Look::named<QComboBox>(GB_select_Device, "CB_Select_Device");
-    // The whole width below the collapse button, for the longer names of the hardware generations.
-    CB_Select_Device->setGeometry(16, 24, BoxWidth - 16 - 8, 22);
+    // The whole width of the box below the collapse button, 8 pixels in at either side, for the longer
+    // names of the hardware generations ("Dispositivo fino ad aprile 2014 (con jumper)").
+    CB_Select_Device->setGeometry(8, 24, BoxWidth - 2 * 8, 22);
     CB_Select_Device->addItems({QStringLiteral("Device till April 2014 (with Jumper)"),
                                 QStringLiteral("Device from May 2014 (with Dip-Switch)")});
     Btn_Select_Device_Collapse = boxButton(GB_select_Device, "Btn_Select_Device_Collapse", QStringLiteral("-"));

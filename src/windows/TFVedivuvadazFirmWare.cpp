@@ -38,8 +38,16 @@ namespace {
 constexpr int VersionCheckFirstTickMs = 60000;
 constexpr int VersionCheckNextTickMs = 7200000;
 
+// The steps stand in two columns, 8 pixels apart, below the frame of the open configuration, which is as
+// wide as both. A step is 180 pixels wide: the longest caption ("Configurar comunicación") needs that
+// room where Windows lays the font out a few pixels wider than Linux.
+constexpr int StepLeft = 80;
+constexpr int StepWidth = 180;
+constexpr int StepGap = 8;
+constexpr int SecondStepLeft = StepLeft + StepWidth + StepGap;
+
 QPushButton* stepButton(QWidget* parent, const char* name, Pictures::Kind picture, int left, int top) {
-    return Look::pictureButton<LeftAlignedButton>(parent, name, picture, QRect(left, top, 170, 36));
+    return Look::pictureButton<LeftAlignedButton>(parent, name, picture, QRect(left, top, StepWidth, 36));
 }
 
 QPushButton* topButton(QWidget* parent, const char* name, Pictures::Kind picture, int left) {
@@ -82,7 +90,7 @@ void TFVedivuvadazFirmWare::layoutControls() {
     L_SW_Code = Look::titleLabel(this);
     L_SW_Desc = Look::subtitleLabel(this);
     L_Begin = Look::label(this, "L_Begin", 16, 84, true);
-    Shape2 = shape(this, "Shape2", QRect(80, 70, 348, 36));
+    Shape2 = shape(this, "Shape2", QRect(StepLeft, 70, 2 * StepWidth + StepGap, 36));
     L_Name_Conf = Look::label(this, "L_Name_Conf", 87, 75);
     L_Name_Conf_L2 = Look::label(this, "L_Name_Conf_L2", 87, 88);
 
@@ -97,11 +105,11 @@ void TFVedivuvadazFirmWare::layoutControls() {
         L_Step[i]->setVisible(i < 4);
     }
 
-    Btn_New = stepButton(this, "Btn_New", Pictures::Kind::NewConfiguration, 80, 112);
-    Btn_Open = stepButton(this, "Btn_Open", Pictures::Kind::OpenConfiguration, 258, 112);
-    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", Pictures::Kind::Communication, 80, 156);
-    Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", Pictures::Kind::Document, 80, 200);
-    Btn_CreateBin = stepButton(this, "Btn_CreateBin", Pictures::Kind::Update, 80, 244);
+    Btn_New = stepButton(this, "Btn_New", Pictures::Kind::NewConfiguration, StepLeft, 112);
+    Btn_Open = stepButton(this, "Btn_Open", Pictures::Kind::OpenConfiguration, SecondStepLeft, 112);
+    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", Pictures::Kind::Communication, StepLeft, 156);
+    Btn_PROFIBUS_GSD = stepButton(this, "Btn_PROFIBUS_GSD", Pictures::Kind::Document, StepLeft, 200);
+    Btn_CreateBin = stepButton(this, "Btn_CreateBin", Pictures::Kind::Update, StepLeft, 244);
     // Series commissioning sits beside Set Communication, in the column of Open Configuration.
     Btn_Import_Plan = stepButton(this, "Btn_Import_Plan", Pictures::Kind::OpenConfiguration, Btn_Open->x(), 156);
     Handlers::connect(Btn_Import_Plan, &QPushButton::clicked, this, m_services.prompts,

@@ -19,6 +19,11 @@ QString installedDataDir(const QString& executableDir) {
     return QFileInfo(data).isDir() ? data : QString();
 }
 
+// A folder that the Windows installer filled holds its uninstaller.
+bool holdsUninstaller(const QString& executableDir) {
+    return QFileInfo(executableDir + QStringLiteral("/" FABRICATOR_UNINSTALLER)).isFile();
+}
+
 bool isWritableDirectory(const QString& path) {
     // Permission bits do not tell the whole story (read-only mounts, access lists): try it.
     QTemporaryFile probe(path + QStringLiteral("/.fabricator-write-test-XXXXXX"));
@@ -34,7 +39,7 @@ WorkspaceLocation locateWorkspace(const QString& executableDir) {
 WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableDirWritable) {
     WorkspaceLocation location;
     const QString installedData = installedDataDir(executableDir);
-    if (installedData.isEmpty() && executableDirWritable) {
+    if (installedData.isEmpty() && !holdsUninstaller(executableDir) && executableDirWritable) {
         location.dir = executableDir;
         return location;
     }

@@ -11,9 +11,10 @@ struct WorkspaceLocation {
 };
 
 // A portable installation keeps its workspace beside the executable. An installed one (the
-// executable in a bin directory beside share/fabricator) or one whose directory is not writable (a
-// folder in Program Files) uses the per-user application data directory, into which the shipped
-// languages (share/fabricator/LANGUAGE, or LANGUAGE beside the executable) are copied on first use.
+// executable in a bin directory beside share/fabricator, or in a folder with the Windows installer's
+// uninstaller, writable or not) or one whose directory is not writable uses the per-user application
+// data directory, into which the shipped languages (share/fabricator/LANGUAGE, or LANGUAGE beside the
+// executable) are copied on first use.
 WorkspaceLocation locateWorkspace(const QString& executableDir);
 // The same, told whether the executable's directory can be written.
 WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableDirWritable);

@@ -170,7 +170,7 @@ void TestMainWindow::controlsHaveTheirPlaces_data() {
     QTest::addRow("L_SW_Code") << "L_SW_Code" << QRect(16, 8, -1, -1) << true;
     QTest::addRow("L_SW_Desc") << "L_SW_Desc" << QRect(16, 42, -1, -1) << true;
     QTest::addRow("L_Begin") << "L_Begin" << QRect(16, 84, -1, -1) << true;
-    QTest::addRow("Shape2") << "Shape2" << QRect(80, 70, 348, 36) << true;
+    QTest::addRow("Shape2") << "Shape2" << QRect(80, 70, 368, 36) << true;
     QTest::addRow("L_Name_Conf") << "L_Name_Conf" << QRect(87, 75, -1, -1) << true;
     QTest::addRow("L_Name_Conf_L2") << "L_Name_Conf_L2" << QRect(87, 88, -1, -1) << true;
     QTest::addRow("Btn_Info") << "Btn_Info" << QRect(516, 8, 50, 50) << true;
@@ -180,11 +180,11 @@ void TestMainWindow::controlsHaveTheirPlaces_data() {
     QTest::addRow("L_Step_4") << "L_Step_4" << QRect(16, 260, -1, -1) << true;
     QTest::addRow("L_Step_5") << "L_Step_5" << QRect(16, 304, -1, -1) << false;
     QTest::addRow("L_Step_8") << "L_Step_8" << QRect(16, 436, -1, -1) << false;
-    QTest::addRow("Btn_New") << "Btn_New" << QRect(80, 112, 170, 36) << true;
-    QTest::addRow("Btn_Open") << "Btn_Open" << QRect(258, 112, 170, 36) << true;
-    QTest::addRow("Btn_Prm_Gen") << "Btn_Prm_Gen" << QRect(80, 156, 170, 36) << true;
-    QTest::addRow("Btn_PROFIBUS_GSD") << "Btn_PROFIBUS_GSD" << QRect(80, 200, 170, 36) << true;
-    QTest::addRow("Btn_CreateBin") << "Btn_CreateBin" << QRect(80, 244, 170, 36) << true;
+    QTest::addRow("Btn_New") << "Btn_New" << QRect(80, 112, 180, 36) << true;
+    QTest::addRow("Btn_Open") << "Btn_Open" << QRect(268, 112, 180, 36) << true;
+    QTest::addRow("Btn_Prm_Gen") << "Btn_Prm_Gen" << QRect(80, 156, 180, 36) << true;
+    QTest::addRow("Btn_PROFIBUS_GSD") << "Btn_PROFIBUS_GSD" << QRect(80, 200, 180, 36) << true;
+    QTest::addRow("Btn_CreateBin") << "Btn_CreateBin" << QRect(80, 244, 180, 36) << true;
     QTest::addRow("Shape1") << "Shape1" << QRect(10, 295, 674, 1) << true;
     QTest::addRow("L_Korvex") << "L_Korvex" << QRect(565, 260, -1, -1) << true;
     QTest::addRow("LL_Update") << "LL_Update" << QRect(208, 19, 294, 17) << false;

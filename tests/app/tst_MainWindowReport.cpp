@@ -63,13 +63,13 @@ void TestMainWindowReport::cleanup() {
 void TestMainWindowReport::besideUpdateDevice() {
     m_f.start();
     m_f.window->show();
-    QCOMPARE(button()->geometry(), QRect(258, 244, 170, 36));
+    QCOMPARE(button()->geometry(), QRect(268, 244, 180, 36));
     QVERIFY(button()->isVisible());
     QCOMPARE(button()->text(), QStringLiteral("Commissioning Sheet…"));
     QCOMPARE(button()->toolTip(),
              QStringLiteral("Write the commissioning sheet of the configuration as a PDF document"));
-    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_Open")->geometry(), QRect(258, 112, 170, 36));
-    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_CreateBin")->geometry(), QRect(80, 244, 170, 36));
+    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_Open")->geometry(), QRect(268, 112, 180, 36));
+    QCOMPARE(Controls::control<QPushButton>(m_f.window.get(), "Btn_CreateBin")->geometry(), QRect(80, 244, 180, 36));
     QCOMPARE(m_f.window->size(), QSize(694, 396));
 }
 

@@ -1,6 +1,5 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
-#include "Processes.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "modbus/ModbusTexts.h"
@@ -229,13 +228,6 @@ void tst_TextsFit::everyWindow_data() {
 
 void tst_TextsFit::everyWindow() {
     QFETCH(QString, language);
-#ifdef Q_OS_WIN
-    if (runsUnderWine())
-        QSKIP("the room a text needs depends on how its font is laid out: under wine the offscreen platform lays "
-              "DejaVu Sans out with FreeType's full hinting, a few pixels wider than Linux does, and Windows lays "
-              "the windows out with Verdana, which wine lacks");
-#endif
-
     // A workspace with the shipped languages, the language chosen and a configuration open.
     const QString app = m_f.appDir;
     QVERIFY(QDir().mkpath(app + QStringLiteral("/LANGUAGE")));

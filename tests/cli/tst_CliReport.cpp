@@ -41,6 +41,7 @@ private slots:
     void usage();
     void help();
     void programWithoutDisplay();
+    void programWithoutFonts();
 
 private:
     CliRun report(const QStringList& arguments) {
@@ -52,7 +53,8 @@ private:
 };
 
 void TestCliReport::init() {
-    if (!PdfText::available())
+    // Every case but the one without fonts reads its sheet back.
+    if (!PdfText::available() && QByteArrayView(QTest::currentTestFunction()) != "programWithoutFonts")
         QSKIP("pdftotext (poppler-utils) is not installed");
     m_fixture = std::make_unique<CliFixture>();
 }
@@ -299,6 +301,42 @@ void TestCliReport::programWithoutDisplay() {
     QCOMPARE(run.out, QDir::toNativeSeparators(out("p.pdf")) + QLatin1Char('\n'));
     QVERIFY2(textOf(out("p.pdf")).contains(QLatin1String("Firmware file sim41830K.sim")),
              qPrintable(textOf(out("p.pdf"))));
+}
+
+// With no font at all the sheet would have no text (every glyph an empty box): it is not written, and
+// the program says why. The fonts are taken away as each system finds them: fontconfig's
+// configuration without a font directory, or an empty directory for the offscreen platform of Windows.
+void TestCliReport::programWithoutFonts() {
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, savedConfiguration("1")));
+    QVERIFY(TestFiles::write(out("sheet.pdf"), "an earlier sheet"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString noFonts = out("no fonts");
+    QVERIFY(QDir().mkpath(noFonts));
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("QT_QPA_FONTDIR"), noFonts);
+#else
+    QVERIFY(TestFiles::write(noFonts + QStringLiteral("/fonts.conf"), "<?xml version=\"1.0\"?><fontconfig><cachedir>" +
+                                                                          QFile::encodeName(noFonts) +
+                                                                          "</cachedir></fontconfig>"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), noFonts + QStringLiteral("/fonts.conf"));
+#endif
+    const QString german = QStringLiteral(FABRICATOR_LANGUAGE_DATA "/Deutsch.lng");
+    QVERIFY(QDir().mkpath(m_fixture->dir.filePath(QStringLiteral("LANGUAGE"))));
+    QVERIFY(QFile::copy(german, m_fixture->dir.filePath(QStringLiteral("LANGUAGE/Deutsch.lng"))));
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Deutsch")}) {
+        Workspace texts;
+        Load_Default_Texts(texts);
+        if (language != QLatin1String("English"))
+            Load_Language_File(texts, german);
+        const CliRun run =
+            runCliProgram({QStringLiteral("--workspace"), m_fixture->dir.path(), QStringLiteral("--language"), language,
+                           QStringLiteral("report"), QStringLiteral("Cfg"), out("sheet.pdf")},
+                          environment);
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(texts.text(TextIndex::SheetNoFont)), qPrintable(run.err));
+        QCOMPARE(TestFiles::read(out("sheet.pdf")), QByteArray("an earlier sheet"));
+    }
 }
 
 // A value of a megabyte, which fails its rule, is shown cut on the sheet with a mark, and the sheet is

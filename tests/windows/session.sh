@@ -16,10 +16,10 @@ out=$3
 fake_updater=${4:-}
 wine=${WINE:-/usr/lib/wine/wine64}
 [[ -n ${WINEPREFIX:-} ]] || { echo "session: WINEPREFIX names no wine prefix" >&2; exit 1; }
-# Wine passes a variable of Qt's to a Windows program only as WINEQT_... The offscreen platform of the
-# Windows program (the sheet's module) reads its fonts from a directory: this machine's DejaVu fonts.
+# Wine passes a variable of Qt's to a Windows program only as WINEQT_... The Windows program finds the
+# fonts of its sheet in its own folder: no variable names a font directory.
 export WINEDEBUG=${WINEDEBUG:--all} QT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/dejavu}
+unset QT_QPA_FONTDIR WINEQT_QPA_FONTDIR
 
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"
@@ -137,10 +137,13 @@ if [[ -n $fake_updater ]]; then
     [[ $line == *" $expected" ]] || fail "the serial updater got the command line"$'\n'"$line"$'\n'"which does not end in"$'\n'"$expected"
 fi
 
-# The commissioning sheet is laid out with DejaVu Sans on both (the Windows program under wine has it
-# from the font directory above): each is a PDF document of the configuration on one page that shows
-# the address, and both read the same but for the minute each was made.
+# The commissioning sheet is laid out with DejaVu Sans on both (the Windows program has it from its
+# folder's fonts): each is a PDF document of the configuration on one page that shows the address, with
+# the fonts it is written in embedded, and both read the same but for the minute each was made.
 for platform in linux windows; do
+    fonts=$(pdffonts "$out/$platform/Plant1.pdf" 2>/dev/null | awk 'NR > 2 { print $1 " " $(NF - 4) }' | sed -E 's/^[A-Z]{6}\+//' | sort -u)
+    [[ $fonts == $'DejaVuSans yes\nDejaVuSans-Bold yes' ]] ||
+        fail "$platform: the sheet's fonts are not DejaVu Sans and its bold, embedded:"$'\n'"$fonts"
     title=$(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Title: +//p')
     [[ $title == "Commissioning Sheet - Plant1" ]] || fail "$platform: the commissioning sheet is no PDF document of Plant1"
     [[ $(pdfinfo "$out/$platform/Plant1.pdf" 2>/dev/null | sed -nE 's/^Pages: +//p') == 1 ]] ||

@@ -14,6 +14,8 @@ private slots:
     void portableKeepsWorkspaceBesideExecutable();
     void installedUsesPerUserDirectory();
     void readOnlyFolderCopiesLanguagesBesideIt();
+    void installedFolderUsesPerUserDirectory_data();
+    void installedFolderUsesPerUserDirectory();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -32,21 +34,35 @@ void TestWorkspaceLocation::init() {
 
 void TestWorkspaceLocation::portableKeepsWorkspaceBesideExecutable_data() {
     QTest::addColumn<QString>("executableDir");
-    QTest::addRow("any directory") << "Fabricator";
-    QTest::addRow("a bin directory without installed data") << "tools/bin";
+    // An entry in the directory: a directory when it ends in a slash.
+    QTest::addColumn<QString>("entry");
+    QTest::addRow("any directory") << "Fabricator" << QString();
+    QTest::addRow("a bin directory without installed data") << "tools/bin" << QString();
+    QTest::addRow("a directory named as the uninstaller") << "Fabricator" << FABRICATOR_UNINSTALLER "/";
+    QTest::addRow("another program") << "Fabricator"
+                                     << "Uninstall other.exe";
 }
 
 void TestWorkspaceLocation::portableKeepsWorkspaceBesideExecutable() {
     QFETCH(QString, executableDir);
+    QFETCH(QString, entry);
     const QString dir = m_dir->filePath(executableDir);
     QVERIFY(QDir().mkpath(dir));
+    QStringList entries;
+    if (!entry.isEmpty()) {
+        if (entry.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir(dir).mkdir(entry));
+        else
+            QVERIFY(TestFiles::write(dir + QLatin1Char('/') + entry, "MZ"));
+        entries.append(entry.chopped(entry.endsWith(QLatin1Char('/')) ? 1 : 0));
+    }
 
     const WorkspaceLocation location = locateWorkspace(dir);
     QCOMPARE(location.dir, dir);
     QVERIFY(!location.perUser);
     prepareWorkspace(location);
     QVERIFY(!QFileInfo::exists(m_perUser));
-    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
 }
 
 void TestWorkspaceLocation::installedUsesPerUserDirectory() {
@@ -93,6 +109,33 @@ void TestWorkspaceLocation::readOnlyFolderCopiesLanguagesBesideIt() {
 
     // The same folder, writable, is a portable workspace.
     QCOMPARE(locateWorkspace(folder, true).dir, folder);
+}
+
+// The folder that the Windows installer filled, with its uninstaller: the user's workspace, whether the
+// folder can be written (to an administrator, or a program run elevated) or not.
+void TestWorkspaceLocation::installedFolderUsesPerUserDirectory_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::addRow("not writable") << false;
+    QTest::addRow("writable") << true;
+}
+
+void TestWorkspaceLocation::installedFolderUsesPerUserDirectory() {
+    QFETCH(bool, writable);
+    const QString folder = m_dir->filePath(QStringLiteral("Program Files/Fabricator"));
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/" FABRICATOR_UNINSTALLER), "MZ"));
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/LANGUAGE/Español.lng"), "Español"));
+
+    const WorkspaceLocation location = locateWorkspace(folder, writable);
+    QVERIFY(location.perUser);
+    QVERIFY(location.firstUse);
+    QCOMPARE(location.dir, m_perUser);
+    QCOMPARE(location.shippedLanguages, folder + QStringLiteral("/LANGUAGE"));
+    prepareWorkspace(location);
+    QCOMPARE(TestFiles::read(m_perUser + QStringLiteral("/LANGUAGE/Español.lng")), QByteArray("Español"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("LANGUAGE"), QStringLiteral(FABRICATOR_UNINSTALLER)}));
+    // The folder is writable here: the write test finds it so, and the uninstaller still decides.
+    QCOMPARE(locateWorkspace(folder).dir, m_perUser);
 }
 
 QTEST_APPLESS_MAIN(TestWorkspaceLocation)
