@@ -52,11 +52,13 @@ QString germanAppDir() {
 
 void buildBank(benchmark::State& state, int deviceType, qint32 length) {
     const Workspace ws = configuration(deviceType);
+    qint32 built = 0;
     for (auto _ : state) {
-        const auto built = Build_Bank_Image(ws);
+        const Result<BankImage> image = Build_Bank_Image(ws);
+        built = image ? image->Bank_Length() : 0;
         benchmark::DoNotOptimize(built);
     }
-    if (Bank_Length != length)
+    if (built != length)
         state.SkipWithError("wrong image length");
 }
 
@@ -70,12 +72,12 @@ void BM_BuildShortBank(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildShortBank);
 
-// Packing alone, without reading the parameters file.
+// Packing alone, without reading the parameters file: the full bank of a record, in memory.
 void BM_PackFullBank(benchmark::State& state) {
-    for (auto _ : state) {
-        Reset_Bank_Config();
-        benchmark::DoNotOptimize(Pack_Bank_Config(0));
-    }
+    General_Parameters parameters;
+    parameters.Device_Type = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Build_Bank_Image(parameters));
 }
 BENCHMARK(BM_PackFullBank);
 

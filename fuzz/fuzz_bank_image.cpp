@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ws.Set_Files();
     FuzzSupport::writeFile(ws.File_ParGen, FuzzSupport::bytes(data, size));
 
-    if (const Result<void> built = Build_Bank_Image(ws); !built) {
-        FuzzSupport::check(Bank_Length == 0 && !built.error().isEmpty());
+    const Result<BankImage> built = Build_Bank_Image(ws);
+    if (!built) {
+        FuzzSupport::check(!built.error().isEmpty());
     } else {
-        FuzzSupport::check(Bank_Length == Full_Bank_Length || Bank_Length == Short_Bank_Length);
-        FuzzSupport::check(bankImageBytes().size() == Bank_Length);
-        FuzzSupport::check(bankChecksum().has_value() == (Bank_Length == Full_Bank_Length));
+        const qint32 length = built->Bank_Length();
+        FuzzSupport::check(length == Full_Bank_Length || length == Short_Bank_Length);
+        FuzzSupport::check(built->checksum().has_value() == (length == Full_Bank_Length));
+        FuzzSupport::check(bankAddressOf(built->Bank_Image).has_value());
     }
     return 0;
 }

@@ -12,14 +12,15 @@ int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
 
-    if (const Result<void> built = Build_Bank_Image(context.ws); !built)
-        return context.fail(built.failure());
-    if (const Result<void> written = Write_Bank_File(context.ws); !written)
+    const Result<BankImage> image = Build_Bank_Image(context.ws);
+    if (!image)
+        return context.fail(image.failure());
+    if (const Result<void> written = Write_Bank_File(context.ws, *image); !written)
         return context.fail(written.failure());
 
-    context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << Bank_Length << Qt::endl;
-    if (const auto checksum = bankChecksum())
-        context.out << "checksum=" << *checksum << Qt::endl;
+    context.out << QDir::toNativeSeparators(context.ws.bankFile()) << ' ' << image->Bank_Length() << Qt::endl;
+    if (const std::optional<quint32> checksum = image->checksum())
+        context.out << "checksum=" << bankChecksumText(*checksum) << Qt::endl;
     return Exit::Done;
 }
 

@@ -25,8 +25,9 @@ PingOutcome pingDevice(CliContext& context, const QString& address) {
 }
 
 // The address the configuration gives the gateway must not be taken already, unless the user says so.
-int checkConfiguredAddress(CliContext& context, const UpdaterCommand& command, bool allowAddressInUse) {
-    const std::optional<QString> address = addressToCheck(context.ws, command);
+int checkConfiguredAddress(CliContext& context, const BankImage& image, const UpdaterCommand& command,
+                           bool allowAddressInUse) {
+    const std::optional<QString> address = addressToCheck(bankAddressOf(image.Bank_Image), command);
     if (!address)
         return Exit::Done;
     const AddressCheck check = checkAddressFree(*address, context.seams.echoClient, context.seams.clock);
@@ -60,10 +61,10 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     // The generation decides which updater and which option apply; ParGen.xml is read once, for the
     // image and the updater. Both are checked before the image is written, so that a refused call
     // changes nothing.
-    const Result<UpdatePath> path = buildUpdateImage(ws);
-    if (!path)
-        return context.fail(path.failure());
-    const bool ethernet = *path == UpdatePath::Ethernet;
+    const Result<PreparedUpdate> prepared = buildUpdateImage(ws);
+    if (!prepared)
+        return context.fail(prepared.failure());
+    const bool ethernet = prepared->path == UpdatePath::Ethernet;
     if (ethernet) {
         if (!arguments.has("--ip"))
             return context.usageError(QStringLiteral("configuration %1 is updated over Ethernet: give --ip").arg(name));
@@ -79,7 +80,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     }
 
     // As Update Device: the image written, then the updater that fits the hardware generation.
-    if (const Result<void> written = Write_Bank_File(ws); !written)
+    if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
         return context.fail(written.failure());
     const UpdaterCommand command =
         ethernet ? ethernetUpdaterCommand(ws, address, *options) : serialUpdaterCommand(ws, port, *options);
@@ -90,7 +91,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     }
 
     // What will be written to which device, before anything is started.
-    for (const SummaryLine& line : updateSummary(ws, *path, command))
+    for (const SummaryLine& line : updateSummary(ws, prepared->path, command))
         context.out << line.caption << QStringLiteral(": ") << line.value << Qt::endl;
     if (const std::optional<QString> missing = missingUpdaterFile(command))
         return context.fail(missingFileRefusal(ws, *missing));
@@ -102,7 +103,8 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         if (outcome != PingOutcome::Found)
             return context.refuse(TextIndex::DeviceNotInNetwork);
     }
-    if (const int status = checkConfiguredAddress(context, command, arguments.has("--allow-address-in-use"));
+    if (const int status =
+            checkConfiguredAddress(context, prepared->image, command, arguments.has("--allow-address-in-use"));
         status != Exit::Done)
         return status;
 
@@ -128,7 +130,8 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // Whether the gateway answers at the address the image gave it: one line, which never changes
     // the status.
-    if (const std::optional<BankAddress> gateway = imageGateway(ws); gateway && !arguments.has("--no-verify")) {
+    if (const std::optional<BankAddress> gateway = bankAddressOf(prepared->image.Bank_Image);
+        gateway && !arguments.has("--no-verify")) {
         ModbusTarget target;
         target.host = gateway->ipAddress;
         target.port = gateway->port;

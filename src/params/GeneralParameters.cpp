@@ -144,6 +144,13 @@ General_Parameters fromStoredParGen(const StoredParGen& stored) {
     return p;
 }
 
+StoredParGen asStoredParGen(const General_Parameters& parameters) {
+    std::array<QString, ParGenElementCount> texts;
+    for (int i = 0; i < ParGenElementCount; ++i)
+        texts[std::size_t(i)] = writtenValue(parameters, ParGenElement(i));
+    return StoredParGen::holding(texts);
+}
+
 General_Parameters asShownByDialog(General_Parameters parameters) {
     if (parameters.Device_Type < 0 || parameters.Device_Type >= ChoiceCount)
         parameters.Device_Type = -1;

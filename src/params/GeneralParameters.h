@@ -62,6 +62,9 @@ Result<General_Parameters> Read_ParGen_File(const QString& path);
 
 // The record from the stored texts, as Read_ParGen_File gives it.
 General_Parameters fromStoredParGen(const StoredParGen& stored);
+// The texts of the record as Write_ParGen_File stores them, without the file: every element with its
+// written form, as a reader of the saved file finds them.
+StoredParGen asStoredParGen(const General_Parameters& parameters);
 
 // The text fields of the record, in file order, for code that keeps them all alike.
 inline constexpr int ParGenTextFieldCount = 16;

@@ -53,3 +53,11 @@ Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing
         stored.m_texts[std::size_t(i)] = XmlReading::childText(root, QLatin1String(ElementNames[i]));
     return stored;
 }
+
+StoredParGen StoredParGen::holding(const std::array<QString, ParGenElementCount>& texts) {
+    StoredParGen stored;
+    stored.m_exists = true;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        stored.m_texts[i] = texts[i];
+    return stored;
+}

@@ -56,6 +56,8 @@ public:
     // element, or is a failure when asked. A symbolic link (dangling or not), and a file that cannot be
     // read or parsed, is a failure that names it and says why.
     static Result<StoredParGen> read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
+    // A file that holds every element, each with its text (in element order), as a saved record is.
+    static StoredParGen holding(const std::array<QString, ParGenElementCount>& texts);
 
 private:
     bool m_exists = false;

@@ -229,17 +229,19 @@ Result<AppliedRow> stageRow(const Staging& staging, const DirHandle& stagingDir,
     const Result<DirHandle> dir = stagingDir.openDir(dirName);
     if (!dir)
         return dir.failure();
-    if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(plan.parameters(row)));
-        !saved)
+    const General_Parameters parameters = plan.parameters(row);
+    if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(parameters)); !saved)
         return saved.failure();
     Workspace rowWs = staging.ws;
     rowWs.Project_Dir = staging.stagedPath(dirName);
     rowWs.Set_Files();
-    if (const Result<void> built = Build_Bank_Image(rowWs); !built)
-        return built.failure();
-    const AppliedRow applied{row.name, Bank_Length, bankChecksum()};
+    // The image of what the row saves, built in memory: the same bytes as from the saved file.
+    const Result<BankImage> image = Build_Bank_Image(parameters);
+    if (!image)
+        return image.failure();
+    const AppliedRow applied{row.name, image->Bank_Length(), image->checksum()};
     if (staging.banks.at(index) == BankPlace::Beside) {
-        if (Result<void> saved = dir->writeNewFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+        if (Result<void> saved = dir->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
             return saved.failure();
     } else {
         if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
@@ -247,7 +249,7 @@ Result<AppliedRow> stageRow(const Staging& staging, const DirHandle& stagingDir,
         const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
         if (!bin)
             return bin.failure();
-        if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), bankImageBytes()); !saved)
+        if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
             return saved.failure();
     }
     if (staging.gsd) {
@@ -310,7 +312,7 @@ Result<Plan> readPlan(const Workspace& ws, const QString& path) {
 QString planResultLine(const AppliedRow& row) {
     QString line = QStringLiteral("%1 %2").arg(row.name, QString::number(row.imageLength));
     if (row.checksum)
-        line += QStringLiteral(" checksum=%1").arg(*row.checksum);
+        line += QStringLiteral(" checksum=%1").arg(bankChecksumText(*row.checksum));
     return line;
 }
 

@@ -92,7 +92,8 @@ QList<SheetRow> imageRows(const Workspace& ws, const std::optional<SheetBank>& b
     if (bank->checksum) {
         // Decimal as the image command prints it, hexadecimal as a hex viewer shows the file.
         const QString hex = QStringLiteral("%1").arg(*bank->checksum, 8, 16, QLatin1Char('0')).toUpper();
-        rows.append({ws.text(TextIndex::SheetChecksum), QStringLiteral("%1 (0x%2)").arg(*bank->checksum).arg(hex)});
+        rows.append({ws.text(TextIndex::SheetChecksum),
+                     QStringLiteral("%1 (0x%2)").arg(bankChecksumText(*bank->checksum), hex)});
     }
     return rows;
 }

@@ -31,7 +31,10 @@ QString fileText(const Workspace& ws, const QString& path, bool withChecksum) {
     if (withChecksum) {
         const Result<QByteArray> bank = readBoundedFile(path, ReadLimit::BankImage);
         if (const std::optional<quint32> checksum = bank ? bankChecksumOf(*bank) : std::nullopt)
-            return ws.text(TextIndex::SummaryFileWithChecksum).arg(info.fileName()).arg(info.size()).arg(*checksum);
+            return ws.text(TextIndex::SummaryFileWithChecksum)
+                .arg(info.fileName())
+                .arg(info.size())
+                .arg(bankChecksumText(*checksum));
     }
     return ws.text(TextIndex::SummaryFile).arg(info.fileName()).arg(info.size());
 }
@@ -59,10 +62,9 @@ std::optional<BankAddress> imageGateway(const Workspace& ws) {
     return bankAddressOf(*bank);
 }
 
-std::optional<QString> addressToCheck(const Workspace& ws, const UpdaterCommand& command) {
+std::optional<QString> addressToCheck(const std::optional<BankAddress>& gateway, const UpdaterCommand& command) {
     if (!parseIPv4(command.target))
         return std::nullopt;
-    const std::optional<BankAddress> gateway = imageGateway(ws);
     if (!gateway || gateway->ipAddress == command.target)
         return std::nullopt;
     return gateway->ipAddress;

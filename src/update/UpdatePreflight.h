@@ -24,10 +24,11 @@ QList<SummaryLine> updateSummary(const Workspace& ws, UpdatePath path, const Upd
 // Where the open configuration's bin/bank.bin puts the gateway; nothing without a usable image.
 std::optional<BankAddress> imageGateway(const Workspace& ws);
 
-// The address to ping before the update, to see whether it is already taken: the one the
-// configuration gives the gateway, when the device is reached at another address. Nothing for a
-// serial update, which reaches the device by its port, or when the two addresses are the same.
-std::optional<QString> addressToCheck(const Workspace& ws, const UpdaterCommand& command);
+// The address to ping before the update, to see whether it is already taken: the one the image
+// gives the gateway, when the device is reached at another address. Nothing for a serial update,
+// which reaches the device by its port, for an image without an address, or when the two addresses
+// are the same.
+std::optional<QString> addressToCheck(const std::optional<BankAddress>& gateway, const UpdaterCommand& command);
 
 // A file the updater's command line names that is not there; nothing when all are. Every file an
 // updater reads must exist when it starts.

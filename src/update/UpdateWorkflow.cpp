@@ -1,6 +1,5 @@
 #include "update/UpdateWorkflow.h"
 
-#include "image/USaveBincc.h"
 #include "params/StoredParGen.h"
 #include "workspace/Workspace.h"
 
@@ -30,26 +29,25 @@ Result<UpdatePath> updatePathOf(const Workspace& ws) {
     return pathOfType(*type);
 }
 
-Result<UpdatePath> buildUpdateImage(const Workspace& ws) {
+Result<PreparedUpdate> buildUpdateImage(const Workspace& ws) {
     const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
-    if (!stored) {
-        Bank_Length = 0;
+    if (!stored)
         return stored.failure();
-    }
-    if (const Result<void> built = Build_Bank_Image(*stored, ws.File_ParGen); !built)
-        return built.failure();
-    return pathOfType(Select_Type_832(*stored));
+    Result<BankImage> image = Build_Bank_Image(*stored, ws.File_ParGen);
+    if (!image)
+        return image.failure();
+    return PreparedUpdate{pathOfType(Select_Type_832(*stored)), std::move(image).value()};
 }
 
-Result<UpdatePath> prepareUpdate(const Workspace& ws) {
-    Result<UpdatePath> path = buildUpdateImage(ws);
-    if (!path)
-        return path;
+Result<PreparedUpdate> prepareUpdate(const Workspace& ws) {
+    Result<PreparedUpdate> prepared = buildUpdateImage(ws);
+    if (!prepared)
+        return prepared;
     // Going on after a failed write would hand the updater an earlier image, maybe of another
     // configuration.
-    if (const Result<void> written = Write_Bank_File(ws); !written)
+    if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
         return written.failure();
-    return path;
+    return prepared;
 }
 
 UpdaterCommand serialUpdaterCommand(const Workspace& ws, const QString& portName, const UpdateOptions& options) {

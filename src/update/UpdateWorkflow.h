@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "image/USaveBincc.h"
 
 class StoredParGen;
 struct Workspace;
@@ -20,15 +21,21 @@ enum class UpdatePath { Serial, Ethernet };
 // Select_Type_832 as an update path.
 Result<UpdatePath> updatePathOf(const Workspace& ws);
 
-// The image and the updater of Update Device from one reading of ParGen.xml: builds the image of the
-// open configuration into Bank_Image and says which updater fits the hardware generation. Writes
-// nothing, so that a caller may still refuse.
-Result<UpdatePath> buildUpdateImage(const Workspace& ws);
+// What Update Device prepares: the image of the open configuration and the updater that fits its
+// hardware generation.
+struct PreparedUpdate {
+    UpdatePath path = UpdatePath::Serial;
+    BankImage image;
+};
+
+// The image and the updater of Update Device from one reading of ParGen.xml. Writes nothing, so that
+// a caller may still refuse.
+Result<PreparedUpdate> buildUpdateImage(const Workspace& ws);
 
 // The first part of Update Device, for the window and the command line alike: buildUpdateImage, then
-// bin/bank.bin written. Nothing is written when the image cannot be built; an earlier bank.bin stays
-// when the write fails.
-Result<UpdatePath> prepareUpdate(const Workspace& ws);
+// the image written to bin/bank.bin. Nothing is written when the image cannot be built; an earlier
+// bank.bin stays when the write fails.
+Result<PreparedUpdate> prepareUpdate(const Workspace& ws);
 
 // The command lines of the updaters for the open configuration.
 UpdaterCommand serialUpdaterCommand(const Workspace& ws, const QString& portName, const UpdateOptions& options);

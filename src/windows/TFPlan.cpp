@@ -1,5 +1,6 @@
 #include "windows/TFPlan.h"
 
+#include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "seams/Prompts.h"
 #include "widgets/Handlers.h"
@@ -24,7 +25,7 @@ enum Column { RowColumn, ConfigurationColumn, ChangeColumn, CheckColumn, ColumnC
 QString resultText(const Workspace& ws, const AppliedRow& row) {
     if (row.checksum)
         return ws.text(TextIndex::PlanRowWrittenSum)
-            .arg(row.name, QString::number(row.imageLength), QString::number(*row.checksum));
+            .arg(row.name, QString::number(row.imageLength), bankChecksumText(*row.checksum));
     return ws.text(TextIndex::PlanRowWritten).arg(row.name, QString::number(row.imageLength));
 }
 

@@ -332,10 +332,10 @@ Result<void> TFVedivuvadazFirmWare::Btn_Click(QObject* button) {
 }
 
 Result<void> TFVedivuvadazFirmWare::Update_Device() {
-    const Result<UpdatePath> path = prepareUpdate(m_ws);
-    if (!path)
-        return path.failure();
-    if (*path == UpdatePath::Ethernet)
+    const Result<PreparedUpdate> prepared = prepareUpdate(m_ws);
+    if (!prepared)
+        return prepared.failure();
+    if (prepared->path == UpdatePath::Ethernet)
         m_bootTCP->exec();
     else
         m_bootSer->exec();

@@ -302,7 +302,7 @@ void UpdateDialog::setLine(QLabel* label, const QString& text) {
 }
 
 bool UpdateDialog::addressMayBeUsed(const UpdaterCommand& command) {
-    const std::optional<QString> address = addressToCheck(m_ws, command);
+    const std::optional<QString> address = addressToCheck(imageGateway(m_ws), command);
     if (!address)
         return true;
     setElidedText(L_Progress, m_ws.text(TextIndex::CheckingAddress).arg(*address));

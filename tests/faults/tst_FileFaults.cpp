@@ -87,9 +87,10 @@ QString writeParGen(const Workspace& ws) {
 }
 
 QString writeBank(const Workspace& ws) {
-    if (const Result<void> built = Build_Bank_Image(ws); !built)
-        return built.error();
-    return Write_Bank_File(ws).error();
+    const Result<BankImage> image = Build_Bank_Image(ws);
+    if (!image)
+        return image.error();
+    return Write_Bank_File(ws, *image).error();
 }
 
 QString gsdPath(const Workspace& ws) {

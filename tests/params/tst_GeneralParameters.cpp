@@ -99,6 +99,14 @@ void TestGeneralParameters::writeThenReadGivesTheSameRecord() {
     QFETCH(General_Parameters, record);
     QVERIFY(Write_ParGen_File(path(), record).ok());
     QVERIFY(Read_ParGen_File(path()) == record);
+    // The texts of the saved file are those the record gives without it, element by element.
+    const Result<StoredParGen> stored = StoredParGen::read(path());
+    QVERIFY(stored);
+    const StoredParGen inMemory = asStoredParGen(record);
+    QVERIFY(inMemory.exists());
+    for (int i = 0; i < ParGenElementCount; ++i)
+        QCOMPARE(inMemory.text(ParGenElement(i)), stored->text(ParGenElement(i)));
+    QVERIFY(fromStoredParGen(inMemory) == record);
 }
 
 void TestGeneralParameters::missingFileGivesDefaults() {

@@ -3,6 +3,7 @@
 #include "image/UProfibus_GSD.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "params/GeneralParameters.h"
 #include "report/CommissioningSheet.h"
 #include "workspace/Workspace.h"
 
@@ -327,11 +328,12 @@ void TestCommissioningSheet::bank() {
     QFETCH(qint64, length);
     QFETCH(bool, checksum);
     QVERIFY(TestFiles::write(m_ws.File_ParGen, ParGenFixture::document(ParGenFixture::savedValues(deviceType))));
-    QVERIFY(Build_Bank_Image(m_ws));
-    QVERIFY(Write_Bank_File(m_ws));
-    const std::optional<quint32> written = bankChecksum();
+    const Result<BankImage> image = Build_Bank_Image(m_ws);
+    QVERIFY(image);
+    QVERIFY(Write_Bank_File(m_ws, *image));
+    const std::optional<quint32> written = image->checksum();
     // Building another image in between must not change what the sheet says about bank.bin.
-    Bank_Length = 0;
+    QVERIFY(Build_Bank_Image(General_Parameters()));
 
     const Result<CommissioningSheet> sheet = commissioningSheet(m_ws, Made);
     QVERIFY2(sheet, qPrintable(sheet.error()));
