@@ -16,7 +16,9 @@ function(add_unit_test)
         target_link_libraries(${T_NAME} PRIVATE fabricator_test_support ${T_LIBS})
         fabricator_reuse_precompiled_qt(${T_NAME} fabricator_test_pch)
     endif()
-    add_test(NAME ${T_NAME} COMMAND ${FABRICATOR_TEST_LAUNCHER} $<TARGET_FILE:${T_NAME}>)
+    # The test's directory is where its paths start (fabricator_path_definitions).
+    add_test(NAME ${T_NAME} COMMAND ${FABRICATOR_TEST_LAUNCHER} $<TARGET_FILE:${T_NAME}>
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8"
         TIMEOUT 300
@@ -33,7 +35,8 @@ function(add_cli_test)
     endif()
     add_unit_test(NAME ${T_NAME} SOURCES ${T_NAME}.cpp ${T_SOURCES} LIBS fabricator_cli ${T_LIBS})
     if(T_REAL_PROGRAM)
-        target_compile_definitions(${T_NAME} PRIVATE FABRICATOR_CLI="$<TARGET_FILE:fabricator-cli>")
+        fabricator_path_definitions(${T_NAME} FABRICATOR_CLI $<TARGET_FILE:fabricator-cli>)
         add_dependencies(${T_NAME} fabricator-cli)
     endif()
 endfunction()
+

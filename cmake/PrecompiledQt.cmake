@@ -5,7 +5,7 @@
 # that reads QT_GUI_LIB or the like would make the shared set invalid for some tests.
 option(FABRICATOR_PCH "Precompile Qt's headers" ON)
 
-set(FABRICATOR_PCH_CORE <QtCore/QtCore> <QtXml/QtXml>)
+set(FABRICATOR_PCH_CORE <QtCore/QtCore>)
 set(FABRICATOR_PCH_WIDGETS ${FABRICATOR_PCH_CORE} <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
 # fabricator_precompile_qt(TARGET CORE|WIDGETS)

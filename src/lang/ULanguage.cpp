@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <string>
+
 namespace {
 
 const QChar Pilcrow(0x00B6);
@@ -64,17 +66,35 @@ bool needsFrame(const QString& text) {
     return text.isEmpty() || trimBlanks(text).size() != text.size();
 }
 
+// A built-in text without a copy: the table's strings live as long as the program, and a language
+// file replaces most of them at once.
+QString builtInText(const char16_t* text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text),
+                                qsizetype(std::char_traits<char16_t>::length(text)));
+}
+
+// Where the first "/#/" of text starts, or -1. Its middle character is looked for first: a search for
+// one character is much cheaper than one for three, and the loader does it for every line.
+qsizetype commentStart(QStringView text) {
+    for (qsizetype at = text.indexOf(u'#'); at >= 0; at = text.indexOf(u'#', at + 1)) {
+        if (at > 0 && at + 1 < text.size() && text[at - 1] == u'/' && text[at + 1] == u'/')
+            return at - 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 void Load_Default_Texts(Workspace& ws) {
     ws.Lang_Texts.clear();
     ws.Lang_Texts.reserve(DefaultTextCount);
     for (const char16_t* text : DefaultTexts)
-        ws.Lang_Texts.append(QString::fromUtf16(text));
+        ws.Lang_Texts.append(builtInText(text));
     ws.Lang_Count = DefaultTextCount;
     ws.Added_Texts.clear();
+    ws.Added_Texts.reserve(AddedTextCount);
     for (const char16_t* text : AddedTexts)
-        ws.Added_Texts.append(QString::fromUtf16(text));
+        ws.Added_Texts.append(builtInText(text));
     ws.Language_Locale.clear();
 }
 
@@ -151,43 +171,57 @@ namespace LanguageFile {
 
 namespace {
 
-// Applies a line to the texts numbered first to first + count - 1, held in texts from position 0.
-bool applyLineFrom(QStringList& texts, int first, int count, QStringView rawLine) {
+// A text line: "STR", its number, "=" and its text.
+struct TextLine {
+    int number = -1;
+    QStringView text;
+};
+
+// The number and text of a line, or nothing when it is no text line or its text is empty.
+std::optional<TextLine> textLine(QStringView rawLine) {
     const QStringView line = trimBlanks(rawLine);
     if (!line.startsWith(u"STR"))
-        return false;
+        return std::nullopt;
 
     // The index is what stands between "STR" and the character just before the first "=".
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
-        return false;
+        return std::nullopt;
     const QStringView indexText = equals > 4 ? trimBlanks(line.mid(3, equals - 4)) : QStringView();
     const int number = intTextOr(indexText, -1);
-    if (number < first || number - first >= count || number - first >= texts.size())
-        return false;
-    const int index = number - first;
+    if (number < 0)
+        return std::nullopt;
 
     QStringView value = trimBlanks(line.mid(equals + 1));
     if (value.isEmpty())
-        return false;
-    if (const qsizetype comment = value.indexOf(u"/#/"); comment >= 0) {
+        return std::nullopt;
+    if (const qsizetype comment = commentStart(value); comment >= 0) {
         value = trimBlanks(value.left(comment));
         if (value.isEmpty())
-            return false;
+            return std::nullopt;
     }
     if (value.startsWith(Pilcrow))
         value = value.mid(1);
     if (const qsizetype frameEnd = value.indexOf(Pilcrow); frameEnd >= 0)
         value = value.left(frameEnd);
+    return TextLine{number, value};
+}
 
-    texts[index] = value.toString();
+// Sets the text of the line when its number is one of first to first + count - 1, the texts held
+// from position 0.
+bool applyLineTo(QStringList& texts, int first, int count, const TextLine& line) {
+    const int index = line.number - first;
+    if (line.number < first || index >= count || index >= texts.size())
+        return false;
+    texts[index] = line.text.toString();
     return true;
 }
 
 } // namespace
 
 bool applyLine(QStringList& texts, int count, QStringView line) {
-    return applyLineFrom(texts, 0, count, line);
+    const std::optional<TextLine> parsed = textLine(line);
+    return parsed && applyLineTo(texts, 0, count, *parsed);
 }
 
 bool applyLine(Workspace& ws, QStringView line) {
@@ -195,8 +229,10 @@ bool applyLine(Workspace& ws, QStringView line) {
         ws.Language_Locale = *locale;
         return true;
     }
-    return applyLineFrom(ws.Lang_Texts, 0, ws.Lang_Count, line) ||
-           applyLineFrom(ws.Added_Texts, Workspace::First_Added_Text, int(ws.Added_Texts.size()), line);
+    // The line is read once, for both the original texts and those of additions.
+    const std::optional<TextLine> parsed = textLine(line);
+    return parsed && (applyLineTo(ws.Lang_Texts, 0, ws.Lang_Count, *parsed) ||
+                      applyLineTo(ws.Added_Texts, Workspace::First_Added_Text, int(ws.Added_Texts.size()), *parsed));
 }
 
 std::optional<QString> localeOf(QStringView rawLine) {

@@ -7,8 +7,6 @@
 #include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
-#include <QDomDocument>
-
 namespace {
 
 constexpr int ChoiceCount = 2; // entries of both drop-downs
@@ -100,17 +98,48 @@ QString setParGenElement(General_Parameters& p, const QString& name, const QStri
     }
 }
 
-QByteArray parGenDocument(const General_Parameters& parameters) {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("GeneralParameter"));
-    document.appendChild(root);
-    document.appendChild(document.createComment(QStringLiteral("SW_VERSION = %1").arg(Product::Version)));
-    for (const auto& [name, value] : parGenElements(parameters)) {
-        QDomElement element = document.createElement(name);
-        element.appendChild(document.createTextNode(value));
-        root.appendChild(element);
+namespace {
+
+// A value as the text of an element, escaped as a DOM document saves it: "<" and "&" always, ">"
+// after "]]", a carriage return as a character reference, and nothing else.
+QString elementText(const QString& value) {
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        switch (value.at(i).unicode()) {
+        case u'<':
+            text += u"&lt;";
+            break;
+        case u'&':
+            text += u"&amp;";
+            break;
+        case u'\r':
+            text += u"&#xd;";
+            break;
+        case u'>':
+            text +=
+                i >= 2 && value.at(i - 1) == u']' && value.at(i - 2) == u']' ? QStringView(u"&gt;") : QStringView(u">");
+            break;
+        default:
+            text += value.at(i);
+        }
     }
-    return document.toByteArray(-1);
+    return text;
+}
+
+} // namespace
+
+QByteArray parGenDocument(const General_Parameters& parameters) {
+    // The document a DOM writer saves with its default output (and an earlier version of this one
+    // did): the root element, then the comment and a line end; no declaration, no indentation; UTF-8.
+    // Written directly, so that the programs need no XML library to save it.
+    QString document = QStringLiteral("<GeneralParameter>");
+    for (const auto& [name, value] : parGenElements(parameters)) {
+        document += u'<' + name + u'>' + elementText(value);
+        document += QStringLiteral("</") + name + u'>';
+    }
+    document += QStringLiteral("</GeneralParameter><!--SW_VERSION = %1-->\n").arg(Product::Version);
+    return document.toUtf8();
 }
 
 Result<void> Write_ParGen_File(const QString& path, const General_Parameters& parameters) {

@@ -13,15 +13,18 @@ namespace {
 
 QFont windowFont() {
     // The first of the families that is installed, found once: a family that is missing is looked
-    // for again with every size and weight the windows use, and the look-up is costly.
+    // for again with every size and weight the windows use, and the look-up is costly. The installed
+    // families are listed once; QFontDatabase::hasFamily would ask the font configuration for each
+    // name's substitutes too, which costs a fiftieth of the whole start-up.
     static const QString family = [] {
-        const QStringList families = {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                                      QStringLiteral("Liberation Sans")};
-        for (const QString& candidate : families) {
-            if (QFontDatabase::hasFamily(candidate))
+        const QStringList candidates = {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                                        QStringLiteral("Liberation Sans")};
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& candidate : candidates) {
+            if (installed.contains(candidate, Qt::CaseInsensitive))
                 return candidate;
         }
-        return families.first();
+        return candidates.first();
     }();
     QFont font(family);
     font.setPixelSize(11);

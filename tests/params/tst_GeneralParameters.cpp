@@ -3,9 +3,12 @@
 #include "SaveFailure.h"
 #include "TestFiles.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(General_Parameters)
 
@@ -14,6 +17,8 @@ class TestGeneralParameters : public QObject {
 private slots:
     void init();
     void writtenFileIsExact();
+    void documentIsTheDomDocument_data();
+    void documentIsTheDomDocument();
     void writeThenReadGivesTheSameRecord_data();
     void writeThenReadGivesTheSameRecord();
     void missingFileGivesDefaults();
@@ -73,6 +78,20 @@ const QByteArray SampleFile = "<GeneralParameter>"
                               "<Profi_NB_OUT>17</Profi_NB_OUT>"
                               "</GeneralParameter><!--SW_VERSION = 2.002-->\n";
 
+// The document as Qt's DOM saves it, as the writer did when it built one.
+QByteArray domDocument(const General_Parameters& parameters) {
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("GeneralParameter"));
+    document.appendChild(root);
+    document.appendChild(document.createComment(QStringLiteral("SW_VERSION = 2.002")));
+    for (const auto& [name, value] : parGenElements(parameters)) {
+        QDomElement element = document.createElement(name);
+        element.appendChild(document.createTextNode(value));
+        root.appendChild(element);
+    }
+    return document.toByteArray(-1);
+}
+
 } // namespace
 
 void TestGeneralParameters::init() {
@@ -83,6 +102,30 @@ void TestGeneralParameters::init() {
 void TestGeneralParameters::writtenFileIsExact() {
     QVERIFY(Write_ParGen_File(path(), sample()).ok());
     QCOMPARE(TestFiles::read(path()), SampleFile);
+}
+
+void TestGeneralParameters::documentIsTheDomDocument_data() {
+    // What a text field may hold (the command line's set and the plan take any text).
+    QTest::addColumn<QString>("value");
+    QTest::addRow("number") << u"502"_s;
+    QTest::addRow("empty") << QString();
+    QTest::addRow("markup") << u"<a & b> <!-- c -->"_s;
+    QTest::addRow("quotes") << u"\"x\" 'y'"_s;
+    QTest::addRow("end of a CDATA section") << u"]]> ]> ]]]> >"_s;
+    QTest::addRow("line ends and tabs") << u"a\r\nb\rc\nd\te"_s;
+    QTest::addRow("control characters") << QString::fromLatin1("\x01\x1f\x7f");
+    QTest::addRow("references") << u"&amp; &#60; &lt;"_s;
+    QTest::addRow("non-Latin") << u"Ωü漢 \u00a0"_s;
+    QTest::addRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::addRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s;
+}
+
+void TestGeneralParameters::documentIsTheDomDocument() {
+    QFETCH(QString, value);
+    General_Parameters p = sample();
+    p.Eth_GAT1 = value;
+    p.Profi_ID = value + value;
+    QCOMPARE(parGenDocument(p), domDocument(p));
 }
 
 void TestGeneralParameters::writeThenReadGivesTheSameRecord_data() {
