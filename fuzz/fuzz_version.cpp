@@ -10,9 +10,9 @@ class CannedAnswer : public HttpGet {
 public:
     explicit CannedAnswer(QByteArray body)
         : m_body(std::move(body)) {}
-    std::optional<QByteArray> get(const QUrl&) override { return m_body; }
+    HttpReply get(const QUrl&) override { return HttpReply::withBody(m_body); }
     // Answered at once: the fuzzer runs without an event loop.
-    void getLater(const QUrl&, QObject*, Answer answer) override { answer(m_body); }
+    void getLater(const QUrl&, QObject*, Answer answer) override { answer(HttpReply::withBody(m_body)); }
 
 private:
     QByteArray m_body;
@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CannedAnswer http(body);
     const bool newer = VersionCheck::Check_Version(http, QUrl(QStringLiteral("http://127.0.0.1:1")));
     FuzzSupport::check(newer == VersionCheck::isNewerAnswer(QString::fromUtf8(body)));
+    // An answer is an answer, newer or not.
+    FuzzSupport::check(
+        VersionCheck::answered(VersionCheck::checkVersion(http, QUrl(QStringLiteral("http://127.0.0.1:1")))));
     bool newerLater = !newer;
     VersionCheck::checkVersionLater(
         http, nullptr, [&](bool found) { newerLater = found; }, QUrl(QStringLiteral("http://127.0.0.1:1")));

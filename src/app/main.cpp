@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
     prepareWorkspace(location);
 
     Workspace workspace;
+    workspace.Shipped_Language_Dir = shippedLanguagesDir(QCoreApplication::applicationDirPath());
     TFVedivuvadazFirmWare mainWindow(workspace, services, location.dir);
     mainWindow.createDialogs();
     mainWindow.show();

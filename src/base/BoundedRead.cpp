@@ -71,6 +71,26 @@ std::optional<QByteArray> readDescriptor(int fd, qint64 expected, qint64 limit, 
 
 } // namespace
 
+#ifdef Q_OS_UNIX
+Result<QByteArray> readBoundedDescriptor(int fd, const QString& path, qint64 limit) {
+    struct stat opened {};
+    QString reason;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &opened) != 0) {
+        reason = systemReason();
+    } else if (!S_ISREG(opened.st_mode)) {
+        reason = NotRegular;
+    } else if (opened.st_size > limit) {
+        reason = tooLarge(limit);
+    } else {
+        bytes = readDescriptor(fd, opened.st_size, limit, reason);
+    }
+    if (!bytes)
+        return ioFailure(failure(path, reason));
+    return std::move(*bytes);
+}
+#endif
+
 Result<QByteArray> readBoundedFile(const QString& path, qint64 limit) {
     const auto refuse = [&](const QString& why) -> Result<QByteArray> { return ioFailure(failure(path, why)); };
 
@@ -89,22 +109,9 @@ Result<QByteArray> readBoundedFile(const QString& path, qint64 limit) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(systemReason());
-    struct stat opened {};
-    QString reason;
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &opened) != 0) {
-        reason = systemReason();
-    } else if (!S_ISREG(opened.st_mode)) {
-        reason = NotRegular;
-    } else if (opened.st_size > limit) {
-        reason = tooLarge(limit);
-    } else {
-        bytes = readDescriptor(fd, opened.st_size, limit, reason);
-    }
+    Result<QByteArray> bytes = readBoundedDescriptor(fd, path, limit);
     ::close(fd);
-    if (!bytes)
-        return refuse(reason);
-    return std::move(*bytes);
+    return bytes;
 #else
     const QFileInfo info(path);
     if (!info.exists())

@@ -23,3 +23,9 @@ constexpr qint64 GsdFile = qint64(1024) * 1024;                // a GSD file rea
 // is refused at once too. Nothing can block or stream without end. A failure names the file and says
 // why.
 Result<QByteArray> readBoundedFile(const QString& path, qint64 limit);
+
+#ifdef Q_OS_UNIX
+// The same for a file that the caller opened without blocking (O_NONBLOCK) as fd, by a handle of its
+// directory; path names it in a failure. The descriptor stays open.
+Result<QByteArray> readBoundedDescriptor(int fd, const QString& path, qint64 limit);
+#endif

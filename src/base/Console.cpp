@@ -2,6 +2,13 @@
 
 #include <QtGlobal>
 
+#include <cstdlib>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <poll.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <cstdio>
 #include <windows.h>
@@ -48,5 +55,32 @@ Utf8Console::Utf8Console() = default;
 Utf8Console::~Utf8Console() = default;
 
 void attachToParentConsole() {}
+
+#endif
+
+#ifdef Q_OS_WIN
+
+bool outputReaderGone(int) {
+    return false;
+}
+
+void endAsBrokenPipe() {
+    // The status a POSIX shell reports for a program ended by SIGPIPE.
+    std::_Exit(141);
+}
+
+#else
+
+bool outputReaderGone(int fd) {
+    // A pipe without a reader, or a socket whose peer has gone, reports an error to its writer at once.
+    pollfd output{fd, 0, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+void endAsBrokenPipe() {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE);
+}
 
 #endif

@@ -21,3 +21,12 @@ private:
 // command prompt: this connects its standard output and error to that prompt's console, unless they
 // already go to a file or a pipe.
 void attachToParentConsole();
+
+// Whether the reader of the pipe or socket fd writes to has gone, so that nothing written there can
+// arrive any more (the writer of `cmd | head` once head has ended). False for anything else, and where
+// the system cannot tell before a write fails (Windows).
+bool outputReaderGone(int fd);
+
+// Ends the program at once, as a program whose output's reader has gone ends: by SIGPIPE on POSIX
+// systems (a shell reports status 141), with status 141 on Windows. Nothing more is written.
+[[noreturn]] void endAsBrokenPipe();

@@ -122,7 +122,11 @@ Result<XmlReading> XmlReading::loadFile(const QString& path, qint64 limit) {
     Result<QByteArray> bytes = readBoundedFile(path, limit);
     if (!bytes)
         return bytes.failure();
-    Result<XmlReading> reading = fromBytes(*bytes);
+    return fromFileBytes(*bytes, path);
+}
+
+Result<XmlReading> XmlReading::fromFileBytes(const QByteArray& bytes, const QString& path) {
+    Result<XmlReading> reading = fromBytes(bytes);
     if (!reading)
         return ioFailure(QCoreApplication::translate("XmlReading", "\"%1\" is not a valid XML file: %2")
                              .arg(QDir::toNativeSeparators(path), reading.error()));

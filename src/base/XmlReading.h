@@ -45,6 +45,8 @@ public:
     static Result<XmlReading> loadFile(const QString& path, qint64 limit);
     // Parses the bytes; a failure says why and where.
     static Result<XmlReading> fromBytes(const QByteArray& bytes);
+    // Parses the bytes read from the file path; a failure names the file, as loadFile's does.
+    static Result<XmlReading> fromFileBytes(const QByteArray& bytes, const QString& path);
 
     // The first top-level node of the document when it is an element; null when that node is of
     // another kind (a declaration, a comment, a processing instruction) or the document is empty.

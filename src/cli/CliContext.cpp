@@ -1,5 +1,10 @@
 #include "cli/CliContext.h"
 
+#include "base/Console.h"
+#include "cli/TerminalText.h"
+
+#include <QFile>
+
 #include "base/FileNames.h"
 #include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
@@ -15,13 +20,28 @@
 
 CliContext::CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams,
                        const QString& ownDir)
-    : out(standardOutput)
-    , err(standardError)
+    : m_safeOutput(TerminalText::safeDevice(standardOutput))
+    , m_safeError(TerminalText::safeDevice(standardError))
+    , out(m_safeOutput.get())
+    , err(m_safeError.get())
     , seams(givenSeams)
     , programDir(ownDir)
     , m_standardOutput(standardOutput) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+}
+
+bool CliContext::standardOutputGone() {
+    out.flush();
+    const auto* file = qobject_cast<QFile*>(m_standardOutput);
+    if (!file || file->handle() < 0)
+        return false;
+#ifdef Q_OS_WIN
+    // There the system tells it only by a write that fails.
+    return out.status() == QTextStream::WriteFailed;
+#else
+    return outputReaderGone(file->handle());
+#endif
 }
 
 void CliContext::writeRaw(const QByteArray& bytes) {
@@ -35,7 +55,7 @@ void CliContext::writeRaw(const QByteArray& bytes) {
         console->flush();
     const int textMode = onStdout ? _setmode(_fileno(stdout), _O_BINARY) : -1;
 #endif
-    m_standardOutput->write(bytes);
+    m_standardOutput->write(TerminalText::safe(bytes, true));
     // A file (standard output) keeps the bytes in its own buffer until it is flushed.
     if (auto* file = qobject_cast<QFileDevice*>(m_standardOutput))
         file->flush();

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
+
 class Clock;
 class EchoClient;
 class HttpGet;
@@ -21,7 +23,9 @@ namespace Exit {
 constexpr int Done = 0;
 constexpr int Refused = 1; // refused by a rule of the system
 constexpr int Usage = 2;   // unknown command or option, missing argument
-constexpr int IoError = 3; // a file that cannot be read, parsed or written
+constexpr int IoError = 3; // a file that cannot be read, parsed or written, or no usable answer from a server
+// The standard output's reader has gone (cmd | head): the program ends quietly, as by SIGPIPE.
+constexpr int OutputGone = 141;
 } // namespace Exit
 
 // The seams to the outside world that the commands use.
@@ -36,8 +40,14 @@ struct CliSeams {
 };
 
 // What every command works with: the workspace, started as the GUI starts it, the two output
-// streams and the seams. Results go to standard output, refusals and errors to standard error.
+// streams and the seams. Results go to standard output, refusals and errors to standard error; both
+// escape control characters and those that change the text's direction, whatever prints them.
 class CliContext {
+    // What out and err write through, made safe for a terminal (cli/TerminalText.h). Declared first,
+    // so that the streams, which hand what they still hold to them as they go, go first.
+    std::unique_ptr<QIODevice> m_safeOutput;
+    std::unique_ptr<QIODevice> m_safeError;
+
 public:
     // The devices stay open while the context lives; both streams write UTF-8.
     CliContext(QIODevice* standardOutput, QIODevice* standardError, const CliSeams& givenSeams, const QString& ownDir);
@@ -56,8 +66,12 @@ public:
     // Test seam: how long update waits for the gateway after the updater (30 s).
     int gatewayCheckLimitMs = GatewayCheck::DefaultLimitMs;
 
-    // Writes bytes to standard output unchanged.
+    // Writes the lines of a file to standard output as they are, their CR LF line ends too; only
+    // control characters and those that change the text's direction are escaped.
     void writeRaw(const QByteArray& bytes);
+    // Whether standard output's reader has gone, so that nothing printed can arrive any more: a command
+    // that goes on printing then ends with Exit::OutputGone. Written out first.
+    bool standardOutputGone();
 
     // Opens the named configuration as the Open dialog would. Only a directory directly inside PROJECTS
     // is a configuration: a name that could lead elsewhere is refused like a missing one (text 18).

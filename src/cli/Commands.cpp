@@ -63,7 +63,7 @@ const QList<CliExitStatus>& cliExitStatuses() {
         {Exit::Done, "done"},
         {Exit::Refused, "refused by a rule of the system; the refusal names the configuration"},
         {Exit::Usage, "wrong usage: unknown command or option, missing or extra argument"},
-        {Exit::IoError, "a file that cannot be read, parsed or written"},
+        {Exit::IoError, "a file that cannot be read, parsed or written, or no usable answer from a server"},
     };
     return statuses;
 }
@@ -198,21 +198,32 @@ const QList<CliCommand>& cliCommands() {
           {"--allow-address-in-use", "",
            "update even when the address the configuration gives the gateway already answers a ping (checked when "
            "it differs from ADDRESS)"},
-          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"}},
+          {"--no-verify", "", "no check of the gateway after an updater that ended with exit code 0"},
+          {"--limit", "SECONDS",
+           "how long to wait for the updater, 1 to 86400 (default 150); past 150 s, and after every further "
+           "150 s, a line says that it is still running and names its process",
+           Need::Optional, true},
+          {"--stop-at-limit", "",
+           "stop the updater when --limit has passed (without it, the updater is left running, and no other "
+           "update of the workspace starts until it has ended)"}},
          "Prints what will be written to which device, then how the updater ended, then whether the gateway answers "
          "at the configuration's address and Modbus TCP port (a ping, then one request); that check never changes "
          "the status. The port or address is remembered in the configuration's Device.xml (not with --print), and "
          "the update dialogs offer it the next time. The updater's output goes to bin/update.log of the "
-         "configuration. Status 1 also when a file the updater reads is missing, when the device does not answer "
-         "the ping check, when the configuration's address is taken (without --allow-address-in-use), or when the "
-         "updater ends with another code than 0 or is still running after 150 s; status 3 when it cannot be "
+         "configuration. Only one updater runs in a workspace at a time: while one runs, for any configuration and "
+         "from either program, update is refused with status 1 before anything is written (--print too), naming its "
+         "configuration, its process and when it began. Status 1 also when a file the updater reads is missing, when "
+         "the device does not answer the ping "
+         "check, when the configuration's address is taken (without --allow-address-in-use), or when the updater "
+         "ends with another code than 0, is stopped or is still running at the limit; status 3 when it cannot be "
          "started.",
          runUpdate},
         {"ping",
          "The ping check of the Ethernet update dialog; prints its result.",
          {{"ADDRESS", "the device's address, four decimal octets"}},
          {},
-         "Status 1 unless the device is found.",
+         "Prints \"Device Found!\" on standard output; status 1, with \"Device Not Found!\" or the refusal of an "
+         "address that cannot be pinged on standard error, unless the device is found.",
          runPing},
         {"report",
          "Write the commissioning sheet of the configuration as a PDF document; prints the path written.",
@@ -233,7 +244,10 @@ const QList<CliCommand>& cliCommands() {
          {},
          {{"--server", "URL",
            "a web server (http or https) to ask in place of the maker's: its scheme, host and port"}},
-         "",
+         "Status 0 when the server answered, newer or not, each with its line on standard output. Status 3 when no "
+         "usable answer came, with a line of its own on standard error for each case: no answer (no connection, "
+         "no such host, 15 s without an answer, a transfer broken off), a refused connection, no such page (not "
+         "found), another status than success, or an answer longer than 64 KiB.",
          runCheckVersion},
         {"plan",
          "Series commissioning: check every row of a plan, then create or change each configuration it names and "
@@ -284,7 +298,9 @@ const QList<CliCommand>& cliCommands() {
          ModbusOptions +
              QList<CliOption>{
                  {"--watch", "MS", "read again every MS milliseconds (100 to 10000), blocks apart by an empty line"},
-                 {"--times", "N", "with --watch: stop after N polls; without it, polling goes on until interrupted"}},
+                 {"--times", "N",
+                  "with --watch: stop after N polls; without it, polling goes on until interrupted or until "
+                  "standard output's reader has gone (as in | head), which ends it quietly, as by SIGPIPE"}},
          "Numbers may be written in hexadecimal (0x100). Status 1, with the outcome's line on standard error, when "
          "a read ends otherwise than with data (a Modbus exception included); status 2 for addresses and counts "
          "out of range.",

@@ -4,6 +4,7 @@
 #include "image/USaveBincc.h"
 #include "lang/TextIndex.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,10 @@ int runImage(CliContext& context, const CliArguments& arguments) {
     if (!context.openConfiguration(arguments.value("NAME")))
         return context.refuseConfiguration();
 
+    // Read, built and written by one writer, so that the image is that of the parameters that stay.
+    const WorkspaceLock writer(context.ws);
+    if (!writer.taken())
+        return context.fail(writer.taken().failure());
     const Result<BankImage> image = Build_Bank_Image(context.ws);
     if (!image)
         return context.fail(image.failure());
@@ -32,9 +37,10 @@ int runGsd(CliContext& context, const CliArguments& arguments) {
     // output bytes, only when forced.
     const QString file = QDir::fromNativeSeparators(arguments.value("FILE"));
     const bool force = arguments.has("--force");
+    // Named on a command line, the file may be anywhere: a link there is not followed.
     const Result<GsdStepOutcome> outcome = runGsdStep(
-        context.ws, [&file]() -> const QString& { return file; }, [force](const QString&) { return force; },
-        [force](const QString&) { return force; });
+        context.ws, AtLink::Refuse, [&file]() -> const QString& { return file; },
+        [force](const QString&) { return force; }, [force](const QString&) { return force; });
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->ended == GsdStepOutcome::Ended::NotReplaced || outcome->ended == GsdStepOutcome::Ended::NoDataDeclined)

@@ -22,7 +22,11 @@ int runCheckVersion(CliContext& context, const CliArguments& arguments) {
         server = VersionCheck::serverFrom(given);
     }
 
-    if (VersionCheck::Check_Version(context.seams.httpGet, server))
+    const VersionCheck::Answer answer = VersionCheck::checkVersion(context.seams.httpGet, server);
+    // No usable answer is no answer that nothing newer exists: its own line, on standard error.
+    if (!VersionCheck::answered(answer))
+        return context.fail(ioFailure(VersionCheck::failureLine(context.ws, answer, server)));
+    if (answer.outcome == VersionCheck::Outcome::Newer)
         context.out << context.ws.text(TextIndex::Options::NewVersion) << Qt::endl
                     << VersionCheck::downloadUrl(server).toString() << Qt::endl;
     else

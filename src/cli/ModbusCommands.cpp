@@ -107,6 +107,7 @@ int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor
     int polls = 0;
     int blocks = 0;
     bool allAnswered = true;
+    bool outputGone = false;
     QObject::connect(&monitor, &RegisterMonitor::polled, &loop, [&] {
         ++polls;
         const ModbusOutcome& outcome = monitor.lastOutcome();
@@ -118,13 +119,17 @@ int watch(CliContext& context, const ModbusTarget& target, const RegisterMonitor
             allAnswered = false;
             failedOutcome(context, outcome, target);
         }
-        if (times && polls >= *times) {
+        // Nobody reads any more (the pipe's reader has ended): polling ends with it.
+        outputGone = context.standardOutputGone();
+        if (outputGone || (times && polls >= *times)) {
             monitor.stop();
             loop.quit();
         }
     });
     monitor.start(block, intervalMs);
     loop.exec();
+    if (outputGone)
+        return Exit::OutputGone;
     return allAnswered ? Exit::Done : Exit::Refused;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The parameters as the Set Communication dialog loads them.
 Result<General_Parameters> loadParameters(const CliContext& context) {
-    Result<General_Parameters> stored = Read_ParGen_File(context.ws.File_ParGen);
+    Result<General_Parameters> stored = Read_ParGen_File(context.ws, context.ws.File_ParGen);
     if (!stored)
         return stored;
     return asShownByDialog(*stored);

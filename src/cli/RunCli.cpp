@@ -17,11 +17,11 @@ namespace {
 
 // A workspace named on the command line is made when it does not exist yet, so that a script can
 // start a fresh one with its first command; only its last level is made, so that a mistyped path
-// creates nothing.
-Result<void> prepareNamedWorkspace(const QString& dir) {
+// creates nothing. Whether it was made.
+Result<bool> prepareNamedWorkspace(const QString& dir) {
     const QFileInfo info(dir);
     if (info.isDir())
-        return succeeded();
+        return false;
     const QString shown = QDir::toNativeSeparators(dir);
     if (info.exists() || info.isSymLink())
         return ioFailure(QStringLiteral("The workspace \"%1\" is not a directory.").arg(shown));
@@ -30,7 +30,7 @@ Result<void> prepareNamedWorkspace(const QString& dir) {
             QStringLiteral("The workspace \"%1\" cannot be made: its parent directory does not exist.").arg(shown));
     if (!QDir().mkdir(dir))
         return ioFailure(QStringLiteral("The workspace \"%1\" cannot be made.").arg(shown));
-    return succeeded();
+    return true;
 }
 
 const CliGlobalOption* findGlobalOption(QStringView name) {
@@ -148,13 +148,20 @@ int runCli(CliContext& context, const QStringList& commandLine) {
                                                  "without its directory and its .lng"));
 
     QString workspaceDir = line.workspaceDir;
+    context.ws.Shipped_Language_Dir = shippedLanguagesDir(context.programDir);
     if (workspaceDir.isEmpty()) {
         const WorkspaceLocation location = locateWorkspace(context.programDir);
         prepareWorkspace(location);
         workspaceDir = location.dir;
-    } else if (const Result<void> prepared = prepareNamedWorkspace(workspaceDir); !prepared) {
-        return context.fail(prepared.failure());
+    } else if (const Result<bool> made = prepareNamedWorkspace(workspaceDir); !made) {
+        return context.fail(made.failure());
+    } else if (*made) {
+        // A new workspace has the shipped languages, as the per-user one gets them on first use.
+        copyShippedLanguages(context.ws.Shipped_Language_Dir, workspaceDir + QStringLiteral("/LANGUAGE"));
     }
+    // What a writer finds and leaves alone on its way (a journal this program did not write) is told as
+    // a warning.
+    context.ws.warn = [&context](const QString& text) { context.warn(text); };
     if (const Result<void> started = startWorkspace(context.ws, QDir(workspaceDir).absolutePath()); !started)
         context.warn(QStringLiteral("%1; the default settings are used").arg(started.error()));
     if (!line.language.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "base/FileNames.h"
+#include "base/IntText.h"
 #include "base/IpAddress.h"
 #include "cli/CliContext.h"
 #include "cli/Commands.h"
@@ -12,10 +13,16 @@
 #include "update/UpdateRun.h"
 #include "update/UpdateWorkflow.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 #include <QDir>
 
+#include <memory>
+
 namespace {
+
+// The longest --limit: a day.
+constexpr int MaxLimitSeconds = 86400;
 
 // The ping check of the Ethernet update dialog.
 PingOutcome pingDevice(CliContext& context, const QString& address) {
@@ -48,6 +55,13 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
         arguments.has("--options") ? parseUpdateOptions(arguments.value("--options")) : UpdateOptions();
     if (!options)
         return context.usageError(QStringLiteral("--options takes a comma-separated subset of FW,FR,PW,PR"));
+    UpdateRun::Wait wait{context.seams.launcher.waitLimitMs(), arguments.has("--stop-at-limit")};
+    if (arguments.has("--limit")) {
+        const std::optional<int> seconds = parseIntText(arguments.value("--limit"));
+        if (!seconds || *seconds < 1 || *seconds > MaxLimitSeconds)
+            return context.usageError(QStringLiteral("--limit takes whole seconds from 1 to %1").arg(MaxLimitSeconds));
+        wait.limitMs = *seconds * 1000;
+    }
     // A port may be given as its device file too.
     QString port = arguments.value("--port");
     if (port.startsWith(QLatin1String("/dev/")))
@@ -60,7 +74,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The generation decides which updater and which option apply; ParGen.xml is read once, for the
     // image and the updater. Both are checked before the image is written, so that a refused call
-    // changes nothing.
+    // changes nothing. Read, built and written by one writer: the image is that of the parameters as
+    // another program may just have changed them, never of those before.
+    auto writer = std::make_unique<WorkspaceLock>(ws);
+    if (!writer->taken())
+        return context.fail(writer->taken().failure());
     const Result<PreparedUpdate> prepared = buildUpdateImage(ws);
     if (!prepared)
         return context.fail(prepared.failure());
@@ -79,9 +97,16 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
             return context.refuse(TextIndex::SelectComPort);
     }
 
+    // No second updater in the workspace, from this program or another; and no image written beneath one
+    // that runs: refused before anything is written or checked.
+    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
+    if (Result<void> reserved = run.reserve(); !reserved)
+        return context.fail(reserved.failure());
+
     // As Update Device: the image written, then the updater that fits the hardware generation.
     if (const Result<void> written = Write_Bank_File(ws, prepared->image); !written)
         return context.fail(written.failure());
+    writer.reset();
     const UpdaterCommand command =
         ethernet ? ethernetUpdaterCommand(ws, address, *options) : serialUpdaterCommand(ws, port, *options);
 
@@ -110,7 +135,7 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
     // The device this configuration was updated through is offered again next time. Only a convenience:
     // a failure to keep it is told, and the update goes on; a damaged file is replaced, and that is told.
-    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws.Project_Dir);
+    const Result<DeviceMemory> earlier = DeviceMemoryFile::read(ws, ws.Project_Dir);
     const Result<void> remembered =
         ethernet ? DeviceMemoryFile::rememberIpAddress(ws, address) : DeviceMemoryFile::rememberSerialPort(ws, port);
     if (!remembered)
@@ -118,8 +143,11 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
     else if (!earlier)
         context.warn(ws.text(TextIndex::DeviceFileReplaced).arg(earlier.error()));
 
-    UpdateRun run(ws, context.seams.launcher, context.seams.clock);
-    const Result<UpdateOutcome> outcome = run.runAndWait(command);
+    // Past each wait limit: the updater still runs, and the wait goes on until --limit.
+    QObject::connect(&run, &UpdateRun::limitPassed, &run, [&context](int seconds, qint64 processId) {
+        context.out << context.ws.text(TextIndex::UpdaterStillRunningAfter).arg(seconds).arg(processId) << Qt::endl;
+    });
+    const Result<UpdateOutcome> outcome = run.runAndWait(command, wait);
     if (!outcome)
         return context.fail(outcome.failure());
     if (outcome->launch.outcome == LaunchResult::Outcome::NotStarted)
@@ -144,6 +172,10 @@ int runUpdate(CliContext& context, const CliArguments& arguments) {
 
 int runPing(CliContext& context, const CliArguments& arguments) {
     const PingOutcome outcome = pingDevice(context, arguments.value("ADDRESS"));
+    // A result on standard output; a device not found, or an address that cannot be pinged, on standard
+    // error as every other failure.
+    if (outcome != PingOutcome::Found)
+        return context.refuse(pingOutcomeText(outcome));
     context.out << context.ws.text(pingOutcomeText(outcome)) << Qt::endl;
-    return outcome == PingOutcome::Found ? Exit::Done : Exit::Refused;
+    return Exit::Done;
 }

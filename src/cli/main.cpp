@@ -51,5 +51,9 @@ int main(int argc, char* argv[]) {
                        CliSeams{real.launcher, real.echoClient, real.clock, real.httpGet, sheetRenderer, real.modbus,
                                 real.serialPorts},
                        QCoreApplication::applicationDirPath());
-    return runCli(context, QCoreApplication::arguments().mid(1));
+    const int status = runCli(context, QCoreApplication::arguments().mid(1));
+    // Quietly, as a program in a pipe ends when its reader has gone.
+    if (status == Exit::OutputGone)
+        endAsBrokenPipe();
+    return status;
 }

@@ -5,8 +5,11 @@
 #include "image/GsdBitmaps.h"
 #include "image/UProfibus_GSD.h"
 #include "lang/TextIndex.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,19 +64,27 @@ QString replaceQuestion(const Workspace& ws, const QString& path, const QList<Gs
     return question;
 }
 
-// Puts back what was there before the pictures were written, as far as it is known.
-void restorePictures(const QList<PlannedPicture>& written) {
+// The file's name in its directory.
+QString nameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// Puts back what was there before the pictures were written, as far as it is known, beneath the
+// handle of their directory.
+void restorePictures(const DirHandle& dir, const QList<PlannedPicture>& written) {
     for (const PlannedPicture& picture : written) {
         if (!picture.existed)
-            QFile::remove(picture.path);
+            (void)dir.removeTree(nameOf(picture.path));
         else if (picture.previous)
-            (void)saveFileWhole(picture.path, *picture.previous);
+            (void)dir.saveFile(nameOf(picture.path), *picture.previous);
     }
 }
 
 // The GSD file, then the pictures: all of them or, as far as it lies in the step's hands, none. The
-// file comes first, so that a folder that takes nothing is reported with the file's name.
-Result<void> writeAll(const QString& path, const QList<PlannedPicture>& pictures) {
+// file comes first, so that a folder that takes nothing is reported with the file's name. Everything is
+// written beneath one handle of the folder, opened once: a folder swapped for a link meanwhile takes
+// nothing of it. Only a file chosen in a dialog that is a link is saved to its target, by its own path.
+Result<void> writeAll(const QString& path, AtLink atLink, const QList<PlannedPicture>& pictures) {
     const QFileInfo before(path);
     const bool existed = before.exists() || before.isSymLink();
     std::optional<QByteArray> previous;
@@ -81,16 +92,24 @@ Result<void> writeAll(const QString& path, const QList<PlannedPicture>& pictures
         if (const Result<QByteArray> earlier = readBoundedFile(path, ReadLimit::GsdFile); earlier)
             previous = *earlier;
     }
-    if (Result<void> saved = Write_GSD_File(path); !saved)
+    const Result<DirHandle> dir = DirHandle::open(before.absolutePath());
+    if (!dir)
+        return ioFailure(QCoreApplication::translate("SaveFile", "Cannot write \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), dir.error()));
+    const bool throughLink = atLink == AtLink::ReplaceTarget && before.isSymLink();
+    const QByteArray contents = gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT);
+    if (Result<void> saved = throughLink ? Write_GSD_File(path, atLink) : dir->saveFile(nameOf(path), contents); !saved)
         return saved;
     QList<PlannedPicture> written;
     for (const PlannedPicture& picture : pictures) {
-        if (Result<void> saved = saveFileWhole(picture.path, picture.bytes); !saved) {
-            restorePictures(written);
-            if (!existed)
-                QFile::remove(path);
+        if (Result<void> saved = dir->saveFile(nameOf(picture.path), picture.bytes); !saved) {
+            restorePictures(*dir, written);
+            if (throughLink && previous)
+                (void)saveNamedFile(path, *previous, atLink);
+            else if (!existed)
+                (void)dir->removeTree(nameOf(path));
             else if (previous)
-                (void)saveFileWhole(path, *previous, AtLink::ReplaceTarget);
+                (void)dir->saveFile(nameOf(path), *previous);
             return saved;
         }
         written.append(picture);
@@ -111,12 +130,12 @@ QString gsdReport(const Workspace& ws, const GsdSummary& summary) {
              counted(ws, summary.byteOut, TextIndex::GsdOutputByteOne, TextIndex::GsdOutputBytesMany));
 }
 
-Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QString()>& chooseFile,
+Result<GsdStepOutcome> runGsdStep(const Workspace& ws, AtLink atLink, const std::function<QString()>& chooseFile,
                                   const std::function<bool(const QString& question)>& confirmReplace,
                                   const std::function<bool(const QString& reason)>& confirmNoData) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return refusal(ws.text(TextIndex::NoParameters));
-    if (const Result<void> counts = readGsdByteCounts(ws.File_ParGen); !counts)
+    if (const Result<void> counts = readGsdByteCounts(ws, ws.File_ParGen); !counts)
         return counts.failure();
 
     GsdStepOutcome outcome;
@@ -150,7 +169,7 @@ Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QStri
         return outcome;
     }
 
-    if (const Result<void> written = writeAll(outcome.path, pictures); !written)
+    if (const Result<void> written = writeAll(outcome.path, atLink, pictures); !written)
         return written.failure();
     const Result<GsdSummary> checked = checkGsdFile(ws, outcome.path);
     if (!checked)

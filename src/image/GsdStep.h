@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SaveFile.h"
 #include "image/GsdCheck.h"
 
 #include <QString>
@@ -36,8 +37,11 @@ struct GsdStepOutcome {
 // that the master must be configured again when the existing file offers other modules, and the
 // device pictures that are replaced too); then the device pictures (GsdBitmaps.h) and the file itself,
 // all or none of them, the file read back and checked. A check that fails is a failure saying what is
-// wrong; the files, written whole, stay.
-Result<GsdStepOutcome> runGsdStep(const Workspace& ws, const std::function<QString()>& chooseFile,
+// wrong; the files, written whole, stay. Every file is written beneath a handle of its directory
+// (saveNamedFile): a link in the place of a device picture is refused, and one in the place of the
+// file as atLink says (the window replaces the target of a file chosen in its dialog, the command line
+// refuses it).
+Result<GsdStepOutcome> runGsdStep(const Workspace& ws, AtLink atLink, const std::function<QString()>& chooseFile,
                                   const std::function<bool(const QString& question)>& confirmReplace,
                                   const std::function<bool(const QString& reason)>& confirmNoData = {});
 

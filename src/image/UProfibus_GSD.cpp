@@ -1,4 +1,6 @@
 #include "image/UProfibus_GSD.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Workspace.h"
 
 #include "base/IntText.h"
 #include "base/SaveFile.h"
@@ -64,10 +66,10 @@ void addEmpty(QStringList& lines, int count) {
 
 } // namespace
 
-Result<void> readGsdByteCounts(const QString& parGenPath) {
+Result<void> readGsdByteCounts(const Workspace& ws, const QString& parGenPath) {
     GSD_Byte_IN = 0;
     GSD_Byte_OUT = 0;
-    const Result<StoredParGen> stored = StoredParGen::read(parGenPath, StoredParGen::IfMissing::Error);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, parGenPath, StoredParGen::IfMissing::Error);
     if (!stored)
         return stored.failure();
     GSD_Byte_IN = stored->intOr(ParGenElement::Profi_NB_IN, 0);
@@ -88,6 +90,10 @@ Result<void> readGsdByteCounts(const QString& parGenPath) {
         }
     }
     return succeeded();
+}
+
+Result<void> readGsdByteCounts(const QString& parGenPath) {
+    return readGsdByteCounts(Workspace(), parGenPath);
 }
 
 QString gsdFileName(const QString& chosen) {
@@ -234,7 +240,6 @@ QByteArray gsdFileContents(int byteIn, int byteOut) {
     return contents;
 }
 
-Result<void> Write_GSD_File(const QString& path) {
-    // The user chose this file, so a link there is followed as any program would.
-    return saveFileWhole(path, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT), AtLink::ReplaceTarget);
+Result<void> Write_GSD_File(const QString& path, AtLink atLink) {
+    return saveNamedFile(path, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT), atLink);
 }

@@ -6,7 +6,7 @@
 //
 // The GUI's Create_GSD (windows/CreateGSD.h), the command line's gsd and the series plan all run
 // these steps through runGsdStep (image/GsdStep.h):
-//     readGsdByteCounts(File_ParGen)     -> GSD_Byte_IN, GSD_Byte_OUT
+//     readGsdByteCounts(ws, File_ParGen) -> GSD_Byte_IN, GSD_Byte_OUT
 //     gsdFileName(chosen name)           -> the path, with ".gsd" appended when it is missing
 //     gsdNeedsOverwriteQuestion(path)    -> ask before replacing an existing file
 //     Write_GSD_File(path), then checkGsdFile(ws, path) reads the written file back
@@ -17,6 +17,9 @@
 #include <QStringList>
 
 #include "base/Result.h"
+#include "base/SaveFile.h"
+
+struct Workspace;
 
 // The PROFIBUS input and output byte counts of the file being written.
 extern int GSD_Byte_IN;
@@ -26,6 +29,8 @@ extern int GSD_Byte_OUT;
 // missing element or a text that is not an integer gives 0. A failure says why (the file cannot be
 // read or parsed, or a count is above the 244 bytes of a PROFIBUS DP slave); the counts are then 0.
 Result<void> readGsdByteCounts(const QString& parGenPath);
+// The same for a file of ws's configurations, read beneath the handle of its PROJECTS.
+Result<void> readGsdByteCounts(const Workspace& ws, const QString& parGenPath);
 
 // The name the file is written to: the chosen name when it ends in ".gsd" in any letter case,
 // otherwise the chosen name with ".gsd" appended.
@@ -61,5 +66,6 @@ QStringList gsdLines(int byteIn, int byteOut);
 QByteArray gsdFileContents(int byteIn, int byteOut);
 
 // Writes the file for GSD_Byte_IN and GSD_Byte_OUT to path, replacing it only when everything was
-// written.
-Result<void> Write_GSD_File(const QString& path);
+// written, beneath a handle of its directory (saveNamedFile): a link at path is refused, or, for a
+// file chosen in a file dialog, its target is replaced.
+Result<void> Write_GSD_File(const QString& path, AtLink atLink = AtLink::Refuse);

@@ -273,7 +273,7 @@ Result<BankImage> Build_Bank_Image(const StoredParGen& stored, const QString& pa
 }
 
 Result<BankImage> Build_Bank_Image(const Workspace& ws) {
-    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, ws.File_ParGen);
     if (!stored)
         return stored.failure();
     return Build_Bank_Image(*stored, ws.File_ParGen);

@@ -593,4 +593,52 @@ const std::array<const char16_t*, AddedTextCount> AddedTexts = {
     /* 1214 */ u"Another program is writing the workspace; nothing was changed. Try again when it has finished",
     /* 1215 */ u"The configurations' directory \"%1\" is a symbolic link; it is not used",
     /* 1216 */ u"The commissioning sheet was not written: no font was found to lay it out with",
+    /* 1217 */ u"Gateway %1, port %2, unit %3",
+    /* 1218 */
+    u"Error! Windows reserves this name for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, with or without "
+    u"an extension); a configuration cannot be called so",
+    /* 1219 */
+    u"Error! The name of a configuration cannot hold any of the characters < > : \" | ? *, which Windows does not "
+    u"allow in names",
+    /* 1220 */
+    u"Error! The name of a configuration cannot end in a dot or a blank: Windows would drop it and take another name",
+    /* 1221 */
+    u"Error! The name of a configuration cannot hold characters that change the direction of the text: it would be "
+    u"shown as another name",
+    /* 1222 */
+    u"The journal \"%1\" was not written by this program (%2): it is left as it is, and nothing it names is changed",
+    /* 1223 */ u"The workspace's lock file \"%1\" cannot be used: %2. Nothing was changed",
+    /* 1224 */
+    u"Another program has changed the parameters of this configuration since this window showed them. Replace them "
+    u"with the values shown here?",
+    /* 1225 */
+    u"The journal \"%1\" keeps the rest of the change: the next program that writes the workspace puts it in place",
+    /* 1226 */
+    u"An updater for configuration \"%1\" is already running (process %2, since %3); no second one is started until it "
+    u"has ended",
+    /* 1227 */ u"Another program is starting an updater in this workspace; try again when it has finished",
+    /* 1228 */ u"The updater is still running after %1 s (process %2)",
+    /* 1229 */
+    u"Stopping it may leave the device without firmware until it is updated again. Stop the updater? No goes on "
+    u"waiting",
+    /* 1230 */ u"Update stopped: the updater was ended after %1 s; the device may be without firmware, update it again",
+    /* 1231 */ u"Updating: %1 s, past the limit of %2 s; waiting for the updater to end",
+    /* 1232 */ u"Pinging %1…",
+    /* 1233 */ u"What came back after %1 ms is not valid Modbus TCP: %2",
+    /* 1234 */ u"its transaction identifier is %1, the request's was %2",
+    /* 1235 */ u"its protocol identifier is %1 instead of 0",
+    /* 1236 */ u"it comes from unit %1, the request went to unit %2",
+    /* 1237 */ u"its header gives a length of %1 bytes, but its unit identifier and PDU take %2",
+    /* 1238 */ u"its header gives a length of %1 bytes, which no answer can have",
+    /* 1239 */ u"it answers function %1, the request was function %2",
+    /* 1240 */ u"its data do not fit the request",
+    /* 1241 */ u"%1 more bytes follow its frame",
+    /* 1242 */ u"the connection ended within it",
+    /* 1243 */ u"The gateway cannot be reached: %1 (%2 ms)",
+    /* 1244 */ u"The gateway closed the connection without an answer (%1 ms)",
+    /* 1245 */ u"No answer from %1",
+    /* 1246 */ u"%1 refused the connection",
+    /* 1247 */ u"%1 has no version page for this software (not found)",
+    /* 1248 */ u"%1 answered with status %2 instead of a version",
+    /* 1249 */ u"The answer of %1 is longer than %2 KiB; it is not used",
 };

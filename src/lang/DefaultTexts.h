@@ -9,5 +9,5 @@ extern const std::array<const char16_t*, DefaultTextCount> DefaultTexts;
 
 // The English texts of additions, numbered from 1000 upward (Workspace::First_Added_Text) in the
 // same language files.
-inline constexpr int AddedTextCount = 217;
+inline constexpr int AddedTextCount = 250;
 extern const std::array<const char16_t*, AddedTextCount> AddedTexts;

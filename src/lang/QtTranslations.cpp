@@ -31,6 +31,11 @@ const TableWord TableWords[] = {
     {"XmlReading", "\"%1\" is not a valid XML file: %2", TextIndex::NotValidXml},
     {"BoundedRead", "Cannot read \"%1\": %2", TextIndex::CannotRead},
     {"SaveFile", "Cannot write \"%1\": %2", TextIndex::CannotWrite},
+    {"Journal",
+     "The journal \"%1\" was not written by this program (%2): it is left as it is, and nothing it names is changed",
+     TextIndex::JournalNotOwn},
+    {"WorkspaceLock", "The workspace's lock file \"%1\" cannot be used: %2. Nothing was changed",
+     TextIndex::LockFileNotUsable},
 };
 
 class TableTranslator : public QTranslator {

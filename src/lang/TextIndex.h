@@ -267,6 +267,45 @@ constexpr int CannotMoveAside = 1213;    // %1 the configuration's directory, %2
 constexpr int AnotherWriter = 1214;      // also in workspace/WorkspaceLock.cpp
 constexpr int ProjectsIsLink = 1215;     // %1 the directory; also in workspace/DirHandle.cpp
 constexpr int SheetNoFont = 1216;        // the system has no font to lay the commissioning sheet out with
+// The I/O monitor's line that names the gateway it polls.
+constexpr int MonitorTarget = 1217; // %1 the address, %2 the port, %3 the unit
+// The name rules that keep a workspace usable on Windows, and what a workspace from elsewhere may hold.
+constexpr int NameWindowsReserved = 1218;    // also in workspace/Configurations.cpp
+constexpr int NameWindowsCharacter = 1219;   // also in workspace/Configurations.cpp
+constexpr int NameTrailingDotOrBlank = 1220; // also in workspace/Configurations.cpp
+constexpr int NameDirectionControl = 1221;   // also in workspace/Configurations.cpp
+constexpr int JournalNotOwn = 1222;          // %1 the journal, %2 why; the words of workspace/Journal.cpp
+constexpr int LockFileNotUsable = 1223;      // %1 the file, %2 why; the words of workspace/WorkspaceLock.cpp
+constexpr int ParGenChangedMeanwhile = 1224;
+constexpr int PlanRestKept = 1225; // %1 the journal
+// One updater at a time, and an updater that outlives the wait.
+constexpr int UpdaterAlreadyRunning = 1226; // %1 the configuration, %2 the process, %3 when it began
+constexpr int UpdaterBeingStarted = 1227;
+constexpr int UpdaterStillRunningAfter = 1228; // %1 seconds run, %2 the process
+constexpr int StopUpdaterQuestion = 1229;
+constexpr int UpdateStopped = 1230;          // %1 seconds run
+constexpr int UpdateRunningPastLimit = 1231; // %1 seconds run, %2 the limit
+// The ping check under way.
+constexpr int Pinging = 1232; // %1 the address
+// An answer of the gateway that is not valid Modbus TCP: what disagreed; a failure that came at once.
+constexpr int ModbusNotModbusBecause = 1233;      // %1 the time until it was clear, in ms, %2 what disagreed
+constexpr int ModbusFaultTransaction = 1234;      // %1 the answer's, %2 the request's
+constexpr int ModbusFaultProtocol = 1235;         // %1 the answer's
+constexpr int ModbusFaultUnit = 1236;             // %1 the answer's, %2 the request's
+constexpr int ModbusFaultLength = 1237;           // %1 the header's length field, %2 the bytes unit and PDU take
+constexpr int ModbusFaultLengthImpossible = 1238; // %1 the header's length field
+constexpr int ModbusFaultFunction = 1239;         // %1 the answer's function code, %2 the request's
+constexpr int ModbusFaultData = 1240;
+constexpr int ModbusFaultTrailing = 1241; // %1 how many bytes
+constexpr int ModbusFaultCutShort = 1242;
+constexpr int ModbusUnreachable = 1243; // %1 the system's reason, %2 the time until it was clear, in ms
+constexpr int ModbusClosed = 1244;      // %1 the time until the connection ended, in ms
+// The version check of the command line when no usable answer came.
+constexpr int VersionNoAnswer = 1245; // %1 the server
+constexpr int VersionRefused = 1246;  // %1 the server
+constexpr int VersionNotFound = 1247; // %1 the server
+constexpr int VersionStatus = 1248;   // %1 the server, %2 the HTTP status
+constexpr int VersionTooLong = 1249;  // %1 the server, %2 the most KiB an answer may have
 
 // Captions and hints of each window, as its Set_Lang applies them.
 namespace MainWindow {

@@ -140,9 +140,15 @@ void Init_Language(Workspace& ws) {
     Load_Default_Texts(ws);
     // A name from the settings file or the command line never leads out of LANGUAGE.
     ws.Language_Problem.clear();
-    const QString chosen = ws.Language_Dir + QLatin1Char('/') + ws.Language_Name + QStringLiteral(".lng");
     // A link or anything else in the file's place counts as there, so that the reader says what it is.
     const auto present = [](const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); };
+    // A language the workspace lacks is read where the programs keep the ones they ship with.
+    const auto fileOf = [&ws, &present](const QString& language) {
+        const QString own = ws.Language_Dir + QLatin1Char('/') + language + QStringLiteral(".lng");
+        const QString shipped = ws.Shipped_Language_Dir + QLatin1Char('/') + language + QStringLiteral(".lng");
+        return present(own) || ws.Shipped_Language_Dir.isEmpty() || !present(shipped) ? own : shipped;
+    };
+    const QString chosen = fileOf(ws.Language_Name);
     const bool named = isLanguageName(ws.Language_Name);
     if (named && present(chosen)) {
         if (const Result<void> loaded = readLanguageFile(ws, chosen); !loaded)
@@ -154,7 +160,7 @@ void Init_Language(Workspace& ws) {
                                         : QStringLiteral("\"%1\" is not the name of a language file in \"%2\"")
                                               .arg(ws.Language_Name, QDir::toNativeSeparators(ws.Language_Dir));
         ws.Language_Name = QStringLiteral("English");
-        const QString english = ws.Language_Dir + QStringLiteral("/English.lng");
+        const QString english = fileOf(QStringLiteral("English"));
         if (present(english)) {
             const Result<void> loaded = readLanguageFile(ws, english);
             if (!loaded && ws.Language_Problem.isEmpty())

@@ -5,10 +5,10 @@
 #include "modbus/ModbusTexts.h"
 #include "seams/Clock.h"
 #include "seams/EchoClient.h"
+#include "seams/EchoOnThread.h"
 #include "workspace/Workspace.h"
 
 #include <QEventLoop>
-#include <QThread>
 
 namespace {
 
@@ -24,7 +24,7 @@ int wholeSeconds(qint64 ms) {
 GatewayCheck::GatewayCheck(const Workspace& ws, EchoClient& echo, ModbusClient& modbus, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_ws(ws)
-    , m_echo(echo)
+    , m_echo(new EchoOnThread(echo, clock, this))
     , m_modbus(modbus)
     , m_clock(clock) {
     m_progress.setInterval(ProgressIntervalMs);
@@ -32,16 +32,14 @@ GatewayCheck::GatewayCheck(const Workspace& ws, EchoClient& echo, ModbusClient& 
     m_next.setSingleShot(true);
 }
 
-GatewayCheck::~GatewayCheck() {
-    waitForPing();
-}
+GatewayCheck::~GatewayCheck() = default;
 
 qint64 GatewayCheck::elapsedMs() const {
     return m_clock.tickCount() - m_startTick;
 }
 
 void GatewayCheck::start(const ModbusTarget& target) {
-    waitForPing();
+    m_echo->cancel();
     delete m_requests;
     m_requests = new QObject(this);
     m_target = target;
@@ -62,30 +60,25 @@ void GatewayCheck::tell() {
 void GatewayCheck::pingOnce() {
     if (!m_running)
         return;
-    // The echo client waits for the reply; the event loop goes on meanwhile.
-    const int number = ++m_pingNumber;
-    m_ping.reset(QThread::create([this, host = m_target.host] {
-        const qint64 sent = m_clock.tickCount();
-        m_pingStatus = m_echo.setHost(host) ? m_echo.ping(EchoData) : std::optional<EchoReplyStatus>();
-        m_pingRoundTripMs = m_clock.tickCount() - sent;
-    }));
-    connect(m_ping.get(), &QThread::finished, this, [this, number] {
-        if (number == m_pingNumber)
-            pingEnded();
+    // The echo client waits for the reply on a thread of its own; the event loop goes on meanwhile.
+    if (!m_echo->setHost(m_target.host)) {
+        pingEnded(std::nullopt, 0);
+        return;
+    }
+    m_echo->send(EchoData, [this](const std::optional<EchoReplyStatus>& status, qint64 roundTripMs) {
+        pingEnded(status, roundTripMs);
     });
-    m_ping->start();
 }
 
-void GatewayCheck::pingEnded() {
-    waitForPing(); // finished already: the thread is done with the echo client
+void GatewayCheck::pingEnded(const std::optional<EchoReplyStatus>& status, qint64 roundTripMs) {
     if (!m_running)
         return;
-    if (!m_pingStatus) {
+    if (!status) {
         end(Outcome::NotAnswered, m_ws.text(TextIndex::GatewayNoPingSent).arg(m_target.host));
         return;
     }
-    if (m_pingStatus->BytesReceived > 0) {
-        m_pingMs = m_pingRoundTripMs;
+    if (status->BytesReceived > 0) {
+        m_pingMs = roundTripMs;
         m_next.disconnect();
         connect(&m_next, &QTimer::timeout, this, &GatewayCheck::requestOnce);
         m_next.start(0);
@@ -97,11 +90,6 @@ void GatewayCheck::pingEnded() {
     }
     // A time-out has already waited its time: the next attempt follows at once.
     m_next.start(0);
-}
-
-void GatewayCheck::waitForPing() {
-    if (m_ping)
-        m_ping->wait();
 }
 
 void GatewayCheck::requestOnce() {
@@ -134,7 +122,7 @@ void GatewayCheck::requestOnce() {
 void GatewayCheck::stop() {
     if (m_running)
         end(Outcome::Stopped, m_ws.text(TextIndex::GatewayCheckStopped).arg(m_target.host));
-    waitForPing();
+    m_echo->cancel();
 }
 
 void GatewayCheck::end(Outcome outcome, const QString& line) {

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 class Clock;
-class QThread;
+class EchoOnThread;
 struct Workspace;
 
 // Whether the gateway answers at its address after an update, while it restarts: first a ping, tried
@@ -66,25 +65,19 @@ private:
     qint64 elapsedMs() const;
     void tell();
     void pingOnce();
-    void pingEnded();
-    void waitForPing();
+    void pingEnded(const std::optional<EchoReplyStatus>& status, qint64 roundTripMs);
     void requestOnce();
     void end(Outcome outcome, const QString& line);
 
     const Workspace& m_ws;
-    EchoClient& m_echo;
+    // Each ping is sent from a thread of its own.
+    EchoOnThread* m_echo;
     ModbusClient& m_modbus;
     Clock& m_clock;
     int m_limitMs = DefaultLimitMs;
     ModbusTarget m_target;
     qint64 m_startTick = 0;
     qint64 m_pingMs = 0;
-    // The ping under way, sent from its own thread; what it ended with and its round trip are written
-    // there and read here once the thread has finished.
-    std::unique_ptr<QThread> m_ping;
-    int m_pingNumber = 0;
-    std::optional<EchoReplyStatus> m_pingStatus;
-    qint64 m_pingRoundTripMs = 0;
     bool m_running = false;
     QTimer m_progress;
     QTimer m_next; // the next attempt, from the event loop

@@ -27,7 +27,7 @@ ModbusRequest request() {
 Result<ModbusTarget> configuredGateway(const Workspace& ws) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return refusal(ws.text(TextIndex::NoParameters));
-    const Result<General_Parameters> parameters = Read_ParGen_File(ws.File_ParGen);
+    const Result<General_Parameters> parameters = Read_ParGen_File(ws, ws.File_ParGen);
     if (!parameters)
         return parameters.failure();
     const QString octets[4] = {parameters->Eth_IP1, parameters->Eth_IP2, parameters->Eth_IP3, parameters->Eth_IP4};

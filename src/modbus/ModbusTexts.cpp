@@ -48,7 +48,41 @@ QString modbusOutcomeLine(const Workspace& ws, const ModbusOutcome& outcome, int
     case ModbusOutcome::Kind::NoAnswer:
         return ws.text(TextIndex::ModbusNoAnswer).arg(timeoutMs);
     case ModbusOutcome::Kind::NotModbus:
+        if (const QString fault = modbusFaultText(ws, outcome); !fault.isEmpty())
+            return ws.text(TextIndex::ModbusNotModbusBecause).arg(roundTrip, fault);
         return ws.text(TextIndex::ModbusNotModbus).arg(roundTrip);
+    case ModbusOutcome::Kind::Unreachable:
+        return ws.text(TextIndex::ModbusUnreachable).arg(outcome.reason, roundTrip);
+    case ModbusOutcome::Kind::Closed:
+        return ws.text(TextIndex::ModbusClosed).arg(roundTrip);
+    }
+    return QString();
+}
+
+QString modbusFaultText(const Workspace& ws, const ModbusOutcome& outcome) {
+    using Fault = ModbusOutcome::Fault;
+    switch (outcome.fault) {
+    case Fault::Transaction:
+        return ws.text(TextIndex::ModbusFaultTransaction).arg(outcome.received).arg(outcome.expected);
+    case Fault::Protocol:
+        return ws.text(TextIndex::ModbusFaultProtocol).arg(outcome.received);
+    case Fault::Unit:
+        return ws.text(TextIndex::ModbusFaultUnit).arg(outcome.received).arg(outcome.expected);
+    case Fault::Length:
+        // A length field beyond what any answer can have gives no length to compare with.
+        if (outcome.expected == 0)
+            return ws.text(TextIndex::ModbusFaultLengthImpossible).arg(outcome.received);
+        return ws.text(TextIndex::ModbusFaultLength).arg(outcome.received).arg(outcome.expected);
+    case Fault::Function:
+        return ws.text(TextIndex::ModbusFaultFunction).arg(outcome.received).arg(outcome.expected);
+    case Fault::Data:
+        return ws.text(TextIndex::ModbusFaultData);
+    case Fault::Trailing:
+        return ws.text(TextIndex::ModbusFaultTrailing).arg(outcome.received);
+    case Fault::CutShort:
+        return ws.text(TextIndex::ModbusFaultCutShort);
+    case Fault::Unknown:
+        break;
     }
     return QString();
 }

@@ -11,6 +11,10 @@ struct Workspace;
 // target's).
 QString modbusOutcomeLine(const Workspace& ws, const ModbusOutcome& outcome, int timeoutMs);
 
+// What in an answer that is not valid Modbus TCP disagreed, in the workspace's language; empty when
+// that is not known.
+QString modbusFaultText(const Workspace& ws, const ModbusOutcome& outcome);
+
 // The name of a Modbus exception code ("Illegal data address" for 2).
 QString modbusExceptionName(const Workspace& ws, int code);
 

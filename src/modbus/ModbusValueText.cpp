@@ -18,3 +18,12 @@ QString valueText(quint16 value, ValueFormat format, bool bit) {
     }
     return QString();
 }
+
+QString withHexadecimal(const QString& shown, quint16 value, bool bit) {
+    if (bit)
+        return shown;
+    QString hexadecimal = valueText(value, ValueFormat::Hexadecimal);
+    if (shown.compare(hexadecimal, Qt::CaseInsensitive) == 0)
+        return hexadecimal;
+    return shown + QStringLiteral(" (") + hexadecimal + QLatin1Char(')');
+}

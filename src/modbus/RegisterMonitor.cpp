@@ -24,13 +24,9 @@ QObject* RegisterMonitor::session() {
 }
 
 void RegisterMonitor::start(const Block& block, int intervalMs) {
-    stop();
+    forget();
     m_block = block;
     m_intervalMs = intervalMs;
-    m_values.clear();
-    m_changed.clear();
-    m_counts = Counts();
-    m_lastOutcome = ModbusOutcome();
     m_running = true;
     m_due = m_clock.tickCount();
     poll();
@@ -42,6 +38,14 @@ void RegisterMonitor::stop() {
     // Abandons what is under way, the writes too, and closes the connection.
     m_session.reset();
     m_pollSession = nullptr;
+}
+
+void RegisterMonitor::forget() {
+    stop();
+    m_values.clear();
+    m_changed.clear();
+    m_counts = Counts();
+    m_lastOutcome = ModbusOutcome();
 }
 
 void RegisterMonitor::poll() {
@@ -80,6 +84,8 @@ void RegisterMonitor::pollEnded(const ModbusOutcome& outcome) {
         break;
     case ModbusOutcome::Kind::Refused:
     case ModbusOutcome::Kind::NotModbus:
+    case ModbusOutcome::Kind::Unreachable:
+    case ModbusOutcome::Kind::Closed:
         break;
     }
     if (outcome.serviceAnswered())

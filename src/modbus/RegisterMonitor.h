@@ -47,6 +47,8 @@ public:
     void start(const Block& block, int intervalMs);
     void stop();
     bool isRunning() const { return m_running; }
+    // Stops, and forgets the values, counts and outcome of the polls so far: they were of another gateway.
+    void forget();
 
     const Block& block() const { return m_block; }
     // The values of the last answered poll, one per item of the block; empty before the first.

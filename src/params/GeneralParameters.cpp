@@ -157,6 +157,13 @@ Result<General_Parameters> Read_ParGen_File(const QString& path) {
     return fromStoredParGen(*stored);
 }
 
+Result<General_Parameters> Read_ParGen_File(const Workspace& ws, const QString& path) {
+    const Result<StoredParGen> stored = StoredParGen::read(ws, path);
+    if (!stored)
+        return stored.failure();
+    return fromStoredParGen(*stored);
+}
+
 General_Parameters fromStoredParGen(const StoredParGen& stored) {
     General_Parameters p;
     // A missing element keeps the default, a text that is not a number gives 0.

@@ -59,6 +59,9 @@ Result<void> Write_ParGen_File(const Workspace& ws, const General_Parameters& pa
 // Reads the parameters; every value that cannot be found keeps its default, and a missing file gives
 // all defaults. A file that exists but cannot be read or parsed is a failure.
 Result<General_Parameters> Read_ParGen_File(const QString& path);
+// The same for a file of ws's configurations, read beneath the handle of its PROJECTS
+// (StoredParGen::read).
+Result<General_Parameters> Read_ParGen_File(const Workspace& ws, const QString& path);
 
 // The record from the stored texts, as Read_ParGen_File gives it.
 General_Parameters fromStoredParGen(const StoredParGen& stored);

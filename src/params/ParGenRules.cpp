@@ -36,13 +36,19 @@ const Rule Rules[] = {
 
 } // namespace
 
-std::optional<int> firstFailingRule(const General_Parameters& parameters) {
+std::optional<FailedRule> firstFailedRule(const General_Parameters& parameters) {
     for (const Rule& rule : Rules) {
         if (rule.gatewayOnly && !parameters.Eth_En_Gateway)
             continue;
         const int value = intTextOr(parameters.*rule.field, -1);
         if (value < rule.min || value > rule.max || value == rule.excluded)
-            return rule.message;
+            return FailedRule{rule.message, rule.field};
     }
+    return std::nullopt;
+}
+
+std::optional<int> firstFailingRule(const General_Parameters& parameters) {
+    if (const std::optional<FailedRule> failed = firstFailedRule(parameters))
+        return failed->message;
     return std::nullopt;
 }

@@ -3,7 +3,10 @@
 #include "base/BoundedRead.h"
 #include "base/IntText.h"
 #include "base/XmlReading.h"
+#include "workspace/DirHandle.h"
+#include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,17 +37,20 @@ int StoredParGen::intOr(ParGenElement element, int fallback) const {
     return value ? intTextOr(*value, fallback) : fallback;
 }
 
-Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing) {
+Result<StoredParGen> StoredParGen::read(const Workspace& ws, const QString& path, IfMissing ifMissing) {
     StoredParGen stored;
     // The parameters are a plain file of their configuration. A link, even one that leads nowhere, is
     // refused as every file of a workspace is: were it missing, an image would be built from nothing.
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return ioFailure(
-            QStringLiteral("Cannot read \"%1\": it is a symbolic link").arg(QDir::toNativeSeparators(path)));
-    if (ifMissing == IfMissing::NoElements && !info.exists())
-        return stored;
-    const Result<XmlReading> xml = XmlReading::loadFile(path, ReadLimit::XmlFile);
+    const Result<std::optional<QByteArray>> bytes = readWorkspaceFile(ws, path, ReadLimit::XmlFile);
+    if (!bytes)
+        return bytes.failure();
+    if (!*bytes) {
+        if (ifMissing == IfMissing::NoElements)
+            return stored;
+        return ioFailure(QCoreApplication::translate("BoundedRead", "Cannot read \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), QStringLiteral("the file does not exist")));
+    }
+    const Result<XmlReading> xml = XmlReading::fromFileBytes(**bytes, path);
     if (!xml)
         return xml.failure();
     stored.m_exists = true;
@@ -52,6 +58,10 @@ Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing
     for (int i = 0; i < ParGenElementCount; ++i)
         stored.m_texts[std::size_t(i)] = XmlReading::childText(root, QLatin1String(ElementNames[i]));
     return stored;
+}
+
+Result<StoredParGen> StoredParGen::read(const QString& path, IfMissing ifMissing) {
+    return read(Workspace(), path, ifMissing);
 }
 
 StoredParGen StoredParGen::holding(const std::array<QString, ParGenElementCount>& texts) {

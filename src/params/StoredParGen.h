@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+struct Workspace;
+
 // The elements of ParGen.xml, in file order. Their names are spelled here only.
 enum class ParGenElement {
     Device_Type,
@@ -52,9 +54,14 @@ public:
 
     enum class IfMissing { NoElements, Error };
 
-    // Reads the file (bounded, XML reading convention). A missing file gives a record without any
-    // element, or is a failure when asked. A symbolic link (dangling or not), and a file that cannot be
-    // read or parsed, is a failure that names it and says why.
+    // Reads the file (bounded, XML reading convention): a file of ws's configurations beneath the
+    // handle of its PROJECTS, so that a configuration's directory or the file swapped for a link is
+    // refused, never read (workspace/DirHandle.h). A missing file gives a record without any element,
+    // or is a failure when asked. A symbolic link (dangling or not), and a file that cannot be read or
+    // parsed, is a failure that names it and says why.
+    static Result<StoredParGen> read(const Workspace& ws, const QString& path,
+                                     IfMissing ifMissing = IfMissing::NoElements);
+    // The same for a file of no workspace.
     static Result<StoredParGen> read(const QString& path, IfMissing ifMissing = IfMissing::NoElements);
     // A file that holds every element, each with its text (in element order), as a saved record is.
     static StoredParGen holding(const std::array<QString, ParGenElementCount>& texts);

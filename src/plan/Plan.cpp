@@ -112,6 +112,12 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
     Workspace rowWs = ws;
     Configurations::open(rowWs, row.name);
     row.isNew = !QFileInfo::exists(rowWs.Project_Dir) && !QFileInfo(rowWs.Project_Dir).isSymLink();
+    // A new configuration's name follows the New dialog's rule in full, so that the workspace moves
+    // to any system whole.
+    if (const std::optional<int> refused = row.isNew ? Configurations::portableNameRefusal(row.name) : std::nullopt) {
+        row.failure = ws.text(*refused);
+        return;
+    }
     General_Parameters parameters;
     if (!row.isNew) {
         // Something of that name that is no configuration (a file, a link) is never written through.
@@ -119,7 +125,7 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
             row.failure = ws.text(TextIndex::NameNotValid);
             return;
         }
-        const Result<General_Parameters> current = Read_ParGen_File(rowWs.File_ParGen);
+        const Result<General_Parameters> current = Read_ParGen_File(rowWs, rowWs.File_ParGen);
         if (!current) {
             row.failure = current.error();
             return;
@@ -142,21 +148,18 @@ void checkRow(const Workspace& ws, const QStringList& columns, const QStringList
     row.record = records.add(parameters);
 }
 
-// Where a row's image is staged: a new configuration and one without bin get a whole bin, one with
-// its bin gets bank.bin beside its ParGen.xml.
+// Where a row's image goes: a new configuration and one without bin get a whole bin, one with its bin
+// gets bank.bin in it.
 enum class BankPlace : quint8 { InBin, Beside };
 
-// Where a plan stages what it writes, and the renames that put it in place.
+// What a plan writes, and where: every file is staged under its final name in the staging directory
+// of its journal, in PROJECTS or in the GSD directory, so that a name the file system refuses fails
+// the plan before anything changes.
 struct Staging {
     const Workspace& ws;
     const DirHandle& projects;
-    QString dirName; // the staging directory in PROJECTS
     std::optional<DirHandle> gsd;
-    Journal& journal;
-    QList<BankPlace> banks; // for each row
-    QString stagedPath(const QString& relative) const { return projects.pathOf(dirName) + QLatin1Char('/') + relative; }
-    // The name of the file staged for fileName beside it in the GSD directory, hidden.
-    QString stagedBeside(const QString& fileName) const { return dirName + QLatin1Char('-') + fileName; }
+    QList<qsizetype> entries; // how many entries of the journal each row has
 };
 
 Failure notWritable(const QString& path, const QString& reason) {
@@ -167,99 +170,86 @@ QString gsdFileName(const PlanRow& row) {
     return row.name + QStringLiteral(".gsd");
 }
 
-// The renames of one row, decided before anything is staged: a new configuration comes whole, a
+// The entries of one row, decided before anything is staged: a new configuration comes whole, a
 // changed one gets its ParGen.xml and bank.bin (or a whole bin when it has none), and the GSD file
 // goes into the GSD directory.
-Result<void> planRow(Staging& staging, int index, const PlanRow& row) {
-    const QString staged = staging.stagedPath(QString::number(index));
+Result<void> planRow(Staging& staging, Journal& journal, const PlanRow& row) {
     const QString target = staging.ws.projectPath(row.name);
     const DirHandle::Kind existing = staging.projects.kind(row.name);
-    BankPlace bank = BankPlace::InBin;
+    QStringList entries;
     if (row.isNew) {
         if (existing != DirHandle::Kind::Missing)
             return ioFailure(staging.ws.text(TextIndex::NameExists));
-        if (Result<void> added = staging.journal.add(staged, target); !added)
-            return added;
+        entries.append(row.name);
     } else {
         if (existing != DirHandle::Kind::Dir || !Configurations::isConfiguration(staging.ws.Projects_Dir, row.name))
             return ioFailure(staging.ws.text(TextIndex::ProjectNotValid));
-        if (Result<void> added =
-                staging.journal.add(staged + QStringLiteral("/ParGen.xml"), target + QStringLiteral("/ParGen.xml"));
-            !added)
-            return added;
+        entries.append(row.name + QStringLiteral("/ParGen.xml"));
         const Result<DirHandle> dir = staging.projects.openDir(row.name);
         if (!dir)
             return dir.failure();
         const DirHandle::Kind bin = dir->kind(QStringLiteral("bin"));
-        if (bin == DirHandle::Kind::Missing) {
-            if (Result<void> added =
-                    staging.journal.add(staged + QStringLiteral("/bin"), target + QStringLiteral("/bin"));
-                !added)
-                return added;
-        } else if (bin == DirHandle::Kind::Dir) {
-            bank = BankPlace::Beside;
-            if (Result<void> added =
-                    staging.journal.add(staged + QStringLiteral("/bank.bin"), target + QStringLiteral("/bin/bank.bin"));
-                !added)
-                return added;
-        } else {
+        if (bin == DirHandle::Kind::Missing)
+            entries.append(row.name + QStringLiteral("/bin"));
+        else if (bin == DirHandle::Kind::Dir)
+            entries.append(row.name + QStringLiteral("/bin/bank.bin"));
+        else
             return notWritable(target + QStringLiteral("/bin/bank.bin"), QStringLiteral("bin is not a directory"));
-        }
     }
-    staging.banks.append(bank);
+    for (const QString& entry : std::as_const(entries)) {
+        if (Result<void> added = journal.add(Journal::Root::Projects, entry); !added)
+            return added;
+    }
     if (staging.gsd) {
         const QString file = gsdFileName(row);
         if (staging.gsd->kind(file) == DirHandle::Kind::Dir)
             return notWritable(staging.gsd->pathOf(file), QStringLiteral("it is a directory"));
-        if (Result<void> added =
-                staging.journal.add(staging.gsd->pathOf(staging.stagedBeside(file)), staging.gsd->pathOf(file));
-            !added)
+        if (file.toUtf8().size() > Configurations::MaxNameBytes)
+            return notWritable(staging.gsd->pathOf(file), QStringLiteral("its name is too long"));
+        if (Result<void> added = journal.add(Journal::Root::Other, file); !added)
             return added;
     }
+    staging.entries.append(entries.size() + (staging.gsd ? 1 : 0));
     return succeeded();
 }
 
-// Stages one row: its configuration in the staging directory, complete, and its GSD file beside its
-// place. Gives what the row will have done. Nothing is flushed to the disk yet.
-Result<AppliedRow> stageRow(const Staging& staging, const DirHandle& stagingDir, int index, const Plan& plan) {
-    const PlanRow& row = plan.rows.at(index);
-    const QString dirName = QString::number(index);
-    if (Result<void> made = stagingDir.makeDir(dirName); !made)
+// Stages one row under its own name: its configuration in the staging directory of PROJECTS, complete,
+// and its GSD file in that of the GSD directory. Gives what the row will have done. Nothing is flushed
+// to the disk yet.
+Result<AppliedRow> stageRow(const Staging& staging, const Journal& journal, const PlanRow& row, const Plan& plan) {
+    const DirHandle& stagingDir = journal.staging(Journal::Root::Projects);
+    if (Result<void> made = stagingDir.makeDir(row.name); !made)
         return made.failure();
-    const Result<DirHandle> dir = stagingDir.openDir(dirName);
+    const Result<DirHandle> dir = stagingDir.openDir(row.name);
     if (!dir)
         return dir.failure();
     const General_Parameters parameters = plan.parameters(row);
     if (Result<void> saved = dir->writeNewFile(QStringLiteral("ParGen.xml"), parGenDocument(parameters)); !saved)
         return saved.failure();
     Workspace rowWs = staging.ws;
-    rowWs.Project_Dir = staging.stagedPath(dirName);
+    rowWs.Project_Dir = stagingDir.pathOf(row.name);
     rowWs.Set_Files();
     // The image of what the row saves, built in memory: the same bytes as from the saved file.
     const Result<BankImage> image = Build_Bank_Image(parameters);
     if (!image)
         return image.failure();
     const AppliedRow applied{row.name, image->Bank_Length(), image->checksum()};
-    if (staging.banks.at(index) == BankPlace::Beside) {
-        if (Result<void> saved = dir->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
-            return saved.failure();
-    } else {
-        if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
-            return made.failure();
-        const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
-        if (!bin)
-            return bin.failure();
-        if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
-            return saved.failure();
-    }
+    if (Result<void> made = dir->makeDir(QStringLiteral("bin")); !made)
+        return made.failure();
+    const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin"));
+    if (!bin)
+        return bin.failure();
+    if (Result<void> saved = bin->writeNewFile(QStringLiteral("bank.bin"), image->Bank_Image); !saved)
+        return saved.failure();
     if (staging.gsd) {
-        if (const Result<void> counts = readGsdByteCounts(rowWs.File_ParGen); !counts)
+        if (const Result<void> counts = readGsdByteCounts(rowWs, rowWs.File_ParGen); !counts)
             return counts.failure();
-        const QString staged = staging.stagedBeside(gsdFileName(row));
-        if (Result<void> saved = staging.gsd->writeNewFile(staged, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT)); !saved)
+        const DirHandle& gsdStaging = journal.staging(Journal::Root::Other);
+        const QString file = gsdFileName(row);
+        if (Result<void> saved = gsdStaging.writeNewFile(file, gsdFileContents(GSD_Byte_IN, GSD_Byte_OUT)); !saved)
             return saved.failure();
         // Read back and checked as the GSD step checks what it wrote.
-        if (const Result<GsdSummary> checked = checkGsdFile(rowWs, staging.gsd->pathOf(staged)); !checked)
+        if (const Result<GsdSummary> checked = checkGsdFile(rowWs, gsdStaging.pathOf(file)); !checked)
             return checked.failure();
     }
     return applied;
@@ -342,61 +332,52 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
         outcome.failure = projects.failure();
         return outcome;
     }
-    Result<Journal> journal = Journal::start(*projects);
+    Staging staging{ws, *projects, {}, {}};
+    if (!gsdDir.isEmpty()) {
+        if (!QDir().mkpath(gsdDir))
+            return failed(ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir))), 0);
+        Result<DirHandle> gsd = DirHandle::open(QDir(gsdDir).absolutePath());
+        if (!gsd)
+            return failed(gsd.failure(), 0);
+        staging.gsd.emplace(std::move(gsd).value());
+    }
+    Result<Journal> journal = Journal::start(*projects, staging.gsd ? &*staging.gsd : nullptr);
     if (!journal)
         return failed(journal.failure(), 0);
     Journal changes = std::move(journal).value();
-    Staging staging{ws, *projects, Configurations::workEntryName(QStringLiteral("building")), {}, changes, {}};
     const auto abandoned = [&](const Failure& failure, int rowNumber) {
-        changes.abandon(*projects);
-        (void)projects->removeTree(staging.dirName);
+        changes.abandon();
         return failed(failure, rowNumber);
     };
-    if (!gsdDir.isEmpty()) {
-        if (!QDir().mkpath(gsdDir))
-            return abandoned(ioFailure(ws.text(TextIndex::CannotMakeDirectory).arg(QDir::toNativeSeparators(gsdDir))),
-                             0);
-        Result<DirHandle> gsd = DirHandle::open(QDir(gsdDir).absolutePath());
-        if (!gsd)
-            return abandoned(gsd.failure(), 0);
-        staging.gsd.emplace(std::move(gsd).value());
-    }
 
-    // Everything is decided first and written to the journal, then staged completely and flushed to
-    // the disk, then put in place by renames: a failure before the commit leaves the workspace and
-    // the GSD directory as they were.
-    staging.banks.reserve(plan.rows.size());
-    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        if (Result<void> planned = planRow(staging, int(i), plan.rows.at(i)); !planned)
-            return abandoned(planned.failure(), plan.rows.at(i).number);
+    // Everything is decided first and written to the journal, then staged completely under its own
+    // names and flushed to the disk, then put in place by renames: a failure before the commit leaves
+    // the workspace and the GSD directory as they were.
+    staging.entries.reserve(plan.rows.size());
+    for (const PlanRow& row : plan.rows) {
+        if (Result<void> planned = planRow(staging, changes, row); !planned)
+            return abandoned(planned.failure(), row.number);
     }
     const QList<GsdBitmaps::Picture> pictures = staging.gsd ? GsdBitmaps::pictures() : QList<GsdBitmaps::Picture>();
     for (const GsdBitmaps::Picture& picture : pictures) {
         if (staging.gsd->kind(picture.fileName) == DirHandle::Kind::Dir)
             return abandoned(notWritable(staging.gsd->pathOf(picture.fileName), QStringLiteral("it is a directory")),
                              0);
-        if (Result<void> added = changes.add(staging.gsd->pathOf(staging.stagedBeside(picture.fileName)),
-                                             staging.gsd->pathOf(picture.fileName));
-            !added)
+        if (Result<void> added = changes.add(Journal::Root::Other, picture.fileName); !added)
             return abandoned(added.failure(), 0);
     }
     if (Result<void> begun = changes.begin(); !begun)
         return abandoned(begun.failure(), 0);
-    if (Result<void> made = projects->makeDir(staging.dirName); !made)
-        return abandoned(made.failure(), 0);
-    const Result<DirHandle> stagingDir = projects->openDir(staging.dirName);
-    if (!stagingDir)
-        return abandoned(stagingDir.failure(), 0);
     QList<AppliedRow> staged;
     staged.reserve(plan.rows.size());
-    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        const Result<AppliedRow> row = stageRow(staging, *stagingDir, int(i), plan);
-        if (!row)
-            return abandoned(row.failure(), plan.rows.at(i).number);
-        staged.append(*row);
+    for (const PlanRow& row : plan.rows) {
+        const Result<AppliedRow> applied = stageRow(staging, changes, row, plan);
+        if (!applied)
+            return abandoned(applied.failure(), row.number);
+        staged.append(*applied);
     }
     for (const GsdBitmaps::Picture& picture : pictures) {
-        if (Result<void> saved = staging.gsd->writeNewFile(staging.stagedBeside(picture.fileName), picture.bytes);
+        if (Result<void> saved = changes.staging(Journal::Root::Other).writeNewFile(picture.fileName, picture.bytes);
             !saved)
             return abandoned(saved.failure(), 0);
     }
@@ -407,13 +388,31 @@ PlanOutcome applyPlan(const Workspace& ws, const Plan& plan, const QString& gsdD
                 return abandoned(flushed.failure(), 0);
         }
     }
-    if (Result<void> committed = changes.commit(*projects); !committed)
-        return failed(committed.failure(), 0);
-    (void)projects->removeTree(staging.dirName);
-    outcome.applied = std::move(staged);
+    // From the commit's mark on, every entry is put in place before the plan reports: a row counts as
+    // applied when all of its entries are.
+    QList<bool> inPlace;
+    const Result<void> committed = changes.commit(&inPlace);
+    int firstFailed = 0;
+    qsizetype entry = 0;
+    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        bool whole = true;
+        for (const qsizetype end = entry + staging.entries.at(i); entry < end; ++entry)
+            whole = whole && (committed || (entry < inPlace.size() && inPlace.at(entry)));
+        if (whole)
+            outcome.applied.append(staged.at(i));
+        else if (firstFailed == 0)
+            firstFailed = plan.rows.at(i).number;
+    }
     if (afterRow) {
         for (const AppliedRow& row : std::as_const(outcome.applied))
             afterRow(row);
+    }
+    if (!committed) {
+        // Nothing was applied when the mark itself failed; otherwise the journal keeps the rest.
+        failed(committed.failure(), inPlace.isEmpty() ? 0 : firstFailed);
+        if (!inPlace.isEmpty())
+            outcome.failure->text +=
+                QLatin1Char('\n') + ws.text(TextIndex::PlanRestKept).arg(QDir::toNativeSeparators(changes.path()));
     }
     return outcome;
 }

@@ -10,6 +10,7 @@
 #include "params/Plausibility.h"
 #include "report/SheetRenderer.h"
 #include "update/UpdateWorkflow.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include <QFileInfo>
@@ -75,14 +76,12 @@ QString protocolText(int protocol) {
 
 // bin/bank.bin as it lies; nothing when there is none yet.
 Result<std::optional<SheetBank>> readBank(const Workspace& ws) {
-    const QString path = ws.bankFile();
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return std::optional<SheetBank>();
-    const Result<QByteArray> bytes = readBoundedFile(path, ReadLimit::BankImage);
+    const Result<std::optional<QByteArray>> bytes = readWorkspaceFile(ws, ws.bankFile(), ReadLimit::BankImage);
     if (!bytes)
         return bytes.failure();
-    return std::optional<SheetBank>(SheetBank{bytes->size(), bankChecksumOf(*bytes)});
+    if (!*bytes)
+        return std::optional<SheetBank>();
+    return std::optional<SheetBank>(SheetBank{(*bytes)->size(), bankChecksumOf(**bytes)});
 }
 
 QList<SheetRow> imageRows(const Workspace& ws, const std::optional<SheetBank>& bank) {
@@ -103,7 +102,7 @@ QList<SheetRow> imageRows(const Workspace& ws, const std::optional<SheetBank>& b
 Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTime& made) {
     if (!QFileInfo::exists(ws.File_ParGen))
         return refusal(ws.text(TextIndex::SheetNoParameters));
-    const Result<General_Parameters> stored = Read_ParGen_File(ws.File_ParGen);
+    const Result<General_Parameters> stored = Read_ParGen_File(ws, ws.File_ParGen);
     if (!stored)
         return stored.failure();
     const General_Parameters p = asShownByDialog(*stored);
@@ -111,7 +110,7 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
     if (!path)
         return path.failure();
     // The same counts, and the same refusal of impossible ones, as the GSD file.
-    if (const Result<void> counts = readGsdByteCounts(ws.File_ParGen); !counts)
+    if (const Result<void> counts = readGsdByteCounts(ws, ws.File_ParGen); !counts)
         return counts.failure();
     const Result<std::optional<SheetBank>> bank = readBank(ws);
     if (!bank)
@@ -180,7 +179,7 @@ Result<QString> saveCommissioningSheet(const CommissioningSheet& sheet, const QS
     if (!pdf)
         return pdf.failure();
     const QString path = pdfFileName(chosen);
-    if (const Result<void> saved = saveFileWhole(path, *pdf, atLink); !saved)
+    if (const Result<void> saved = saveNamedFile(path, *pdf, atLink); !saved)
         return saved.failure();
     return path;
 }

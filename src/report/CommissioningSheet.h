@@ -76,7 +76,7 @@ Result<CommissioningSheet> commissioningSheet(const Workspace& ws, const QDateTi
 // otherwise the chosen name with ".pdf" appended.
 QString pdfFileName(const QString& chosen);
 
-// Lays the sheet out and writes it to pdfFileName(chosen), whole or not at all; returns the path
-// written.
+// Lays the sheet out and writes it to pdfFileName(chosen), whole or not at all, beneath a handle of
+// its directory (saveNamedFile); returns the path written.
 Result<QString> saveCommissioningSheet(const CommissioningSheet& sheet, const QString& chosen, AtLink atLink,
                                        SheetRenderer& renderer);

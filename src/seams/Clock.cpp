@@ -1,7 +1,5 @@
 #include "seams/Clock.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -28,11 +26,6 @@ private:
 };
 
 } // namespace
-
-void SystemClock::sleepAndProcessMessages(int ms) {
-    QThread::msleep(ulong(ms));
-    QCoreApplication::processEvents();
-}
 
 ClockTimer* SystemClock::createTimer(QObject* parent) {
     return new SystemClockTimer(parent);

@@ -38,9 +38,9 @@ private:
     bool m_singleShot = false;
 };
 
-// Seam: the time the ping check measures, the short waits in which it keeps the windows alive, the
-// date and time that documents carry, and the timers of whatever runs on a schedule (the register
-// monitor's polls, the version check), so that a test moves the time of all of them by hand.
+// Seam: the time the checks and runs measure (it may be read from any thread), the date and time that
+// documents carry, and the timers of whatever runs on a schedule (the register monitor's polls, the
+// version check), so that a test moves the time of all of them by hand.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -48,8 +48,6 @@ public:
     virtual QDateTime currentDateTime() = 0;
     // Milliseconds on a clock that never goes back.
     virtual qint64 tickCount() = 0;
-    // Sleeps for ms milliseconds, then processes pending window messages.
-    virtual void sleepAndProcessMessages(int ms) = 0;
     // A new timer on this clock, stopped, owned by parent as any child object is.
     virtual ClockTimer* createTimer(QObject* parent) = 0;
 };
@@ -59,7 +57,6 @@ public:
     SystemClock() { m_timer.start(); }
     QDateTime currentDateTime() override { return QDateTime::currentDateTime(); }
     qint64 tickCount() override { return m_timer.elapsed(); }
-    void sleepAndProcessMessages(int ms) override;
     // A QTimer's, to the millisecond: a coarse one may come 5 % late every time, and a schedule built
     // on it falls behind.
     ClockTimer* createTimer(QObject* parent) override;

@@ -16,10 +16,10 @@ inline constexpr char FileBaseName[] = "fabricator_http";
 inline constexpr char EntryPoint[] = "fabricator_http_get";
 inline constexpr char StartEntryPoint[] = "fabricator_http_start";
 
-// Fills body and returns true for a 2xx answer; false on any failure. Waits on the calling thread.
-using Get = bool (*)(const QUrl& url, int timeoutMs, qint64 maxBodyBytes, QByteArray* body);
+// Fills reply with how the request ended. Waits on the calling thread.
+using Get = void (*)(const QUrl& url, int timeoutMs, qint64 maxBodyBytes, HttpReply* reply);
 
-// Called once with the body of a 2xx answer, or nothing on any failure.
+// Called once with how the request ended.
 using Done = HttpGet::Answer;
 // Starts a request and returns at once; done runs from the event loop. The request belongs to
 // receiver: destroyed with it, it is abandoned without calling done.

@@ -71,11 +71,32 @@ struct ModbusOutcome {
         Exception,    // the server answered with a Modbus exception: the service is there
         Refused,      // the connection was refused
         NoConnection, // no connection within the time-out
-        NoAnswer,     // connected, but no answer within the time-out (or the server closed without one)
-        NotModbus,    // what came back is not a valid Modbus TCP answer to the request
+        NoAnswer,     // connected, but no answer within the time-out
+        NotModbus,    // what came back is not a valid Modbus TCP answer to the request (fault says why)
+        Unreachable,  // the network or the host cannot be reached (reason says what the system said)
+        Closed,       // connected, but the server closed or reset the connection without an answer
+    };
+
+    // NotModbus: what in the answer disagreed with the request, or with the answer itself; expected and
+    // received hold the two numbers where there are numbers.
+    enum class Fault {
+        Unknown,
+        Transaction, // another transaction identifier than the request's
+        Protocol,    // a protocol identifier other than 0 (received)
+        Unit,        // another unit identifier than the one asked
+        Length,      // the header's length field (received) disagrees with the unit and PDU (expected)
+        Function,    // another function (received) than the request's (expected)
+        Data,        // the PDU does not fit the request: its byte count, or the write it confirms
+        Trailing,    // more bytes (received) came after the whole answer
+        CutShort,    // the connection ended within the answer
     };
 
     Kind kind = Kind::NoConnection;
+    Fault fault = Fault::Unknown;
+    int expected = 0;
+    int received = 0;
+    // Unreachable: the system's words.
+    QString reason;
     // Answered: the values read, one per register or per bit (0 or 1), count of them; for a write
     // the value written.
     QList<quint16> values;
@@ -89,12 +110,37 @@ struct ModbusOutcome {
     bool serviceAnswered() const { return kind == Kind::Answered || kind == Kind::Exception; }
 
     static ModbusOutcome answered(QList<quint16> values, double roundTripMs = 1) {
-        return {Kind::Answered, std::move(values), 0, roundTripMs};
+        ModbusOutcome outcome;
+        outcome.kind = Kind::Answered;
+        outcome.values = std::move(values);
+        outcome.roundTripMs = roundTripMs;
+        return outcome;
     }
     static ModbusOutcome exception(int code, double roundTripMs = 1) {
-        return {Kind::Exception, {}, code, roundTripMs};
+        ModbusOutcome outcome;
+        outcome.kind = Kind::Exception;
+        outcome.exceptionCode = code;
+        outcome.roundTripMs = roundTripMs;
+        return outcome;
     }
-    static ModbusOutcome failed(Kind kind, double afterMs = 1) { return {kind, {}, 0, afterMs}; }
+    static ModbusOutcome failed(Kind kind, double afterMs = 1) {
+        ModbusOutcome outcome;
+        outcome.kind = kind;
+        outcome.roundTripMs = afterMs;
+        return outcome;
+    }
+    static ModbusOutcome notModbus(Fault fault, int expected, int received, double afterMs = 1) {
+        ModbusOutcome outcome = failed(Kind::NotModbus, afterMs);
+        outcome.fault = fault;
+        outcome.expected = expected;
+        outcome.received = received;
+        return outcome;
+    }
+    static ModbusOutcome unreachable(QString reason, double afterMs = 1) {
+        ModbusOutcome outcome = failed(Kind::Unreachable, afterMs);
+        outcome.reason = std::move(reason);
+        return outcome;
+    }
 };
 
 // Seam: Modbus TCP requests, run on the calling thread's event loop; nothing here ever waits.

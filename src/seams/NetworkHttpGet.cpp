@@ -24,12 +24,12 @@ NetworkHttpGet::NetworkHttpGet(int timeoutMs, qint64 maxBodyBytes)
     : m_timeoutMs(timeoutMs)
     , m_maxBodyBytes(maxBodyBytes) {}
 
-std::optional<QByteArray> NetworkHttpGet::get(const QUrl& url) {
+HttpReply NetworkHttpGet::get(const QUrl& url) {
     static const HttpModule::Get moduleGet = loadModule<HttpModule::Get>(HttpModule::EntryPoint);
-    QByteArray body;
-    if (!moduleGet || !moduleGet(url, m_timeoutMs, m_maxBodyBytes, &body))
-        return std::nullopt;
-    return body;
+    HttpReply reply;
+    if (moduleGet)
+        moduleGet(url, m_timeoutMs, m_maxBodyBytes, &reply);
+    return reply;
 }
 
 void NetworkHttpGet::getLater(const QUrl& url, QObject* receiver, Answer answer) {
@@ -44,7 +44,7 @@ void NetworkHttpGet::getLater(const QUrl& url, QObject* receiver, Answer answer)
     later->setSingleShot(true);
     QObject::connect(later, &QTimer::timeout, later, [later, answer = std::move(answer)] {
         later->deleteLater();
-        answer(std::nullopt);
+        answer(HttpReply());
     });
     later->start(0);
 }

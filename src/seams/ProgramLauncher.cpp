@@ -6,6 +6,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <QFile>
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace {
@@ -73,15 +77,23 @@ void configure(QProcess* process, const QString& NomeSW, const ParameterLine& Pa
 // outlive both.
 class Watch : public QObject {
 public:
-    Watch(QProcess* process, int waitLimitMs, QObject* receiver, ProgramLauncher::Ended ended)
+    Watch(QProcess* process, int waitLimitMs, QObject* receiver, LaunchWatch watch)
         : QObject(receiver)
         , m_process(process)
-        , m_ended(std::move(ended)) {
+        , m_watch(std::move(watch)) {
+        // Told from the event loop, as everything else: the start may be told from within start().
+        m_startedLater.setSingleShot(true);
+        connect(&m_startedLater, &QTimer::timeout, this, [this] { tellStarted(); });
+        connect(process, &QProcess::started, this, [this] {
+            m_processId = m_process->processId();
+            m_startedLater.start(0);
+        });
         connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
             LaunchResult result;
             result.outcome = LaunchResult::Outcome::Finished;
             result.exitCode = exitCode;
             result.crashed = status == QProcess::CrashExit;
+            result.stopped = m_stopping;
             end(result, true);
         });
         connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -92,20 +104,16 @@ public:
             result.errorText = m_process->errorString();
             end(result, true);
         });
-        m_limit.setSingleShot(true);
         // A coarse timer may end the wait up to 5 % early: the updater gets its whole time.
         m_limit.setTimerType(Qt::PreciseTimer);
-        connect(&m_limit, &QTimer::timeout, this, [this] {
-            LaunchResult result;
-            result.outcome = LaunchResult::Outcome::StillRunning;
-            end(result, false);
-        });
+        connect(&m_limit, &QTimer::timeout, this, [this] { limitPassed(); });
         m_limit.start(waitLimitMs);
         // Told once, always from the event loop, even when the start failed within start(); the watch
         // is done then. Destroyed with the receiver before that, it tells nothing.
         m_tell.setSingleShot(true);
         connect(&m_tell, &QTimer::timeout, this, [this] {
-            const ProgramLauncher::Ended tell = std::move(m_ended);
+            tellStarted(); // a start is told before the end
+            const LaunchWatch::Ended tell = std::move(m_watch.ended);
             const LaunchResult result = m_result;
             deleteLater();
             tell(result);
@@ -121,11 +129,42 @@ public:
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
+    // Ends the program at once; finished follows.
+    void stop() {
+        if (!m_process || m_process->state() == QProcess::NotRunning)
+            return;
+        m_stopping = true;
+        m_process->kill();
+    }
+
 private:
     void keepRunning() {
         m_process->disconnect(this);
         keptRunning().append(m_process);
         m_process = nullptr;
+    }
+
+    void tellStarted() {
+        if (m_processId <= 0 || m_startedTold)
+            return;
+        m_startedTold = true;
+        if (m_watch.started)
+            m_watch.started(m_processId);
+    }
+
+    void limitPassed() {
+        if (!m_process)
+            return;
+        if (!m_watch.limitPassed) {
+            m_limit.stop();
+            LaunchResult result;
+            result.outcome = LaunchResult::Outcome::StillRunning;
+            end(result, false);
+            return;
+        }
+        // The timer goes on: the watch is told again after each further limit.
+        tellStarted();
+        m_watch.limitPassed(); // may destroy the receiver, and this watch with it
     }
 
     void end(const LaunchResult& result, bool processEnded) {
@@ -144,11 +183,24 @@ private:
     }
 
     QProcess* m_process;
-    ProgramLauncher::Ended m_ended;
+    LaunchWatch m_watch;
+    qint64 m_processId = 0;
+    bool m_startedTold = false;
+    bool m_stopping = false;
+    QTimer m_startedLater;
     QTimer m_limit;
     QTimer m_tell;
     LaunchResult m_result;
 };
+
+// The receiver's watch, if it has one.
+Watch* watchOf(const QObject* receiver) {
+    for (QObject* child : receiver->children()) {
+        if (auto* watch = dynamic_cast<Watch*>(child))
+            return watch;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -156,10 +208,60 @@ QProcessLauncher::QProcessLauncher(int waitLimitMs)
     : m_waitLimitMs(waitLimitMs) {}
 
 void QProcessLauncher::Start_Program(const QString& NomeSW, const ParameterLine& Parameter, int tipo,
-                                     const QString& outputFile, QObject* receiver, Ended ended) {
+                                     const QString& outputFile, QObject* receiver, LaunchWatch watch) {
     releaseFinished();
     auto* process = new QProcess;
     configure(process, NomeSW, Parameter, tipo, outputFile);
-    new Watch(process, m_waitLimitMs, receiver, std::move(ended));
+    new Watch(process, m_waitLimitMs, receiver, std::move(watch));
     process->start();
+}
+
+void QProcessLauncher::stopProgram(QObject* receiver) {
+    if (Watch* watch = watchOf(receiver))
+        watch->stop();
+}
+
+std::optional<qint64> QProcessLauncher::processBegan(qint64 processId) {
+    if (processId <= 0)
+        return std::nullopt;
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(processId));
+    if (!process) {
+        // A process of another user may be there without this one being let in.
+        if (GetLastError() == ERROR_ACCESS_DENIED)
+            return 0;
+        return std::nullopt;
+    }
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    qint64 began = 0;
+    if (running && GetProcessTimes(process, &created, &exited, &kernel, &user))
+        began = qint64((quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+    CloseHandle(process);
+    if (!running)
+        return std::nullopt;
+    return began;
+#elif defined(Q_OS_LINUX)
+    // The 22nd field of its stat: the clock ticks from the system's start to the process's. A process
+    // that has ended but is not yet reaped (a zombie) is gone.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.read(4096);
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.isEmpty() || fields.first() == "Z" || fields.first() == "X")
+        return std::nullopt;
+    return fields.size() > 19 ? fields.at(19).toLongLong() : 0;
+#else
+    if (::kill(pid_t(processId), 0) == 0 || errno == EPERM)
+        return 0;
+    return std::nullopt;
+#endif
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // Seam: the modal boxes through which the system talks to the user. Windows ask through it so that
@@ -34,7 +38,9 @@ public:
 };
 
 // The real boxes. Qt's own file dialog, where the platform has no dialog of its own, shows sizes and
-// dates in the default locale, the one of the chosen language.
+// dates in the default locale, the one of the chosen language; it opens wide enough for its columns,
+// and each dialog (saving or opening, and the kind of file) opens again as the user left it: its size,
+// its columns and view, for the rest of the run.
 class MessageBoxPrompts : public Prompts {
 public:
     void error(QWidget* parent, const QString& text) override;
@@ -44,4 +50,15 @@ public:
     QString openFileName(QWidget* parent, const QString& directory, const QString& filter) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& proposed) override;
+
+private:
+    // Runs the file dialog; its selected file, or nothing when it is cancelled.
+    QString chosenFile(QFileDialog& dialog);
+
+    // How the user left each file dialog, by its mode and the patterns of its filter.
+    struct DialogState {
+        QByteArray state;
+        QSize size;
+    };
+    QHash<QString, DialogState> m_fileDialogs;
 };

@@ -177,17 +177,18 @@ QString exportFileName(const QString& chosen) {
     return chosen;
 }
 
-Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& chosen, const QDateTime& when) {
+Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& chosen, const QDateTime& when,
+                         AtLink atLink) {
     if (!Configurations::isConfiguration(ws.Projects_Dir, name))
         return refusal(ws.text(TextIndex::ProjectNotValid));
     Workspace opened = ws;
     Configurations::open(opened, name);
-    const Result<General_Parameters> stored = Read_ParGen_File(opened.File_ParGen);
+    const Result<General_Parameters> stored = Read_ParGen_File(opened, opened.File_ParGen);
     if (!stored)
         return stored.failure();
     const QByteArray document = exportDocument({name, asShownByDialog(*stored)}, when);
     const QString file = exportFileName(chosen);
-    if (Result<void> saved = saveFileWhole(file, document, AtLink::ReplaceTarget); !saved)
+    if (Result<void> saved = saveNamedFile(file, document, atLink); !saved)
         return saved.failure();
     return file;
 }
@@ -270,9 +271,9 @@ Result<void> remove(Workspace& ws, const QString& name) {
         return ioFailure(ws.text(TextIndex::CannotMoveAside).arg(shown(dir), reason));
     if (wasOpen)
         Configurations::open(ws, QString());
-    // Removes links as entries and never descends through them.
-    (void)projects->removeTree(trash);
-    return succeeded();
+    // Removes links as entries and never descends through them, however deep the tree goes. What it
+    // cannot remove stays a hidden leftover, which the next writer removes; this is no success.
+    return projects->removeTree(trash);
 }
 
 } // namespace ConfigurationTransfer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SaveFile.h"
 #include "params/GeneralParameters.h"
 
 #include <QDateTime>
@@ -37,9 +38,11 @@ QByteArray exportDocument(const Exported& configuration, const QDateTime& when);
 QString exportFileName(const QString& chosen);
 
 // Writes the configuration's parameters, as the Set Communication dialog would load them, to
-// exportFileName(file) (a file the user chose: through a link its target is replaced). Returns the
-// path written.
-Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& file, const QDateTime& when);
+// exportFileName(file), beneath a handle of its directory (saveNamedFile): a link there is refused, or,
+// for a file chosen in a file dialog (AtLink::ReplaceTarget), its target is replaced. Returns the path
+// written.
+Result<QString> exportTo(const Workspace& ws, const QString& name, const QString& file, const QDateTime& when,
+                         AtLink atLink = AtLink::Refuse);
 
 // Reads an exported file, bounded. A file that cannot be read, is not an export of this configurator
 // (another root, another gateway, a newer format) or is damaged (an element missing or repeated, a

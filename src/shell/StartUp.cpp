@@ -3,7 +3,7 @@
 #include "base/Product.h"
 #include "lang/ULanguage.h"
 #include "workspace/Configurations.h"
-#include "workspace/Journal.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
@@ -16,27 +16,18 @@ void createWorkingDirectories(const Workspace& ws) {
             QDir().mkdir(dir);
     }
     // The writers' lock file belongs to PROJECTS from the start, so that the first writer does not
-    // change what PROJECTS holds.
-    const QString lockFile = ws.Projects_Dir + QLatin1Char('/') + WorkspaceLock::FileName;
-    if (!QFileInfo(ws.Projects_Dir).isSymLink() && !QFileInfo(lockFile).isSymLink() && !QFileInfo::exists(lockFile))
-        (void)QFile(lockFile).open(QIODevice::WriteOnly);
+    // change what PROJECTS holds. Made new beneath its handle: whatever is there already stays.
+    if (const Result<DirHandle> projects = DirHandle::openProjects(ws);
+        projects && projects->kind(WorkspaceLock::FileName) == DirHandle::Kind::Missing)
+        (void)projects->openFile(WorkspaceLock::FileName, DirHandle::Access::WriteNew);
 }
 
 Result<void> startWorkspace(Workspace& ws, const QString& appDir) {
     ws.Lang_Texts.clear();
     ws.setAppDir(appDir);
+    // What killed runs left is put in order by the next writer, as it takes the workspace's lock
+    // (WorkspaceLock): a start reads, and changes nothing.
     createWorkingDirectories(ws);
-    // What a killed run was changing is completed or rolled back, and what it was building or deleting
-    // goes, before anything is listed. Only when no other program is writing: a start never waits.
-    {
-        Workspace noWait = ws;
-        noWait.writerWaitMs = 0;
-        const WorkspaceLock writer(noWait);
-        if (writer.taken()) {
-            Journal::completeLeftovers(ws.Projects_Dir);
-            Configurations::removeLeftovers(ws.Projects_Dir);
-        }
-    }
     ws.Project_Name.clear();
     Result<void> settings = Load_Setting(ws);
 

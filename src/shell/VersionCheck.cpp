@@ -3,7 +3,10 @@
 #include "base/IntText.h"
 #include "base/Product.h"
 #include "base/TrimBlanks.h"
+#include "lang/TextIndex.h"
 #include "seams/HttpGet.h"
+#include "seams/NetworkHttpGet.h"
+#include "workspace/Workspace.h"
 
 namespace VersionCheck {
 
@@ -57,21 +60,54 @@ bool isNewerAnswer(const QString& answer) {
     return own != -1 && published != -1 && published > own;
 }
 
-namespace {
-
-bool isNewerBody(const std::optional<QByteArray>& body) {
-    return isNewerAnswer(body ? QString::fromUtf8(*body) : QString());
+Answer answerOf(const HttpReply& reply) {
+    switch (reply.kind) {
+    case HttpReply::Kind::Body:
+        return {isNewerAnswer(QString::fromUtf8(reply.body)) ? Outcome::Newer : Outcome::NotNewer, reply.status};
+    case HttpReply::Kind::Status:
+        return {reply.status == 404 ? Outcome::NotFound : Outcome::Status, reply.status};
+    case HttpReply::Kind::TooLong:
+        return {Outcome::TooLong, reply.status};
+    case HttpReply::Kind::Refused:
+        return {Outcome::Refused, 0};
+    case HttpReply::Kind::NoAnswer:
+        break;
+    }
+    return {Outcome::NoAnswer, 0};
 }
 
-} // namespace
+QString failureLine(const Workspace& ws, const Answer& answer, const QUrl& server) {
+    const QString shown = serverFrom(server).toString();
+    switch (answer.outcome) {
+    case Outcome::Newer:
+    case Outcome::NotNewer:
+        break;
+    case Outcome::NoAnswer:
+        return ws.text(TextIndex::VersionNoAnswer).arg(shown);
+    case Outcome::Refused:
+        return ws.text(TextIndex::VersionRefused).arg(shown);
+    case Outcome::NotFound:
+        return ws.text(TextIndex::VersionNotFound).arg(shown);
+    case Outcome::Status:
+        return ws.text(TextIndex::VersionStatus).arg(shown).arg(answer.status);
+    case Outcome::TooLong:
+        return ws.text(TextIndex::VersionTooLong).arg(shown).arg(NetworkHttpGet::DefaultMaxBodyBytes / 1024);
+    }
+    return QString();
+}
+
+Answer checkVersion(HttpGet& http, const QUrl& server) {
+    return answerOf(http.get(queryUrl(server)));
+}
 
 bool Check_Version(HttpGet& http, const QUrl& server) {
-    return isNewerBody(http.get(queryUrl(server)));
+    return checkVersion(http, server).outcome == Outcome::Newer;
 }
 
 void checkVersionLater(HttpGet& http, QObject* receiver, std::function<void(bool newer)> done, const QUrl& server) {
-    http.getLater(queryUrl(server), receiver,
-                  [done = std::move(done)](const std::optional<QByteArray>& body) { done(isNewerBody(body)); });
+    http.getLater(queryUrl(server), receiver, [done = std::move(done)](const HttpReply& reply) {
+        done(answerOf(reply).outcome == Outcome::Newer);
+    });
 }
 
 } // namespace VersionCheck

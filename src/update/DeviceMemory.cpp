@@ -46,11 +46,16 @@ QByteArray document(const DeviceMemory& memory) {
     return bytes;
 }
 
-Result<DeviceMemory> read(const QString& projectDir) {
-    const QString file = path(projectDir);
-    if (projectDir.isEmpty() || !QFileInfo::exists(file))
+Result<DeviceMemory> read(const Workspace& ws, const QString& projectDir) {
+    if (projectDir.isEmpty())
         return DeviceMemory();
-    const Result<XmlReading> xml = XmlReading::loadFile(file, ReadLimit::XmlFile);
+    const QString file = path(projectDir);
+    const Result<std::optional<QByteArray>> bytes = readWorkspaceFile(ws, file, ReadLimit::XmlFile);
+    if (!bytes)
+        return bytes.failure();
+    if (!*bytes)
+        return DeviceMemory();
+    const Result<XmlReading> xml = XmlReading::fromFileBytes(**bytes, file);
     if (!xml)
         return xml.failure();
     if (xml->root().isNull())
@@ -66,19 +71,19 @@ Result<DeviceMemory> read(const QString& projectDir) {
     return memory;
 }
 
-DeviceMemory remembered(const QString& projectDir) {
-    Result<DeviceMemory> memory = read(projectDir);
+DeviceMemory remembered(const Workspace& ws, const QString& projectDir) {
+    Result<DeviceMemory> memory = read(ws, projectDir);
     return memory ? *memory : DeviceMemory();
 }
 
 Result<void> rememberIpAddress(const Workspace& ws, const QString& address) {
-    DeviceMemory memory = remembered(ws.Project_Dir);
+    DeviceMemory memory = remembered(ws, ws.Project_Dir);
     memory.ipAddress = address;
     return save(ws, memory);
 }
 
 Result<void> rememberSerialPort(const Workspace& ws, const QString& port) {
-    DeviceMemory memory = remembered(ws.Project_Dir);
+    DeviceMemory memory = remembered(ws, ws.Project_Dir);
     memory.serialPort = port;
     return save(ws, memory);
 }

@@ -25,12 +25,13 @@ QString path(const QString& projectDir);
 // The file's contents: an element per remembered value, none for an empty one.
 QByteArray document(const DeviceMemory& memory);
 
-// What the configuration remembers. A missing file remembers nothing; a file that cannot be read or
-// is not such a document is a failure; a value that is not an address or a port name is left out.
-Result<DeviceMemory> read(const QString& projectDir);
+// What the configuration in projectDir remembers, read beneath the handle of ws's PROJECTS. A missing
+// file remembers nothing; a file that cannot be read or is not such a document is a failure; a value
+// that is not an address or a port name is left out.
+Result<DeviceMemory> read(const Workspace& ws, const QString& projectDir);
 
 // What the configuration remembers, a damaged file counting as none: it only saves typing.
-DeviceMemory remembered(const QString& projectDir);
+DeviceMemory remembered(const Workspace& ws, const QString& projectDir);
 
 // Remembers one value in the open configuration, keeping the other one: the file is written whole or
 // not at all, as the workspace's writer (WorkspaceLock) and beneath the handle of its PROJECTS.

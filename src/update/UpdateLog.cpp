@@ -28,18 +28,30 @@ Result<void> checkPlace(const QString& path) {
     return succeeded();
 }
 
-// The last bytes of the file, from the first line that starts within them; nothing when it is
-// shorter. Empty for a file that cannot be read.
-QByteArray tail(const QString& path, qint64 bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 size = file.size();
-    if (size <= bytes)
-        return file.read(bytes);
-    if (!file.seek(size - bytes))
-        return {};
-    QByteArray kept = file.read(bytes);
+// The last bytes of the log, reached beneath the handle of PROJECTS, from the first line that starts
+// within them when the log is longer; nothing when there is no log. A link or anything but a regular
+// file is refused.
+Result<QByteArray> tail(const Workspace& ws, const QString& path, qint64 bytes) {
+    const Result<WorkspacePlace> log = workspacePlaceOf(ws, path);
+    if (!log) {
+        const QFileInfo there(path);
+        if (log.failure().kind == Failure::Kind::Io && !there.exists() && !there.isSymLink())
+            return QByteArray();
+        return log.failure();
+    }
+    const DirHandle::Kind kind = log->dir.kind(log->name);
+    if (kind == DirHandle::Kind::Missing)
+        return QByteArray();
+    if (kind != DirHandle::Kind::File)
+        return ioFailure(QStringLiteral("Cannot read \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), kind == DirHandle::Kind::Link
+                                                                      ? QStringLiteral("it is a symbolic link")
+                                                                      : QStringLiteral("it is not a regular file")));
+    bool cut = false;
+    Result<QByteArray> read = log->dir.readTail(log->name, bytes, &cut);
+    if (!read || !cut)
+        return read;
+    QByteArray kept = std::move(read).value();
     const qsizetype lineEnd = kept.indexOf('\n');
     kept.remove(0, lineEnd < 0 ? 0 : lineEnd + 1);
     return kept;
@@ -111,29 +123,18 @@ Result<void> end(const Workspace& ws, const QString& path, const QString& result
     return updaterEnded ? keepLatest(*log) : succeeded();
 }
 
-Result<QString> latest(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return ioFailure(
-            QStringLiteral("Cannot read \"%1\": it is a symbolic link").arg(QDir::toNativeSeparators(path)));
-    if (!info.exists())
-        return QString();
-    if (!info.isFile())
-        return ioFailure(
-            QStringLiteral("Cannot read \"%1\": it is not a regular file").arg(QDir::toNativeSeparators(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ioFailure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    file.close();
-    return QString::fromUtf8(tail(path, KeptBytes));
+Result<QString> latest(const Workspace& ws, const QString& path) {
+    const Result<QByteArray> kept = tail(ws, path, KeptBytes);
+    if (!kept)
+        return kept.failure();
+    return QString::fromUtf8(*kept);
 }
 
-QString latestUpdaterLine(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
+QString latestUpdaterLine(const Workspace& ws, const QString& path) {
+    const Result<QByteArray> kept = tail(ws, path, LatestLineBytes);
+    if (!kept)
         return {};
-    const QList<QByteArray> lines = tail(path, LatestLineBytes).split('\n');
+    const QList<QByteArray> lines = kept->split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         QString line = QString::fromUtf8(*it).trimmed();
         if (!line.isEmpty() && !line.startsWith(FrameMark))

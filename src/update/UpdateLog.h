@@ -34,11 +34,12 @@ Result<void> end(const Workspace& ws, const QString& path, const QString& result
 
 // The latest part of the log as text, at most KeptBytes from the first line that starts within them
 // (an updater still running may have written more since the log was last cut). A missing log is an
-// empty text; a link or anything but a regular file is refused.
-Result<QString> latest(const QString& path);
+// empty text; a link or anything but a regular file is refused. Read beneath the handle of ws's
+// PROJECTS, as every file of a configuration is.
+Result<QString> latest(const Workspace& ws, const QString& path);
 
 // The latest line an updater wrote: the last line that is not a framing line, within the log's last
 // few kilobytes; empty when there is none.
-QString latestUpdaterLine(const QString& path);
+QString latestUpdaterLine(const Workspace& ws, const QString& path);
 
 } // namespace UpdateLog

@@ -11,7 +11,8 @@ namespace {
 UpdateOutcome::Kind kindOf(const LaunchResult& result) {
     switch (result.outcome) {
     case LaunchResult::Outcome::Finished:
-        return !result.crashed && result.exitCode == 0 ? UpdateOutcome::Kind::Succeeded : UpdateOutcome::Kind::Failed;
+        return !result.crashed && !result.stopped && result.exitCode == 0 ? UpdateOutcome::Kind::Succeeded
+                                                                          : UpdateOutcome::Kind::Failed;
     case LaunchResult::Outcome::StillRunning:
         return UpdateOutcome::Kind::NoEnd;
     case LaunchResult::Outcome::NotStarted:
@@ -20,10 +21,12 @@ UpdateOutcome::Kind kindOf(const LaunchResult& result) {
     return UpdateOutcome::Kind::Failed;
 }
 
-QString lineOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs) {
+QString lineOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs, int secondsRun) {
     const QString shownProgram = QDir::toNativeSeparators(program);
     switch (result.outcome) {
     case LaunchResult::Outcome::Finished:
+        if (result.stopped)
+            return ws.text(TextIndex::UpdateStopped).arg(secondsRun);
         if (result.crashed)
             return ws.text(TextIndex::UpdateFailedCrashed);
         if (result.exitCode == 0)
@@ -43,10 +46,11 @@ QString lineOf(const Workspace& ws, const QString& program, const LaunchResult& 
 
 } // namespace
 
-UpdateOutcome updateOutcomeOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs) {
+UpdateOutcome updateOutcomeOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs,
+                              int secondsRun) {
     UpdateOutcome outcome;
     outcome.kind = kindOf(result);
-    outcome.line = lineOf(ws, program, result, limitMs);
+    outcome.line = lineOf(ws, program, result, limitMs, secondsRun);
     outcome.launch = result;
     return outcome;
 }

@@ -11,7 +11,7 @@ struct Workspace;
 struct UpdateOutcome {
     enum class Kind {
         Succeeded, // the updater ended with exit code 0
-        Failed,    // another exit code, a crash, or it could not be started
+        Failed,    // another exit code, a crash, stopped, or it could not be started
         NoEnd,     // still running when the wait stopped
     };
     Kind kind = Kind::Failed;
@@ -19,5 +19,7 @@ struct UpdateOutcome {
     LaunchResult launch;
 };
 
-// The outcome of a run of program that ended with result; limitMs is the wait's limit.
-UpdateOutcome updateOutcomeOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs);
+// The outcome of a run of program that ended with result; limitMs is the wait's limit, secondsRun how
+// long the run took.
+UpdateOutcome updateOutcomeOf(const Workspace& ws, const QString& program, const LaunchResult& result, int limitMs,
+                              int secondsRun = 0);

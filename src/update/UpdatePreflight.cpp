@@ -3,6 +3,7 @@
 #include "base/BoundedRead.h"
 #include "base/IpAddress.h"
 #include "lang/TextIndex.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include <QDir>
@@ -26,17 +27,21 @@ QString optionsText(const Workspace& ws, const UpdateOptions& options) {
 // The file's name with its size, and the checksum of a full bank where one is asked for.
 QString fileText(const Workspace& ws, const QString& path, bool withChecksum) {
     const QFileInfo info(path);
-    if (!info.isFile())
-        return ws.text(TextIndex::SummaryFileMissing).arg(info.fileName());
-    if (withChecksum) {
-        const Result<QByteArray> bank = readBoundedFile(path, ReadLimit::BankImage);
-        if (const std::optional<quint32> checksum = bank ? bankChecksumOf(*bank) : std::nullopt)
-            return ws.text(TextIndex::SummaryFileWithChecksum)
-                .arg(info.fileName())
-                .arg(info.size())
-                .arg(bankChecksumText(*checksum));
+    if (!withChecksum) {
+        if (!info.isFile())
+            return ws.text(TextIndex::SummaryFileMissing).arg(info.fileName());
+        return ws.text(TextIndex::SummaryFile).arg(info.fileName()).arg(info.size());
     }
-    return ws.text(TextIndex::SummaryFile).arg(info.fileName()).arg(info.size());
+    // The configuration's image, read beneath the handle of PROJECTS as every file of a configuration.
+    const Result<std::optional<QByteArray>> bank = readWorkspaceFile(ws, path, ReadLimit::BankImage);
+    if (!bank || !*bank)
+        return ws.text(TextIndex::SummaryFileMissing).arg(info.fileName());
+    if (const std::optional<quint32> checksum = bankChecksumOf(**bank))
+        return ws.text(TextIndex::SummaryFileWithChecksum)
+            .arg(info.fileName())
+            .arg((*bank)->size())
+            .arg(bankChecksumText(*checksum));
+    return ws.text(TextIndex::SummaryFile).arg(info.fileName()).arg((*bank)->size());
 }
 
 } // namespace
@@ -56,10 +61,10 @@ QList<SummaryLine> updateSummary(const Workspace& ws, UpdatePath path, const Upd
 }
 
 std::optional<BankAddress> imageGateway(const Workspace& ws) {
-    const Result<QByteArray> bank = readBoundedFile(ws.bankFile(), ReadLimit::BankImage);
-    if (!bank)
+    const Result<std::optional<QByteArray>> bank = readWorkspaceFile(ws, ws.bankFile(), ReadLimit::BankImage);
+    if (!bank || !*bank)
         return std::nullopt;
-    return bankAddressOf(*bank);
+    return bankAddressOf(**bank);
 }
 
 std::optional<QString> addressToCheck(const std::optional<BankAddress>& gateway, const UpdaterCommand& command) {

@@ -2,13 +2,14 @@
 
 #include "params/StoredParGen.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceLock.h"
 
 int Select_Type_832(const StoredParGen& stored) {
     return stored.intOr(ParGenElement::Device_Type, 0);
 }
 
 Result<int> Select_Type_832(const Workspace& ws) {
-    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, ws.File_ParGen);
     if (!stored)
         return stored.failure();
     return Select_Type_832(*stored);
@@ -30,7 +31,7 @@ Result<UpdatePath> updatePathOf(const Workspace& ws) {
 }
 
 Result<PreparedUpdate> buildUpdateImage(const Workspace& ws) {
-    const Result<StoredParGen> stored = StoredParGen::read(ws.File_ParGen);
+    const Result<StoredParGen> stored = StoredParGen::read(ws, ws.File_ParGen);
     if (!stored)
         return stored.failure();
     Result<BankImage> image = Build_Bank_Image(*stored, ws.File_ParGen);
@@ -40,6 +41,10 @@ Result<PreparedUpdate> buildUpdateImage(const Workspace& ws) {
 }
 
 Result<PreparedUpdate> prepareUpdate(const Workspace& ws) {
+    // Read, built and written by one writer, so that the image is that of the parameters that stay.
+    const WorkspaceLock writer(ws);
+    if (!writer.taken())
+        return writer.taken().failure();
     Result<PreparedUpdate> prepared = buildUpdateImage(ws);
     if (!prepared)
         return prepared;

@@ -1,10 +1,10 @@
 #include "widgets/AddressBoxes.h"
 
 #include "widgets/Look.h"
+#include "widgets/SelectOnEntry.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -54,6 +54,7 @@ AddressBoxes::AddressBoxes(QWidget* parent, const std::array<const char*, 4>& na
     for (int i = 0; i < 4; ++i) {
         QLineEdit* box = Look::named<QLineEdit>(parent, names.at(size_t(i)));
         box->setGeometry(firstLeft + step * i, top, width, 21);
+        selectOnEntry(box);
         box->installEventFilter(this);
         box->setValidator(new PartValidator(box));
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) { onTextEdited(i, text); });
@@ -102,29 +103,8 @@ bool AddressBoxes::eventFilter(QObject* watched, QEvent* event) {
     const auto found = std::find(m_boxes.cbegin(), m_boxes.cend(), watched);
     if (found == m_boxes.cend())
         return QObject::eventFilter(watched, event);
-    QLineEdit* box = *found;
-    switch (event->type()) {
-    case QEvent::KeyPress:
+    if (event->type() == QEvent::KeyPress)
         return keyPress(int(found - m_boxes.cbegin()), static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        // Tab and Backtab select the text by themselves; a click places the cursor when it is pressed,
-        // so the text is selected when it is released.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            m_clickedInto = box;
-        break;
-    case QEvent::MouseButtonRelease:
-        // A drag that selected part of the text keeps that selection.
-        if (m_clickedInto == box && !box->hasSelectedText())
-            box->selectAll();
-        m_clickedInto = nullptr;
-        break;
-    case QEvent::FocusOut:
-        if (m_clickedInto == box)
-            m_clickedInto = nullptr;
-        break;
-    default:
-        break;
-    }
     return QObject::eventFilter(watched, event);
 }
 

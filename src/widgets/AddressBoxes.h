@@ -12,7 +12,7 @@ class QLineEdit;
 class QWidget;
 
 // The four edit boxes of an IPv4 address as one control. A box that the focus enters (by Tab, by a
-// click, or when its dialog opens) selects its whole text, so that typing replaces the old part. A
+// click (selectOnEntry), or when its dialog opens) selects its whole text, so that typing replaces the old part. A
 // typed "." is never inserted: it moves on to the next box and selects its text; on an empty box it
 // stays where it is. Backspace at the start of a box goes back to the end of the previous one.
 // Pasting a whole dotted address into any box fills all four. A box holds at most three characters;
@@ -49,9 +49,6 @@ private:
     QLineEdit* previousBox(int index) const;
 
     std::array<QLineEdit*, 4> m_boxes{};
-    // The box a click has just put the focus into: it selects its text when the button is released,
-    // after the line edit has placed its cursor.
-    QLineEdit* m_clickedInto = nullptr;
     AddressBoxes* m_previous = nullptr;
     AddressBoxes* m_next = nullptr;
 };

@@ -6,8 +6,9 @@
 #include "workspace/Workspace.h"
 
 Result<void> Create_GSD(const Workspace& ws, Prompts& prompts, QWidget* parent) {
+    // The user chose the file in the dialog: a link there has its target replaced.
     const Result<GsdStepOutcome> outcome = runGsdStep(
-        ws,
+        ws, AtLink::ReplaceTarget,
         [&] {
             return prompts.saveFileName(parent, ws.Project_Dir,
                                         ws.text(TextIndex::GsdFileFilter) + QStringLiteral(" (*.gsd)"));

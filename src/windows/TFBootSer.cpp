@@ -58,7 +58,7 @@ void TFBootSer::update_ComPort() {
     CB_Com->clear();
     CB_Com->addItems(EnumPorts());
     // The port this configuration's device was last updated through, while it is there; else the first.
-    const int remembered = CB_Com->findText(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort);
+    const int remembered = CB_Com->findText(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir).serialPort);
     CB_Com->setCurrentIndex(remembered >= 0 ? remembered : (CB_Com->count() > 0 ? 0 : -1));
 }
 

@@ -8,6 +8,7 @@
 #include "update/UpdateWorkflow.h"
 #include "widgets/AddressBoxes.h"
 #include "widgets/Handlers.h"
+#include "widgets/InputGuard.h"
 #include "widgets/Look.h"
 #include "workspace/Workspace.h"
 
@@ -39,9 +40,14 @@ TFBootTCP::TFBootTCP(Workspace& ws, Services services, QWidget* parent)
     LPing = Look::label(this, "LPing", 151, 163, true, ResultRed);
 
     addOptionsAndButtons({L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3, Label4, L_Ping, Btn_Ping, LPing});
+    m_ping = new DevicePing(*m_services.echoClient, *m_services.clock, this);
+    Handlers::connect(m_ping, &DevicePing::replied, this, m_services.prompts, &TFBootTCP::PingReply);
+    Handlers::connect(m_ping, &DevicePing::ended, this, m_services.prompts, &TFBootTCP::pingEnded);
     Handlers::connect(Btn_Ping, &QPushButton::clicked, this, m_services.prompts, &TFBootTCP::LbButton1Click);
     Set_Lang();
 }
+
+TFBootTCP::~TFBootTCP() = default;
 
 void TFBootTCP::applyFirstStepTexts(const Workspace& ws) {
     Look::setCaption(L_Ping, ws.text(TextIndex::BootTcp::PingCaption));
@@ -77,7 +83,7 @@ void TFBootTCP::FormShow() {
     UpdateDialog::FormShow();
 
     // The configuration's own device first; the last address of all serves one updated never yet.
-    const QString remembered = DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress;
+    const QString remembered = DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir).ipAddress;
     const QString& offered = remembered.isEmpty() ? m_ws.Last_IP_Address : remembered;
     QString ip1, ip2, ip3, ip4;
     if (!offered.isEmpty() && Valid_IP(offered, ip1, ip2, ip3, ip4))
@@ -98,21 +104,36 @@ void TFBootTCP::PingReply(const EchoReplyStatus& AReplyStatus) {
     ping_ = pingValueOf(AReplyStatus);
 }
 
+bool TFBootTCP::isPinging() const {
+    return m_ping->isRunning();
+}
+
 void TFBootTCP::LbButton1Click() {
-    // The check processes window messages while it waits; a second click must not start another.
-    if (m_checking)
+    // One check at a time; the window goes on meanwhile, and takes no input until it has ended.
+    if (m_ping->isRunning())
         return;
-    m_checking = true;
     Esegui_Ping = false;
     m_checkedAddress.clear();
-    const QString host = typedAddress();
-    const PingOutcome outcome = runPingCheck(host, *m_services.echoClient, *m_services.clock, ping_,
-                                             [this](const EchoReplyStatus& status) { PingReply(status); });
-    m_checking = false;
+    ping_ = 0;
+    m_pinging = typedAddress();
+    setTextColor(LPing, Qt::black);
+    Look::setCaption(LPing, m_ws.text(TextIndex::Pinging).arg(m_pinging));
+    m_pingGuard = std::make_unique<InputGuard>(nullptr);
+    m_ping->start(m_pinging);
+}
+
+void TFBootTCP::pingEnded(PingOutcome outcome) {
+    m_pingGuard.reset();
     Esegui_Ping = outcome == PingOutcome::Found;
     if (Esegui_Ping)
-        m_checkedAddress = host;
+        m_checkedAddress = m_pinging;
     showPingResult(pingOutcomeText(outcome), Esegui_Ping ? ResultGreen : ResultRed);
+}
+
+void TFBootTCP::reject() {
+    if (m_ping->isRunning())
+        return;
+    UpdateDialog::reject();
 }
 
 bool TFBootTCP::acceptFirstStep() {

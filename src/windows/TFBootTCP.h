@@ -1,11 +1,15 @@
 #pragma once
 
 #include "seams/EchoClient.h"
+#include "update/PingCheck.h"
 #include "windows/UpdateDialog.h"
 
+#include <memory>
 #include <optional>
 
 class AddressBoxes;
+class DevicePing;
+class InputGuard;
 class QLineEdit;
 
 // "Update Firmware from Ethernet (UDP)": the device's address, proved by a ping check, in a first
@@ -15,6 +19,7 @@ class TFBootTCP : public UpdateDialog {
     Q_OBJECT
 public:
     TFBootTCP(Workspace& ws, Services services, QWidget* parent);
+    ~TFBootTCP() override;
 
     // Splits a stored address into its four parts; see base/IpAddress.h.
     static bool Valid_IP(const QString& IP, QString& ip1, QString& ip2, QString& ip3, QString& ip4);
@@ -30,9 +35,14 @@ public:
     // "Run ping": true when the last ping check found the device.
     bool Esegui_Ping = false;
 
+    // True from a click on Btn_Ping until the check has ended.
+    bool isPinging() const;
+
 public slots:
     // The reply event of the echo client.
     void PingReply(const EchoReplyStatus& AReplyStatus);
+    // While the ping check runs the dialog is not closed.
+    void reject() override;
 
 protected:
     // Next (LbButton2Click): only the address that the last successful check found; it is remembered.
@@ -44,14 +54,19 @@ protected:
     void applyFirstStepTexts(const Workspace& ws) override;
 
 private slots:
-    void LbButton1Click(); // Btn_Ping: the ping check
+    void LbButton1Click(); // Btn_Ping: starts the ping check
+    void pingEnded(PingOutcome outcome);
 
 private:
     void showPingResult(int textIndex, const QColor& color);
 
     // The address the last successful ping check found; Next accepts only that address.
     QString m_checkedAddress;
-    bool m_checking = false;
+    // The address the check under way pings.
+    QString m_pinging;
+    DevicePing* m_ping;
+    // Holds back every input while the check runs.
+    std::unique_ptr<InputGuard> m_pingGuard;
 
     QLabel* L_IP_Address;
     // The four address boxes E_IP1 to E_IP4 and their keys.

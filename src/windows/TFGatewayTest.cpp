@@ -8,6 +8,8 @@
 #include "widgets/AddressBoxes.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/ResultLine.h"
+#include "widgets/SelectOnEntry.h"
 #include "windows/TFIOMonitor.h"
 #include "workspace/Workspace.h"
 
@@ -23,6 +25,7 @@ constexpr int ClientHeight = 290;
 QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width) {
     auto* box = Look::named<QLineEdit>(parent, name);
     box->setGeometry(left, top, width, 21);
+    selectOnEntry(box);
     return box;
 }
 
@@ -61,9 +64,13 @@ TFGatewayTest::TFGatewayTest(Workspace& ws, Services services, QWidget* parent)
     E_Timeout->setText(QString::number(ModbusTarget::DefaultTimeoutMs));
 
     Btn_Test = Look::pictureButton(this, "Btn_Test", Pictures::Kind::Refresh, QRect(16, 192, 110, 28));
-    L_Outcome = Look::named<QLabel>(this, "L_Outcome");
+    L_Outcome = new ResultLine(m_ws, this);
+    L_Outcome->setObjectName(QStringLiteral("L_Outcome"));
     L_Outcome->setGeometry(136, 186, ClientWidth - 136 - 16, 40);
-    L_Outcome->setWordWrap(true);
+    L_Outcome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A line about another gateway than the one the boxes now name is past.
+    for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4, E_Port, E_Unit})
+        connect(box, &QLineEdit::textEdited, L_Outcome, &ResultLine::clearResult);
 
     QWidget* panel = buttonPanel();
     Btn_Monitor = Look::pictureButton(panel, "Btn_Monitor", Pictures::Kind::Computer,
@@ -91,17 +98,20 @@ void TFGatewayTest::Set_Lang() {
     Btn_Monitor->setText(m_ws.text(TextIndex::MonitorButton));
     Btn_Monitor->setToolTip(m_ws.text(TextIndex::MonitorButtonHint));
     Btn_Close->setText(m_ws.text(TextIndex::CloseCaption));
+    L_Outcome->retranslate();
     if (m_monitor)
         m_monitor->Set_Lang();
 }
 
 void TFGatewayTest::FormShow() {
-    L_Outcome->clear();
+    L_Outcome->clearResult();
     // A configuration without usable parameters leaves the boxes as they were, to be typed in.
     if (const Result<ModbusTarget> configured = configuredGateway(m_ws)) {
         m_address->setParts(configured->host.split(QLatin1Char('.')));
         E_Port->setText(QString::number(configured->port));
     }
+    // Opened again, the window starts where it starts the first time, not on the button it was left on.
+    m_address->focusFirst();
 }
 
 void TFGatewayTest::hideEvent(QHideEvent* event) {
@@ -137,11 +147,14 @@ Result<void> TFGatewayTest::Btn_TestClick() {
     if (m_test)
         return succeeded();
     const Result<ModbusTarget> target = typedTarget();
-    if (!target)
+    if (!target) {
+        // The line would speak of a test of other values.
+        L_Outcome->clearResult();
         return target.failure();
+    }
     m_test = std::make_unique<QObject>();
     Btn_Test->setEnabled(false);
-    L_Outcome->setText(m_ws.text(TextIndex::GatewayTesting));
+    L_Outcome->showText(TextIndex::GatewayTesting);
     const int timeoutMs = target->timeoutMs;
     m_services.modbus->send(*target, GatewayTest::request(), m_test.get(),
                             [this, timeoutMs](const ModbusOutcome& outcome) { testEnded(outcome, timeoutMs); });
@@ -152,7 +165,8 @@ void TFGatewayTest::testEnded(const ModbusOutcome& outcome, int timeoutMs) {
     // Each test starts on a connection of its own: this one goes with its receiver.
     m_test.reset();
     Btn_Test->setEnabled(true);
-    L_Outcome->setText(modbusOutcomeLine(m_ws, outcome, timeoutMs));
+    L_Outcome->showWording(
+        [outcome, timeoutMs](const Workspace& ws) { return modbusOutcomeLine(ws, outcome, timeoutMs); });
 }
 
 TFIOMonitor* TFGatewayTest::monitor() {

@@ -11,6 +11,7 @@ class AddressBoxes;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ResultLine;
 class TFIOMonitor;
 
 // "Test Gateway": the gateway of the open configuration (its address and port as saved, both
@@ -60,7 +61,7 @@ private:
     QLabel* L_Timeout;
     QLineEdit* E_Timeout;
     QPushButton* Btn_Test;
-    QLabel* L_Outcome;
+    ResultLine* L_Outcome;
     QPushButton* Btn_Monitor;
     QPushButton* Btn_Close;
 

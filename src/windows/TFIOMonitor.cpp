@@ -6,6 +6,8 @@
 #include "seams/Prompts.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/ResultLine.h"
+#include "widgets/SelectOnEntry.h"
 #include "workspace/Workspace.h"
 
 #include <QAbstractTableModel>
@@ -25,7 +27,9 @@ constexpr int Margin = 16;
 constexpr int SecondColumn = 260;
 constexpr int ThirdColumn = 470;
 constexpr int ButtonWidth = 110;
-constexpr int TableTop = 180;
+// Under the settings, the line that names the gateway polled; the table below it.
+constexpr int TargetTop = 176;
+constexpr int TableTop = 198;
 // The yellow that marks a value changed since the poll before.
 const QColor ChangedBackground(255, 232, 128);
 
@@ -38,6 +42,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width,
     auto* box = Look::named<QLineEdit>(parent, name);
     box->setGeometry(left, top, width, 21);
     box->setText(text);
+    selectOnEntry(box);
     return box;
 }
 
@@ -48,12 +53,27 @@ QComboBox* dropDown(QWidget* parent, const char* name, int left, int top, int wi
 }
 
 // A line of text across the window.
-QLabel* line(QWidget* parent, const char* name) {
-    auto* label = Look::named<QLabel>(parent, name);
+template <class Line = QLabel, class... Arguments>
+Line* line(QWidget* parent, const char* name, Arguments&... arguments) {
+    auto* label = new Line(arguments..., parent);
+    label->setObjectName(QLatin1String(name));
     QPalette gray = label->palette();
     gray.setColor(QPalette::WindowText, Look::Gray);
     label->setPalette(gray);
     return label;
+}
+
+// A result line of one row, across the window.
+ResultLine* resultLine(QWidget* parent, const char* name, const Workspace& ws) {
+    auto* result = line<ResultLine>(parent, name, ws);
+    result->setWordWrap(false);
+    result->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return result;
+}
+
+// A gateway's address, port and unit: the same values go to the same gateway.
+bool sameGateway(const ModbusTarget& one, const ModbusTarget& other) {
+    return one.host == other.host && one.port == other.port && one.unit == other.unit;
 }
 
 } // namespace
@@ -82,7 +102,9 @@ public:
             return hasValue ? valueText(m_monitor.values().at(row), m_format, ModbusRanges::isBitTable(m_table))
                             : QString();
         case Qt::TextAlignmentRole:
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            // The value starts next to its address, at the left of the column that takes the rest of the width.
+            return index.column() == AddressColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (hasValue && index.column() == ValueColumn && m_monitor.changed().value(row))
                 return ChangedBackground;
@@ -158,17 +180,19 @@ TFIOMonitor::TFIOMonitor(Workspace& ws, Services services, QWidget* parent)
     Grid_Values->setSelectionMode(QAbstractItemView::NoSelection);
     Grid_Values->verticalHeader()->setDefaultSectionSize(Grid_Values->fontMetrics().height() + 6);
     Grid_Values->horizontalHeader()->resizeSection(MonitorValues::AddressColumn, 110);
-    // Wide enough for a value in binary, so that the digits stay near their address.
-    Grid_Values->horizontalHeader()->resizeSection(MonitorValues::ValueColumn, 220);
+    // The values take the rest of the table's width, whatever the window's.
+    Grid_Values->horizontalHeader()->setStretchLastSection(true);
+    Grid_Values->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    L_Target = line(this, "L_Target");
 
     L_Write_Address = Look::label(this, "L_Write_Address", Margin, 0, true);
     E_Write_Address = edit(this, "E_Write_Address", Margin, 0, 90, QString());
     L_Write_Value = Look::label(this, "L_Write_Value", SecondColumn, 0, true);
     E_Write_Value = edit(this, "E_Write_Value", SecondColumn, 0, 90, QString());
     Btn_Write = Look::pictureButton(this, "Btn_Write", Pictures::Kind::Update, QRect(ThirdColumn, 0, ButtonWidth, 28));
-    L_Write_Result = line(this, "L_Write_Result");
+    L_Write_Result = resultLine(this, "L_Write_Result", m_ws);
     L_Status = line(this, "L_Status");
-    L_Outcome = line(this, "L_Outcome");
+    L_Outcome = resultLine(this, "L_Outcome", m_ws);
 
     Btn_Close = Look::pictureButton(buttonPanel(), "Btn_Close", Pictures::Kind::Cancel, QRect(0, 6, ButtonWidth, 28));
 
@@ -180,10 +204,10 @@ TFIOMonitor::TFIOMonitor(Workspace& ws, Services services, QWidget* parent)
     Handlers::connect(CB_Function, &QComboBox::currentIndexChanged, this, m_services.prompts,
                       &TFIOMonitor::CB_FunctionChange);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(E_Unit, &QLineEdit::textChanged, this, &TFIOMonitor::showTarget);
     m_askWrite.setSingleShot(true);
     m_askWrite.setInterval(0);
-    Handlers::connect(&m_askWrite, &QTimer::timeout, this, m_services.prompts,
-                      [this] { writeRead(m_pendingWrite.first, m_pendingWrite.second); });
+    Handlers::connect(&m_askWrite, &QTimer::timeout, this, m_services.prompts, [this] { writeRead(m_pendingWrite); });
     Handlers::connect(&m_monitor, &RegisterMonitor::polled, this, m_services.prompts, &TFIOMonitor::polled);
 
     Set_Lang();
@@ -229,12 +253,44 @@ void TFIOMonitor::Set_Lang() {
     CB_Format->setCurrentIndex(format);
 
     m_values->languageChanged();
+    L_Outcome->retranslate();
+    L_Write_Result->retranslate();
     showStatus();
+    showTarget();
 }
 
 void TFIOMonitor::setGateway(const ModbusTarget& target) {
     m_gateway = target;
     E_Unit->setText(QString::number(target.unit));
+    aimAt(target);
+}
+
+void TFIOMonitor::aimAt(const ModbusTarget& target) {
+    // The table and the lines speak of the gateway they were read from; another one makes them past.
+    if (m_linesTarget && !sameGateway(*m_linesTarget, target)) {
+        m_monitor.forget();
+        m_values->blockChanged();
+        L_Outcome->clearResult();
+        L_Write_Result->clearResult();
+        showStatus();
+    }
+    m_linesTarget = target;
+    showTarget();
+}
+
+ModbusTarget TFIOMonitor::shownTarget() const {
+    if (m_monitor.isRunning())
+        return m_monitor.target();
+    ModbusTarget target = m_gateway;
+    if (const Result<quint8> unit = typedUnit())
+        target.unit = *unit;
+    return target;
+}
+
+void TFIOMonitor::showTarget() {
+    const ModbusTarget target = shownTarget();
+    L_Target->setText(m_ws.text(TextIndex::MonitorTarget)
+                          .arg(target.host, QString::number(target.port), QString::number(target.unit)));
 }
 
 void TFIOMonitor::resizeEvent(QResizeEvent* event) {
@@ -250,6 +306,7 @@ void TFIOMonitor::placeControls() {
 
     const int panelTop = height() - 40;
     const int lineWidth = width() - 2 * Margin;
+    L_Target->setGeometry(Margin, TargetTop, lineWidth, 18);
     L_Outcome->setGeometry(Margin, panelTop - 22, lineWidth, 18);
     L_Status->setGeometry(Margin, panelTop - 44, lineWidth, 18);
     L_Write_Result->setGeometry(Margin, panelTop - 66, lineWidth, 18);
@@ -293,6 +350,7 @@ Result<void> TFIOMonitor::Btn_StartClick() {
 
     ModbusTarget target = m_gateway;
     target.unit = *unit;
+    aimAt(target);
     m_monitor.setTarget(target);
     m_monitor.start({table, quint16(*start), quint16(*count)}, *interval);
     m_values->blockChanged();
@@ -300,8 +358,9 @@ Result<void> TFIOMonitor::Btn_StartClick() {
         setting->setEnabled(false);
     Btn_Start->setEnabled(false);
     Btn_Stop->setEnabled(true);
-    L_Outcome->clear();
+    L_Outcome->clearResult();
     showStatus();
+    showTarget();
     return succeeded();
 }
 
@@ -313,6 +372,11 @@ void TFIOMonitor::Btn_StopClick() {
     Btn_Stop->setEnabled(false);
     // A write under way went with the connection.
     endWrite();
+    showTarget();
+}
+
+void TFIOMonitor::FormShow() {
+    CB_Function->setFocus(Qt::OtherFocusReason);
 }
 
 void TFIOMonitor::hideEvent(QHideEvent* event) {
@@ -334,7 +398,7 @@ void TFIOMonitor::polled() {
     const ModbusOutcome& outcome = m_monitor.lastOutcome();
     // An answer says nothing new; anything else is told until the next one that is not an answer.
     if (outcome.kind != ModbusOutcome::Kind::Answered)
-        L_Outcome->setText(modbusOutcomeLine(m_ws, outcome, m_monitor.target().timeoutMs));
+        showOutcome(L_Outcome, outcome);
     showStatus();
 }
 
@@ -366,34 +430,42 @@ Result<void> TFIOMonitor::Btn_WriteClick() {
     if (!m_monitor.isRunning()) {
         ModbusTarget target = m_gateway;
         target.unit = *unit;
+        aimAt(target);
         m_monitor.setTarget(target);
     }
 
     m_writing = true;
     Btn_Write->setEnabled(false);
-    L_Write_Result->clear();
+    L_Write_Result->clearResult();
     // The old value the question names is the one there now, read between two polls.
     const ModbusRequest write = ModbusRequest::write(table, quint16(*address), *value);
-    m_monitor.send(ModbusRequest::read(table, write.address, 1), [this, write](const ModbusOutcome& read) {
+    const QString typed = E_Write_Value->text().trimmed();
+    m_monitor.send(ModbusRequest::read(table, write.address, 1), [this, write, typed](const ModbusOutcome& read) {
         // Asked from the event loop, not from inside the answer, so that polling goes on meanwhile.
-        m_pendingWrite = {write, read};
+        m_pendingWrite = {write, read, typed};
         m_askWrite.start();
     });
     return succeeded();
 }
 
-void TFIOMonitor::writeRead(const ModbusRequest& write, const ModbusOutcome& read) {
+void TFIOMonitor::writeRead(const PendingWrite& pending) {
+    const ModbusRequest& write = pending.write;
+    const ModbusOutcome& read = pending.read;
     if (read.kind != ModbusOutcome::Kind::Answered) {
-        L_Write_Result->setText(modbusOutcomeLine(m_ws, read, m_monitor.target().timeoutMs));
+        showOutcome(L_Write_Result, read);
         endWrite();
         return;
     }
     const bool bit = write.table == ModbusTable::Coils;
     const ValueFormat format = ValueFormat(qBound(0, CB_Format->currentIndex(), 3));
-    const QString question = m_ws.text(TextIndex::WriteQuestion)
-                                 .arg(m_ws.text(bit ? TextIndex::WriteCoil : TextIndex::WriteHoldingRegister),
-                                      QString::number(write.address), valueText(read.values.value(0), format, bit),
-                                      valueText(write.value, format, bit));
+    // The old value in the format of the table, the new one as it was typed, each with its hexadecimal
+    // form: in the hexadecimal view a typed 200 is not mistaken for 0x0200.
+    const quint16 old = read.values.value(0);
+    const QString question =
+        m_ws.text(TextIndex::WriteQuestion)
+            .arg(m_ws.text(bit ? TextIndex::WriteCoil : TextIndex::WriteHoldingRegister),
+                 QString::number(write.address), withHexadecimal(valueText(old, format, bit), old, bit),
+                 withHexadecimal(bit ? valueText(write.value, format, bit) : pending.typed, write.value, bit));
     if (!m_services.prompts->question(this, question, Prompts::Default::No)) {
         endWrite();
         return;
@@ -405,13 +477,21 @@ void TFIOMonitor::writeEnded(const ModbusRequest& write, const ModbusOutcome& ou
     if (outcome.kind == ModbusOutcome::Kind::Answered) {
         const bool bit = write.table == ModbusTable::Coils;
         const ValueFormat format = ValueFormat(qBound(0, CB_Format->currentIndex(), 3));
-        L_Write_Result->setText(m_ws.text(TextIndex::WriteDone)
-                                    .arg(m_ws.text(bit ? TextIndex::WriteCoil : TextIndex::WriteHoldingRegister),
-                                         QString::number(write.address), valueText(write.value, format, bit)));
+        const QString address = QString::number(write.address);
+        const QString value = valueText(write.value, format, bit);
+        L_Write_Result->showWording([bit, address, value](const Workspace& ws) {
+            return ws.text(TextIndex::WriteDone)
+                .arg(ws.text(bit ? TextIndex::WriteCoil : TextIndex::WriteHoldingRegister), address, value);
+        });
     } else {
-        L_Write_Result->setText(modbusOutcomeLine(m_ws, outcome, m_monitor.target().timeoutMs));
+        showOutcome(L_Write_Result, outcome);
     }
     endWrite();
+}
+
+void TFIOMonitor::showOutcome(ResultLine* line, const ModbusOutcome& outcome) {
+    const int timeoutMs = m_monitor.target().timeoutMs;
+    line->showWording([outcome, timeoutMs](const Workspace& ws) { return modbusOutcomeLine(ws, outcome, timeoutMs); });
 }
 
 void TFIOMonitor::endWrite() {

@@ -6,8 +6,9 @@
 #include "seams/Services.h"
 #include "widgets/FabDialog.h"
 
-#include <QPair>
 #include <QTimer>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -15,12 +16,14 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class MonitorValues;
+class ResultLine;
 
 // "I/O Monitor": polls a block of coils, discrete inputs, holding or input registers of the gateway
 // and shows address and value a row, the values that changed since the poll before marked, and how
-// the polls went. Polling runs on the event loop, one request at a time, and stops when the window
-// closes. One coil or holding register can be written, after a question that names its address, its
-// value as read just before and the new value, answered No unless the user says Yes.
+// the polls went, under the line that names the gateway polled (address, port, unit). Polling runs on the event loop,
+// one request at a time, and stops when the window closes. One coil or holding register can be written, after a
+// question that names its address, its value as read just before and the new value, answered No unless the user says
+// Yes.
 class TFIOMonitor : public FabDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,8 @@ public:
     const RegisterMonitor& registerMonitor() const { return m_monitor; }
 
 protected:
+    // Opened again, the window starts in its first control, not on the button it was left on.
+    void FormShow() override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -50,7 +55,19 @@ private:
     ModbusTable chosenTable() const;
     // The unit typed, or the text that says why it is not usable.
     Result<quint8> typedUnit() const;
-    void writeRead(const ModbusRequest& write, const ModbusOutcome& read);
+    // The write whose question is due: the value read just before it, and the new value as typed.
+    struct PendingWrite {
+        ModbusRequest write;
+        ModbusOutcome read;
+        QString typed;
+    };
+    void writeRead(const PendingWrite& pending);
+    void showOutcome(ResultLine* line, const ModbusOutcome& outcome);
+    // The gateway that the table and the lines now speak of: another one than before clears them.
+    void aimAt(const ModbusTarget& target);
+    // The gateway polled, or that a start would poll (the unit as typed).
+    ModbusTarget shownTarget() const;
+    void showTarget();
     void writeEnded(const ModbusRequest& write, const ModbusOutcome& outcome);
     void endWrite();
 
@@ -58,9 +75,10 @@ private:
     RegisterMonitor m_monitor;
     ModbusTarget m_gateway;
     bool m_writing = false;
-    // The write whose question is due, with the value read before it.
     QTimer m_askWrite;
-    QPair<ModbusRequest, ModbusOutcome> m_pendingWrite;
+    PendingWrite m_pendingWrite;
+    // The gateway of the values and lines shown, once one was polled or written.
+    std::optional<ModbusTarget> m_linesTarget;
 
     QLabel* L_Function;
     QComboBox* CB_Function;
@@ -78,13 +96,14 @@ private:
     QComboBox* CB_Format;
     QTableView* Grid_Values;
     MonitorValues* m_values;
+    QLabel* L_Target;
     QLabel* L_Status;
-    QLabel* L_Outcome;
+    ResultLine* L_Outcome;
     QLabel* L_Write_Address;
     QLineEdit* E_Write_Address;
     QLabel* L_Write_Value;
     QLineEdit* E_Write_Value;
     QPushButton* Btn_Write;
-    QLabel* L_Write_Result;
+    ResultLine* L_Write_Result;
     QPushButton* Btn_Close;
 };

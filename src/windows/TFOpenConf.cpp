@@ -6,6 +6,7 @@
 #include "shell/ConfigurationTransfer.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/NameList.h"
 #include "widgets/ResultLine.h"
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
@@ -45,6 +46,7 @@ TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
 
     Label1 = Look::label(this, "Label1", 16, 70, false, Qt::black);
     ListBox1 = Look::named<QListWidget>(this, "ListBox1");
+    elideNames(ListBox1);
 
     QWidget* panel = buttonPanel();
     Btn_OK = Look::pictureButton(panel, "Btn_OK", Pictures::Kind::Ok, QRect(0, 6, 110, 28));
@@ -54,7 +56,7 @@ TFOpenConf::TFOpenConf(Workspace& ws, Services services, QWidget* parent)
     Btn_Export = Look::named<QPushButton>(this, "Btn_Export");
     Btn_Import = Look::named<QPushButton>(this, "Btn_Import");
     Btn_Delete = Look::named<QPushButton>(this, "Btn_Delete");
-    L_Result = new ResultLine(this);
+    L_Result = new ResultLine(m_ws, this);
     L_Result->setObjectName(QStringLiteral("L_Result"));
 
     Handlers::connect(ListBox1, &QListWidget::currentRowChanged, this, nullptr, &TFOpenConf::ListBox1Click);
@@ -86,6 +88,7 @@ void TFOpenConf::Set_Lang() {
     Btn_Export->setToolTip(m_ws.text(TextIndex::ExportTip));
     Btn_Import->setToolTip(m_ws.text(TextIndex::ImportTip));
     Btn_Delete->setToolTip(m_ws.text(TextIndex::DeleteTip));
+    L_Result->retranslate();
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {
@@ -115,15 +118,20 @@ int TFOpenConf::Search_Open_Conf(const QString& snc) const {
 }
 
 void TFOpenConf::FormShow() {
-    L_Result->clearResult();
     refreshList(QString());
 }
 
 void TFOpenConf::refreshList(const QString& wanted) {
+    // The configurations have changed (or the dialog is shown afresh): what an export said is past.
+    L_Result->clearResult();
     SL.clear();
     Load_Existing_Configuration();
     ListBox1->clear();
-    ListBox1->addItems(SL);
+    for (const QString& name : std::as_const(SL)) {
+        auto* entry = new QListWidgetItem(name, ListBox1);
+        // The whole name, also when the list shows it shortened.
+        entry->setToolTip(name);
+    }
 
     int row = wanted.isEmpty() ? -1 : int(SL.indexOf(wanted));
     if (row < 0)
@@ -181,11 +189,11 @@ Result<void> TFOpenConf::Btn_ExportClick() {
     if (QFileInfo::exists(file) &&
         !m_services.prompts->question(this, m_ws.text(TextIndex::FileExists), Prompts::Default::No))
         return succeeded();
-    const Result<QString> written =
-        ConfigurationTransfer::exportTo(m_ws, Name_Conf, file, m_services.clock->currentDateTime());
+    const Result<QString> written = ConfigurationTransfer::exportTo(
+        m_ws, Name_Conf, file, m_services.clock->currentDateTime(), AtLink::ReplaceTarget);
     if (!written)
         return written.failure();
-    L_Result->showFile(m_ws.text(TextIndex::ExportWritten), *written);
+    L_Result->showFile(TextIndex::ExportWritten, *written);
     return succeeded();
 }
 

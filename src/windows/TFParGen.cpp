@@ -1,5 +1,6 @@
 #include "windows/TFParGen.h"
 
+#include "base/BoundedRead.h"
 #include "lang/TextIndex.h"
 #include "params/ParGenRules.h"
 #include "params/Plausibility.h"
@@ -7,6 +8,8 @@
 #include "widgets/AddressBoxes.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
+#include "widgets/SelectOnEntry.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceLock.h"
 
@@ -47,9 +50,11 @@ QGroupBox* box(QWidget* parent, const char* name, int height) {
     return result;
 }
 
+// A number box: its text is selected whenever the focus enters it, as in the address boxes.
 QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width = 60) {
     auto* result = Look::named<QLineEdit>(parent, name);
     result->setGeometry(left, top, width, 21);
+    selectOnEntry(result);
     return result;
 }
 
@@ -269,15 +274,24 @@ void TFParGen::Set_Lang() {
     showWarnings();
 }
 
+std::optional<QByteArray> TFParGen::fileAsItIs() const {
+    const Result<std::optional<QByteArray>> bytes = readWorkspaceFile(m_ws, m_ws.File_ParGen, ReadLimit::XmlFile);
+    return bytes ? *bytes : std::nullopt;
+}
+
+Result<void> TFParGen::loadFromFile() {
+    // Taken before the file is read: a change in between is seen as one at OK, never missed.
+    m_shownFile = fileAsItIs();
+    const Result<General_Parameters> stored = Read_ParGen_File(m_ws, m_ws.File_ParGen);
+    if (!stored)
+        return stored.failure();
+    fill(*stored);
+    return succeeded();
+}
+
 void TFParGen::FormShow() {
     // A file that cannot be parsed is reported; the controls keep the values they held.
-    Handlers::run(m_services.prompts, this, [this]() -> Result<void> {
-        const Result<General_Parameters> stored = Read_ParGen_File(m_ws.File_ParGen);
-        if (!stored)
-            return stored.failure();
-        fill(*stored);
-        return succeeded();
-    });
+    Handlers::run(m_services.prompts, this, [this]() { return loadFromFile(); });
     Is_Change = false;
     Move_GroupBoxs();
     if (const QScreen* screen = this->screen())
@@ -426,22 +440,68 @@ void TFParGen::showWarnings() {
 }
 
 bool TFParGen::Controllo_Dati() {
-    if (const std::optional<int> failed = firstFailingRule(parameters())) {
-        m_services.prompts->error(this, m_ws.text(*failed));
+    if (const std::optional<FailedRule> failed = firstFailedRule(parameters())) {
+        m_services.prompts->error(this, m_ws.text(failed->message));
+        focusRefused(failed->field);
         return false;
     }
     return true;
 }
 
+void TFParGen::focusRefused(QString General_Parameters::*field) {
+    using P = General_Parameters;
+    const std::pair<QString P::*, QLineEdit*> boxes[] = {{&P::Eth_IP1, E_IP[0]},
+                                                         {&P::Eth_IP2, E_IP[1]},
+                                                         {&P::Eth_IP3, E_IP[2]},
+                                                         {&P::Eth_IP4, E_IP[3]},
+                                                         {&P::Eth_SM1, E_SM[0]},
+                                                         {&P::Eth_SM2, E_SM[1]},
+                                                         {&P::Eth_SM3, E_SM[2]},
+                                                         {&P::Eth_SM4, E_SM[3]},
+                                                         {&P::Eth_GAT1, E_GAT[0]},
+                                                         {&P::Eth_GAT2, E_GAT[1]},
+                                                         {&P::Eth_GAT3, E_GAT[2]},
+                                                         {&P::Eth_GAT4, E_GAT[3]},
+                                                         {&P::Eth_PORT, E_PORT},
+                                                         {&P::Profi_ID, E_ID_DEV_PROFI_Slave},
+                                                         {&P::Profi_NB_IN, E_B_IN_PROFI_Slave},
+                                                         {&P::Profi_NB_OUT, E_B_OUT_PROFI_Slave}};
+    for (const auto& [boxField, box] : boxes) {
+        if (boxField != field)
+            continue;
+        // A collapsed group only clips its boxes: it is opened, so that the box is seen.
+        if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()); group && group->height() == CollapsedHeight)
+            setBoxExpanded(group, true);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return;
+    }
+}
+
 Result<void> TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
         return succeeded();
-    {
-        const WorkspaceLock writer(m_ws);
-        if (!writer.taken())
-            return writer.taken();
-        if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
-            return saved;
+    for (;;) {
+        {
+            const WorkspaceLock writer(m_ws);
+            if (!writer.taken())
+                return writer.taken();
+            if (fileAsItIs() == m_shownFile) {
+                if (Result<void> saved = Write_ParGen_File(m_ws, parameters()); !saved)
+                    return saved;
+                break;
+            }
+        }
+        // Another program changed the parameters since the dialog showed them: replaced only when the
+        // user says so; otherwise the dialog shows them as they are now.
+        if (!m_services.prompts->question(this, m_ws.text(TextIndex::ParGenChangedMeanwhile), Prompts::Default::No)) {
+            Result<void> loaded = loadFromFile();
+            Is_Change = false;
+            showWarnings();
+            return loaded;
+        }
+        // What is there now is what the values shown replace; should it change again, OK asks again.
+        m_shownFile = fileAsItIs();
     }
     accept();
     return succeeded();

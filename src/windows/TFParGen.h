@@ -4,6 +4,10 @@
 #include "seams/Services.h"
 #include "widgets/FabDialog.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 class AddressBoxes;
 class QCheckBox;
 class QComboBox;
@@ -51,7 +55,13 @@ private:
     bool Controllo_Dati();
     void FormActivate();
     void fill(const General_Parameters& parameters);
+    // Fills the controls from ParGen.xml as it is now, and remembers it as shown.
+    Result<void> loadFromFile();
+    // ParGen.xml's bytes as they are now; nothing when it is missing or cannot be read.
+    std::optional<QByteArray> fileAsItIs() const;
     void setBoxExpanded(QGroupBox* box, bool expanded);
+    // Takes the focus to the box of a refused value, its group opened, its text selected.
+    void focusRefused(QString General_Parameters::*field);
     // Shows the plausibility warnings of the values as typed in the line under the boxes.
     void showWarnings();
 
@@ -63,6 +73,9 @@ private:
     bool GB_Modbus_TCP_Slave_Visible = true;
     // Something was changed since the dialog was last filled.
     bool Is_Change = false;
+    // ParGen.xml as the dialog last filled itself from it: OK asks before it replaces a file that
+    // another program has changed since.
+    std::optional<QByteArray> m_shownFile;
 
     QGroupBox* GB_select_Device;
     QComboBox* CB_Select_Device;

@@ -8,6 +8,7 @@
 #include "shell/VersionCheck.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Handlers.h"
+#include "widgets/InputGuard.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/Look.h"
 #include "workspace/Workspace.h"
@@ -71,6 +72,8 @@ TFSoftOptions::TFSoftOptions(Workspace& ws, Services services, QWidget* parent)
     layoutControls();
     Set_Lang();
 }
+
+TFSoftOptions::~TFSoftOptions() = default;
 
 void TFSoftOptions::layoutControls() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -275,7 +278,16 @@ bool TFSoftOptions::Check_Version() const {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-    if (Check_Version())
+    if (m_versionGuard || !m_services.httpGet)
+        return;
+    // The request waits on the event loop: the window is drawn, and what is clicked meanwhile is dropped.
+    m_versionGuard = std::make_unique<InputGuard>(nullptr);
+    VersionCheck::checkVersionLater(*m_services.httpGet, this, [this](bool newer) { versionChecked(newer); });
+}
+
+void TFSoftOptions::versionChecked(bool newer) {
+    m_versionGuard.reset();
+    if (newer)
         LL_Check_Update->setLink(m_ws.text(TextIndex::Options::NewVersion), VersionCheck::downloadUrl());
     else
         LL_Check_Update->setPlainText(m_ws.text(TextIndex::Options::NoUpdate));

@@ -5,7 +5,10 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class ClickableLabel;
+class InputGuard;
 class LinkLabel;
 class QCheckBox;
 class QLabel;
@@ -20,11 +23,14 @@ public:
     static constexpr int SlotsPerPage = 6;
 
     TFSoftOptions(Workspace& ws, Services services, QWidget* parent);
+    ~TFSoftOptions() override;
 
     void Set_Lang() override;
 
     // True exactly when the maker's server publishes a newer version; never reports anything.
     bool Check_Version() const;
+    // True from a click on Btn_Check_Update until the server's answer (or its failure) is shown.
+    bool isCheckingVersion() const { return m_versionGuard != nullptr; }
 
     // The language files offered, sorted (file names with their extension).
     const QStringList& languages() const { return SL_Languages; }
@@ -41,7 +47,8 @@ private slots:
     void LangClick(QObject* sender);
     // Handles the clicks of both connection check boxes.
     void CB_En_ConClick();
-    void Btn_Check_UpdateClick();
+    void Btn_Check_UpdateClick(); // starts the check; the window goes on, taking no input until it ends
+    void versionChecked(bool newer);
     void LL_Check_UpdateLinkClick();
     void Btn_OKClick();
 
@@ -55,6 +62,8 @@ private:
     int pageCount() const;
 
     Services m_services;
+    // Holds back every input while the manual check waits for the server.
+    std::unique_ptr<InputGuard> m_versionGuard;
 
     int Show_Page = 1;
     QStringList SL_Languages;

@@ -73,6 +73,8 @@ TFVedivuvadazFirmWare::TFVedivuvadazFirmWare(Workspace& ws, Services services, c
     layoutControls();
     // A settings file that cannot be used gives the defaults, silently, as it always has here.
     (void)startWorkspace(m_ws, appDir);
+    // What a writer finds and leaves alone on its way (a journal this program did not write) is shown.
+    m_ws.warn = [this](const QString& text) { m_services.prompts->information(this, text); };
 
     enableVersionCheckTimer();
 
@@ -128,7 +130,7 @@ void TFVedivuvadazFirmWare::layoutControls() {
     const int bottomOfSteps = Btn_CreateBin->y();
     Shape1 = shape(this, "Shape1", QRect(10, bottomOfSteps + 51, 674, 1));
     // Below the separator, as wide as the steps above it, two lines.
-    L_Result = new ResultLine(this);
+    L_Result = new ResultLine(m_ws, this);
     L_Result->setObjectName(QStringLiteral("L_Result"));
     L_Result->setGeometry(16, bottomOfSteps + 60, 694 - 2 * 16, 32);
 
@@ -259,6 +261,7 @@ void TFVedivuvadazFirmWare::Set_Lang() {
     Btn_Report->setToolTip(ws.text(TextIndex::ReportButtonHint));
     Btn_Test_Gateway->setText(ws.text(TextIndex::TestGatewayButton));
     Btn_Test_Gateway->setToolTip(ws.text(TextIndex::TestGatewayHint));
+    L_Result->retranslate();
 }
 
 void TFVedivuvadazFirmWare::Change_Language() {
@@ -282,6 +285,11 @@ void TFVedivuvadazFirmWare::Change_Language() {
 }
 
 void TFVedivuvadazFirmWare::showOpenConfiguration() {
+    // What the result line says concerns the configuration that was open when it was written.
+    if (m_ws.Project_Dir != m_resultConfiguration) {
+        L_Result->clearResult();
+        m_resultConfiguration = m_ws.Project_Dir;
+    }
     // The labels keep the same distance from the frame's right edge as from its left.
     const int room = Shape2->x() + Shape2->width() - (L_Name_Conf->x() - Shape2->x()) - L_Name_Conf->x();
     if (m_ws.isProjectOpen()) {
@@ -349,7 +357,7 @@ Result<void> TFVedivuvadazFirmWare::Btn_ReportClick() {
     if (!written)
         return written.failure();
     if (!written->isEmpty())
-        L_Result->showFile(m_ws.text(TextIndex::SheetWritten), *written);
+        L_Result->showFile(TextIndex::SheetWritten, *written);
     return succeeded();
 }
 
@@ -366,9 +374,11 @@ void TFVedivuvadazFirmWare::Create_New_Project() {
 }
 
 void TFVedivuvadazFirmWare::newProjectClosed(int result) {
-    // The dialog has already made the new configuration the open one.
-    if (result == QDialog::Accepted)
+    // The dialog has already made the new configuration the open one: nothing said before concerns it.
+    if (result == QDialog::Accepted) {
+        L_Result->clearResult();
         showOpenConfiguration();
+    }
 }
 
 void TFVedivuvadazFirmWare::Open_Project() {

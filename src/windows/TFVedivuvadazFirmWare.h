@@ -116,6 +116,8 @@ private:
     LinkLabel* LL_Update;
     // Under the steps: what the last step wrote, and where.
     ResultLine* L_Result;
+    // The configuration's directory that the result line speaks of.
+    QString m_resultConfiguration;
 
     bool m_versionCheckRunning = false;
 

@@ -91,7 +91,10 @@ UpdateDialog::UpdateDialog(Workspace& ws, Services services, const char* name, c
                    Qt::WindowCloseButtonHint);
     m_run = new UpdateRun(ws, *m_services.launcher, *m_services.clock, this);
     Handlers::connect(m_run, &UpdateRun::progress, this, m_services.prompts, &UpdateDialog::runProgress);
+    Handlers::connect(m_run, &UpdateRun::limitPassed, this, m_services.prompts, &UpdateDialog::runLimitPassed);
     Handlers::connect(m_run, &UpdateRun::ended, this, m_services.prompts, &UpdateDialog::runEnded);
+    m_addressCheck = new AddressPing(*m_services.echoClient, *m_services.clock, this);
+    Handlers::connect(m_addressCheck, &AddressPing::ended, this, m_services.prompts, &UpdateDialog::addressChecked);
     m_check = new GatewayCheck(ws, *m_services.echoClient, *m_services.modbus, *m_services.clock, this);
     Handlers::connect(m_check, &GatewayCheck::progress, this, m_services.prompts, &UpdateDialog::checkProgress);
     Handlers::connect(m_check, &GatewayCheck::ended, this, m_services.prompts, &UpdateDialog::checkEnded);
@@ -288,6 +291,10 @@ void UpdateDialog::reject() {
     FabDialog::reject();
 }
 
+bool UpdateDialog::isCheckingAddress() const {
+    return m_addressCheck->isRunning();
+}
+
 bool UpdateDialog::isCheckingGateway() const {
     return m_check->isRunning();
 }
@@ -299,25 +306,6 @@ void UpdateDialog::setGatewayCheckLimitMs(int limitMs) {
 void UpdateDialog::setLine(QLabel* label, const QString& text) {
     label->show();
     setWrappedText(label, text);
-}
-
-bool UpdateDialog::addressMayBeUsed(const UpdaterCommand& command) {
-    const std::optional<QString> address = addressToCheck(imageGateway(m_ws), command);
-    if (!address)
-        return true;
-    setElidedText(L_Progress, m_ws.text(TextIndex::CheckingAddress).arg(*address));
-    const AddressCheck check = checkAddressFree(*address, *m_services.echoClient, *m_services.clock);
-    if (check == AddressCheck::Free)
-        return true;
-    const int text = check == AddressCheck::InUse ? TextIndex::AddressInUse : TextIndex::AddressNotChecked;
-    // The answer needs the user's click: the guard steps aside for the question only.
-    m_guard.reset();
-    const bool goOn = m_services.prompts->question(
-        this, m_ws.text(text).arg(*address) + QLatin1Char('\n') + m_ws.text(TextIndex::UpdateAnyway),
-        Prompts::Default::No);
-    if (goOn)
-        m_guard = std::make_unique<InputGuard>([this] { showNote(); });
-    return goOn;
 }
 
 Result<void> UpdateDialog::Btn_UpdateClick() {
@@ -336,13 +324,45 @@ Result<void> UpdateDialog::Btn_UpdateClick() {
     refreshSummary();
     if (const std::optional<QString> missing = missingUpdaterFile(*command))
         return missingFileRefusal(m_ws, *missing);
+    // No second updater in the workspace, from this window or another program: refused before the checks.
+    if (Result<void> reserved = m_run->reserve(); !reserved)
+        return reserved;
 
     setUpdating(true);
-    if (!addressMayBeUsed(*command)) {
-        setUpdating(false);
+    const std::optional<QString> address = addressToCheck(imageGateway(m_ws), *command);
+    if (!address)
+        return startRun(*command);
+    // Is the configuration's address taken already? Asked on the event loop; the run follows.
+    m_pending = *command;
+    m_pendingAddress = *address;
+    setElidedText(L_Progress, m_ws.text(TextIndex::CheckingAddress).arg(*address));
+    m_addressCheck->start(*address);
+    return succeeded();
+}
+
+Result<void> UpdateDialog::addressChecked(AddressCheck check) {
+    if (!m_pending)
         return succeeded();
+    const UpdaterCommand command = *std::exchange(m_pending, std::nullopt);
+    if (check != AddressCheck::Free) {
+        const int text = check == AddressCheck::InUse ? TextIndex::AddressInUse : TextIndex::AddressNotChecked;
+        // The answer needs the user's click: the guard steps aside for the question only.
+        m_guard.reset();
+        const bool goOn = m_services.prompts->question(
+            this, m_ws.text(text).arg(m_pendingAddress) + QLatin1Char('\n') + m_ws.text(TextIndex::UpdateAnyway),
+            Prompts::Default::No);
+        if (!goOn) {
+            m_run->release();
+            setUpdating(false);
+            return succeeded();
+        }
+        m_guard = std::make_unique<InputGuard>([this] { showNote(); });
     }
-    if (Result<void> started = m_run->start(*command); !started) {
+    return startRun(command);
+}
+
+Result<void> UpdateDialog::startRun(const UpdaterCommand& command) {
+    if (Result<void> started = m_run->start(command); !started) {
         setUpdating(false);
         return started;
     }
@@ -350,8 +370,29 @@ Result<void> UpdateDialog::Btn_UpdateClick() {
 }
 
 void UpdateDialog::runProgress(int seconds, const QString& latestLine) {
-    setElidedText(L_Progress, m_ws.text(TextIndex::UpdateRunning).arg(seconds).arg(m_run->limitSeconds()));
+    const int limit = m_run->limitSeconds();
+    const int text = seconds > limit ? TextIndex::UpdateRunningPastLimit : TextIndex::UpdateRunning;
+    setElidedText(L_Progress, m_ws.text(text).arg(seconds).arg(limit));
     setElidedText(L_Log_Line, latestLine);
+}
+
+void UpdateDialog::runLimitPassed(int seconds, qint64 processId) {
+    // One question at a time: a limit that passes again while it is open asks nothing more.
+    if (m_askingToStop || !m_run->isRunning())
+        return;
+    m_askingToStop = true;
+    // The answer needs the user's click: the guard steps aside for the question only.
+    m_guard.reset();
+    const QString question = m_ws.text(TextIndex::UpdaterStillRunningAfter).arg(seconds).arg(processId) +
+                             QLatin1Char('\n') + m_ws.text(TextIndex::StopUpdaterQuestion);
+    const bool stop = m_services.prompts->question(this, question, Prompts::Default::No);
+    m_askingToStop = false;
+    // The updater may have ended while the question was open: then there is nothing left to stop.
+    if (!m_run->isRunning())
+        return;
+    m_guard = std::make_unique<InputGuard>([this] { showNote(); });
+    if (stop)
+        m_run->stopUpdater();
 }
 
 void UpdateDialog::runEnded(const UpdateOutcome& outcome) {

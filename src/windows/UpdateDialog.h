@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "modbus/GatewayCheck.h"
 #include "seams/Services.h"
+#include "update/PingCheck.h"
 #include "update/UpdateCommand.h"
 #include "update/UpdateOutcome.h"
 #include "update/UpdateWorkflow.h"
@@ -12,6 +13,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class InputGuard;
 class QCheckBox;
@@ -52,8 +54,10 @@ public:
     // The shared texts, then the first step's.
     void Set_Lang() final;
 
-    // True from the update button's click until the updater's run has ended.
+    // True from the update button's click until the updater has ended (or could not be started).
     bool isUpdating() const { return m_updating; }
+    // True while the configuration's address is pinged before the updater starts.
+    bool isCheckingAddress() const;
     // True while the gateway is checked after a successful update.
     bool isCheckingGateway() const;
     // Test seam: how long the check after an update waits for the gateway (30 s).
@@ -120,10 +124,15 @@ protected:
     QLabel* L_Check = nullptr;
 
 private slots:
-    void Btn_NextClick();             // shows the options
-    Result<void> Btn_UpdateClick();   // checks, then starts the updater
+    void Btn_NextClick();           // shows the options
+    Result<void> Btn_UpdateClick(); // checks, then starts the updater
+    // The configuration's address was checked: asks whether to go on when it is taken or could not be
+    // checked, then starts the updater.
+    Result<void> addressChecked(AddressCheck check);
     Result<void> Btn_Show_LogClick(); // the configuration's update log
     void runProgress(int seconds, const QString& latestLine);
+    // The updater outlives the wait's limit: keep waiting (the default) or stop it.
+    void runLimitPassed(int seconds, qint64 processId);
     void runEnded(const UpdateOutcome& outcome);
     void Btn_Stop_CheckClick();
     void checkProgress(int seconds, int limitSeconds);
@@ -137,17 +146,21 @@ private:
     // Takes the controls away from the user, or gives them back.
     void setUpdating(bool updating);
     void showNote();
-    // Asks whether to go on when the configuration's address is taken or cannot be checked; true to
-    // go on.
-    bool addressMayBeUsed(const UpdaterCommand& command);
+    // Starts the updater of the reserved run.
+    Result<void> startRun(const UpdaterCommand& command);
     void setLine(QLabel* label, const QString& text);
 
     const Texts m_texts;
     const UpdatePath m_path;
     QList<QWidget*> m_firstStep;
     UpdateRun* m_run = nullptr;
+    AddressPing* m_addressCheck = nullptr;
+    // The updater waiting for the address check, and the address checked.
+    std::optional<UpdaterCommand> m_pending;
+    QString m_pendingAddress;
     GatewayCheck* m_check = nullptr;
     UpdateLogViewer* m_logViewer = nullptr;
     std::unique_ptr<InputGuard> m_guard;
     bool m_updating = false;
+    bool m_askingToStop = false;
 };

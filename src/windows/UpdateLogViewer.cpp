@@ -38,7 +38,7 @@ void UpdateLogViewer::Set_Lang() {
 }
 
 Result<void> UpdateLogViewer::showLog() {
-    const Result<QString> log = UpdateLog::latest(m_ws.updateLogFile());
+    const Result<QString> log = UpdateLog::latest(m_ws, m_ws.updateLogFile());
     if (!log)
         return log.failure();
     Set_Lang();

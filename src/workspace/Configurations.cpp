@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -34,6 +36,29 @@ constexpr int NameExists = 31;
 constexpr int NameEmpty = 32;
 constexpr int NameHidden = 1208;
 constexpr int NameTooLong = 1209;
+constexpr int NameWindowsReserved = 1218;
+constexpr int NameWindowsCharacter = 1219;
+constexpr int NameTrailingDotOrBlank = 1220;
+constexpr int NameDirectionControl = 1221;
+
+// Whether the name, up to its first dot and without the blanks and dots Windows drops, is one of the
+// devices Windows reserves in every directory.
+bool isReservedDeviceName(const QString& name) {
+    QString base = name.section(QLatin1Char('.'), 0, 0);
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    base = base.toUpper();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (base == QLatin1String(device))
+            return true;
+    }
+    if (base.size() != 4 || (!base.startsWith(QLatin1String("COM")) && !base.startsWith(QLatin1String("LPT"))))
+        return false;
+    // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits one to three.
+    const QChar last = base.at(3);
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QChar(0x00B9) || last == QChar(0x00B2) ||
+           last == QChar(0x00B3);
+}
 
 QChar foldAsciiLetter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
@@ -48,6 +73,8 @@ bool processRuns(qint64 pid) {
     if (pid == QCoreApplication::applicationPid())
         return true;
 #ifdef Q_OS_WIN
+    if (pid > qint64(MAXDWORD))
+        return false;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     if (!process)
         return GetLastError() == ERROR_ACCESS_DENIED;
@@ -82,9 +109,8 @@ std::optional<qint64> workEntryProcess(const QString& entry) {
 // Removes what saves (DirHandle::saveFile) that a killed run made left in dir: only entries named as
 // their temporary files are, whose process is gone, and only regular files; links and anything else
 // stay.
-void removeStrayTemporaries(const DirHandle& dir) {
-    const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+void removeTemporariesIn(const DirHandle& dir) {
+    for (const QString& name : dir.entryNames()) {
         const std::optional<qint64> pid = DirHandle::temporaryProcess(name);
         if (pid && !processRuns(*pid) && dir.kind(name) == DirHandle::Kind::File)
             (void)dir.removeTree(name);
@@ -100,6 +126,28 @@ std::optional<int> nameRuleRefusal(const QString& name) {
         return NameHidden;
     if (name.toUtf8().size() > MaxNameBytes)
         return NameTooLong;
+#ifdef Q_OS_WIN
+    return windowsNameRefusal(name);
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<int> windowsNameRefusal(const QString& name) {
+    if (isReservedDeviceName(name))
+        return NameWindowsReserved;
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return QStringView(u"<>:\"|?*").contains(c); }))
+        return NameWindowsCharacter;
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return NameTrailingDotOrBlank;
+    return std::nullopt;
+}
+
+std::optional<int> portableNameRefusal(const QString& name) {
+    if (const std::optional<int> refused = windowsNameRefusal(name))
+        return refused;
+    if (std::any_of(name.cbegin(), name.cend(), isTextDirectionControl))
+        return NameDirectionControl;
     return std::nullopt;
 }
 
@@ -116,6 +164,8 @@ std::optional<int> newNameRefusal(const QString& projectsDir, const QString& nam
         return refused;
     if (!isSafeName(name))
         return NameNotValid;
+    if (const std::optional<int> refused = portableNameRefusal(name))
+        return refused;
     if (QFileInfo(projectsDir + QLatin1Char('/') + name).isDir())
         return NameExists;
     return std::nullopt;
@@ -221,12 +271,10 @@ QString workEntryName(const QString& kind) {
              QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
-QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
+QStringList leftoverNames(const DirHandle& projects, const QString& kind) {
     QStringList leftovers;
     const QString prefix = QLatin1Char('.') + kind + QLatin1Char('-');
-    const QStringList names =
-        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    for (const QString& name : projects.entryNames()) {
         const std::optional<qint64> pid = workEntryProcess(name);
         if (name.startsWith(prefix) && pid && !processRuns(*pid))
             leftovers.append(name);
@@ -234,30 +282,34 @@ QStringList leftoverNames(const QString& projectsDir, const QString& kind) {
     return leftovers;
 }
 
-void removeLeftovers(const QString& projectsDir) {
-    if (projectsDir.isEmpty())
-        return;
-    const Result<DirHandle> projects = DirHandle::open(projectsDir);
-    if (!projects)
-        return;
-    const QStringList names =
-        QDir(projectsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+void removeLeftovers(const DirHandle& projects) {
+    const QStringList names = projects.entryNames();
+    const QLatin1StringView journal(".journal-");
+    const QLatin1StringView building(".building-");
     for (const QString& name : names) {
         const std::optional<qint64> pid = workEntryProcess(name);
-        if (pid && !processRuns(*pid))
-            (void)projects->removeTree(name);
+        if (!pid || processRuns(*pid) || name.startsWith(journal))
+            continue;
+        // What a journal that is still there staged waits for it to be completed.
+        if (name.startsWith(building) && names.contains(journal + name.mid(building.size())))
+            continue;
+        (void)projects.removeTree(name);
     }
+}
+
+void removeStrayTemporaries(const DirHandle& projects) {
+    removeTemporariesIn(projects);
     // A configuration's files are saved through temporary files beside them; a run killed while it
-    // saved leaves one there. Each directory is opened without following a link.
-    for (const QString& name : list(projectsDir)) {
-        const Result<DirHandle> dir = DirHandle::open(projects->pathOf(name));
+    // saved leaves one there. Each directory is opened beneath PROJECTS without following a link.
+    for (const QString& name : list(projects.path())) {
+        const Result<DirHandle> dir = projects.openDir(name);
         if (!dir)
             continue;
-        removeStrayTemporaries(*dir);
+        removeTemporariesIn(*dir);
         if (dir->kind(QStringLiteral("bin")) != DirHandle::Kind::Dir)
             continue;
-        if (const Result<DirHandle> bin = DirHandle::open(dir->pathOf(QStringLiteral("bin"))))
-            removeStrayTemporaries(*bin);
+        if (const Result<DirHandle> bin = dir->openDir(QStringLiteral("bin")))
+            removeTemporariesIn(*bin);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DirHandle;
 struct Workspace;
 
 // Configurations: named directories directly inside PROJECTS, each with its bin subdirectory.
@@ -24,17 +25,29 @@ bool isSafeName(const QString& name);
 
 // The text of the table for the rules that a plain file name (base/FileNames.h) breaks with a text of
 // its own: 1208 when it begins with "." (such entries are hidden, and the system keeps its own there),
-// 1209 when it is longer than MaxNameBytes in UTF-8; nothing otherwise.
+// 1209 when it is longer than MaxNameBytes in UTF-8; on Windows also the text of windowsNameRefusal,
+// since Windows holds no such name or takes it for another ("Dot." is "Dot"); nothing otherwise.
 std::optional<int> nameRuleRefusal(const QString& name);
 
+// The text of the table for a name that Windows cannot hold or takes for another: 1216 for a name that
+// Windows reserves for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, with or without an
+// extension, in any case), 1217 for one of the characters < > : " | ? *, 1218 for a name that ends in a
+// dot or a blank; nothing otherwise.
+std::optional<int> windowsNameRefusal(const QString& name);
+
+// The text of the table for a name that a workspace cannot carry to every system it is used on, or
+// that would be shown as another: the text of windowsNameRefusal, or 1219 for a character that
+// changes the direction of the text (base/FileNames.h, isTextDirectionControl); nothing otherwise.
+// New names keep it on every system, so that a workspace made on Linux moves to Windows whole.
+std::optional<int> portableNameRefusal(const QString& name);
+
 // The text of the table that refuses name for a new configuration in projectsDir: 32 when it is empty,
-// the text of nameRuleRefusal, 30 when it is not safe otherwise, 31 when the directory exists; nothing
-// when the name may be used.
+// the text of nameRuleRefusal, 30 when it is not safe otherwise, the text of portableNameRefusal, 31
+// when the directory exists; nothing when the name may be used.
 std::optional<int> newNameRefusal(const QString& projectsDir, const QString& name);
 
 // Creates the configuration directory and its bin subdirectory. Returns the text of the table that
-// refuses the name: 32 when it is empty, the text of nameRuleRefusal, 31 when the directory exists, 30
-// when the name is not safe otherwise or the directory cannot be created; nothing when the
+// refuses the name (newNameRefusal), or 30 when the directory cannot be created; nothing when the
 // configuration was created. A bin that cannot be created is not a refusal.
 std::optional<int> create(const QString& projectsDir, const QString& name);
 // The same in the workspace's PROJECTS, as its writer (WorkspaceLock): refused with the text of the
@@ -77,12 +90,17 @@ void open(Workspace& ws, const QString& name);
 QString workEntryName(const QString& kind);
 
 // The work entries of one kind in PROJECTS whose process is no longer running.
-QStringList leftoverNames(const QString& projectsDir, const QString& kind);
+QStringList leftoverNames(const DirHandle& projects, const QString& kind);
 
 // Removes the work entries of PROJECTS whose process is no longer running (links as links, never
-// followed), and the temporary files of saves of such a process inside each configuration and its
-// bin (DirHandle::temporaryProcess): nothing else, whatever its name. Both programs call it when they
-// start; failures are silent, the next start tries again.
-void removeLeftovers(const QString& projectsDir);
+// followed), but for journals, which only Journal::completeLeftovers completes, and the staging
+// directories of journals that are still there. Nothing else, whatever its name. Only the workspace's
+// writer calls it, holding its lock (WorkspaceLock); failures are silent, the next writer tries again.
+void removeLeftovers(const DirHandle& projects);
+
+// Removes the temporary files of saves of processes that are no longer running (DirHandle::
+// temporaryProcess) in PROJECTS, in each configuration and in its bin, and nothing else: regular files
+// only, named so. Called as removeLeftovers is.
+void removeStrayTemporaries(const DirHandle& projects);
 
 } // namespace Configurations

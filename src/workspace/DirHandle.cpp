@@ -1,5 +1,6 @@
 #include "workspace/DirHandle.h"
 
+#include "base/BoundedRead.h"
 #include "base/SaveFile.h"
 #include "workspace/Workspace.h"
 
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,20 +31,25 @@ namespace {
 
 // The text of the table that refuses PROJECTS when it is a link (%1 the directory).
 constexpr int ProjectsIsLinkText = 1215;
-// Deeper than a configuration ever is; a removal does not go further.
-constexpr int MaxDepth = 16;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
 Failure cannot(const char* what, const QString& path, const QString& reason) {
+    // Reads and writes are said as every read and save says them, in the user's language.
+    if (qstrcmp(what, "read") == 0)
+        return ioFailure(QCoreApplication::translate("BoundedRead", "Cannot read \"%1\": %2").arg(shown(path), reason));
+    if (qstrcmp(what, "write") == 0)
+        return ioFailure(QCoreApplication::translate("SaveFile", "Cannot write \"%1\": %2").arg(shown(path), reason));
     return ioFailure(QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), shown(path), reason));
 }
 
-QString temporaryName(const QString& name) {
-    return QStringLiteral(".%1.%2-%3.part")
-        .arg(name, QString::number(QCoreApplication::applicationPid()),
+// The temporary entry of a save: short whatever the file's name, so that every name the file system
+// takes can be saved (a name of 250 bytes and the temporary's own would not fit in one entry).
+QString temporaryName() {
+    return QStringLiteral(".saving-%1-%2.part")
+        .arg(QString::number(QCoreApplication::applicationPid()),
              QString::number(QRandomGenerator::global()->generate(), 16));
 }
 
@@ -136,43 +143,110 @@ QString writeNewEntry(int dirFd, const QByteArray& entry, const QByteArray& byte
     return problem;
 }
 
-Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path, int depth) {
+// Why an entry could not be opened without following a link: a link is said as such (opened as a
+// directory, a link gives "not a directory").
+QString openReason(int error, bool linkAtName) {
+    if (linkAtName && (error == ELOOP || error == ENOTDIR))
+        return QStringLiteral("it is a symbolic link");
+    if (error == ELOOP)
+        return QStringLiteral("a directory on the way to it is a symbolic link");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// How deep a removal holds directories open. A directory below that depth is moved up, to lie
+// directly in the entry being removed and be removed from there, so that a tree of any depth goes with
+// few descriptors and without following a link or ".." anywhere.
+constexpr size_t OpenLevels = 32;
+
+// One directory on the way down of a removal.
+struct Level {
+    DIR* dir = nullptr;
+    QByteArray name;      // its name in the level above (the entry's own name for the first)
+    bool changed = false; // whether this pass over its entries removed, moved or entered any
+};
+
+Result<void> removeBelow(int dirFd, const QByteArray& name, const QString& path) {
     struct stat entry {};
     if (::fstatat(dirFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? succeeded() : cannot("delete", path, systemReason());
-    if (S_ISDIR(entry.st_mode)) {
-        if (depth >= MaxDepth)
-            return cannot("delete", path, QStringLiteral("it is nested too deeply"));
-        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return cannot("delete", path, systemReason());
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return cannot("delete", path, systemReason());
-        }
-        Result<void> removed;
-        QList<QByteArray> names;
-        while (const dirent* child = ::readdir(dir)) {
-            const QByteArray childName(child->d_name);
-            if (childName != "." && childName != "..")
-                names.append(childName);
-        }
-        for (const QByteArray& childName : names) {
-            removed =
-                removeBelow(::dirfd(dir), childName, path + QLatin1Char('/') + QFile::decodeName(childName), depth + 1);
-            if (!removed)
-                break;
-        }
-        ::closedir(dir);
-        if (!removed)
-            return removed;
-        if (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) != 0)
+    if (!S_ISDIR(entry.st_mode)) {
+        if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT)
             return cannot("delete", path, systemReason());
         return succeeded();
     }
-    if (::unlinkat(dirFd, name.constData(), 0) != 0)
-        return cannot("delete", path, systemReason());
+    std::vector<Level> levels;
+    const auto enter = [&levels](int parent, const QByteArray& child) {
+        const int fd = ::openat(parent, child.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return false;
+        }
+        levels.push_back({dir, child, false});
+        return true;
+    };
+    const auto failed = [&levels, &path]() {
+        const QString reason = systemReason();
+        for (const Level& level : levels)
+            ::closedir(level.dir);
+        return cannot("delete", path, reason);
+    };
+    if (!enter(dirFd, name))
+        return failed();
+    quint64 movedUp = 0;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const int fd = ::dirfd(level.dir);
+        errno = 0;
+        const dirent* child = ::readdir(level.dir);
+        if (!child) {
+            if (errno != 0)
+                return failed();
+            // Entries may have come while it was read (moved up from below): one more pass finds them.
+            if (level.changed) {
+                level.changed = false;
+                ::rewinddir(level.dir);
+                continue;
+            }
+            const QByteArray emptied = level.name;
+            ::closedir(level.dir);
+            levels.pop_back();
+            if (::unlinkat(levels.empty() ? dirFd : ::dirfd(levels.back().dir), emptied.constData(), AT_REMOVEDIR) != 0)
+                return failed();
+            continue;
+        }
+        const QByteArray childName(child->d_name);
+        if (childName == "." || childName == "..")
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, childName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return failed();
+        }
+        level.changed = true;
+        if (!S_ISDIR(info.st_mode)) {
+            if (::unlinkat(fd, childName.constData(), 0) != 0 && errno != ENOENT)
+                return failed();
+            continue;
+        }
+        if (levels.size() < OpenLevels) {
+            if (!enter(fd, childName))
+                return failed();
+            continue;
+        }
+        Level& top = levels.front();
+        for (;;) {
+            const QByteArray up = ".deep-" + QByteArray::number(++movedUp);
+            if (::renameat(fd, childName.constData(), ::dirfd(top.dir), up.constData()) == 0)
+                break;
+            if (errno != EEXIST && errno != ENOTEMPTY)
+                return failed();
+        }
+        top.changed = true;
+    }
     return succeeded();
 }
 #endif
@@ -185,15 +259,21 @@ std::function<void(const QString&)>& DirHandle::beforeStep() {
 }
 
 std::optional<qint64> DirHandle::temporaryProcess(const QString& name) {
-    // ".<name>.<process>-<hex>.part", as a save names its temporary entry.
+    // ".saving-<process>-<hex>.part", or ".<name>.<process>-<hex>.part" as earlier versions named it.
     const QLatin1StringView suffix(".part");
+    const QLatin1StringView saving(".saving-");
     if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(suffix))
         return std::nullopt;
     const QString stem = name.chopped(suffix.size());
-    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
-    if (dot < 2)
-        return std::nullopt;
-    const QString tail = stem.mid(dot + 1);
+    QString tail;
+    if (stem.startsWith(saving)) {
+        tail = stem.mid(saving.size());
+    } else {
+        const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+        if (dot < 2)
+            return std::nullopt;
+        tail = stem.mid(dot + 1);
+    }
     const qsizetype dash = tail.indexOf(QLatin1Char('-'));
     if (dash <= 0 || dash == tail.size() - 1)
         return std::nullopt;
@@ -249,14 +329,18 @@ Result<DirHandle> DirHandle::openProjects(const Workspace& ws) {
 Result<DirHandle> DirHandle::open(const QString& path) {
 #ifdef Q_OS_WIN
     if (QFileInfo(path).isSymLink() || QFileInfo(path).isJunction())
-        return cannot("open", path, QStringLiteral("it is a link"));
+        return cannot("open", path, QStringLiteral("it is a symbolic link"));
     if (!QFileInfo(path).isDir())
         return cannot("open", path, QStringLiteral("it is not a directory"));
     return DirHandle(0, path);
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return cannot("open", path, systemReason());
+    if (fd < 0) {
+        const int error = errno;
+        struct stat entry {};
+        const bool link = ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
+        return cannot("open", path, openReason(error, link));
+    }
     return DirHandle(fd, path);
 #endif
 }
@@ -271,8 +355,10 @@ Result<DirHandle> DirHandle::openDir(const QString& relative) const {
     return DirHandle(0, path);
 #else
     const int fd = openBeneath(m_fd, QFile::encodeName(relative), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return cannot("open", path, systemReason());
+    if (fd < 0) {
+        const int error = errno;
+        return cannot("open", path, openReason(error, kind(relative) == Kind::Link));
+    }
     return DirHandle(fd, path);
 #endif
 }
@@ -296,7 +382,7 @@ DirHandle::Kind DirHandle::kind(const QString& name) const {
     if (!info.exists() && !info.isSymLink())
         return Kind::Missing;
     if (info.isSymLink() || info.isJunction())
-        return Kind::Other;
+        return Kind::Link;
     return info.isDir() ? Kind::Dir : info.isFile() ? Kind::File : Kind::Other;
 #else
     struct stat entry {};
@@ -304,7 +390,44 @@ DirHandle::Kind DirHandle::kind(const QString& name) const {
         return errno == ENOENT ? Kind::Missing : Kind::Other;
     if (S_ISDIR(entry.st_mode))
         return Kind::Dir;
+    if (S_ISLNK(entry.st_mode))
+        return Kind::Link;
     return S_ISREG(entry.st_mode) ? Kind::File : Kind::Other;
+#endif
+}
+
+QStringList DirHandle::entryNames() const {
+#ifdef Q_OS_WIN
+    return QDir(m_path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+#else
+    QStringList names;
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return names;
+#endif
+}
+
+bool DirHandle::sameDirectory(const DirHandle& other) const {
+#ifdef Q_OS_WIN
+    const QString mine = QFileInfo(m_path).canonicalFilePath();
+    return !mine.isEmpty() && mine.compare(QFileInfo(other.m_path).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#else
+    struct stat mine {};
+    struct stat theirs {};
+    return ::fstat(m_fd, &mine) == 0 && ::fstat(other.m_fd, &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+           mine.st_ino == theirs.st_ino;
 #endif
 }
 
@@ -330,44 +453,19 @@ Result<QByteArray> DirHandle::readFile(const QString& name, qint64 limit) const 
     const QString path = pathOf(name);
     stepSeam(path);
 #ifdef Q_OS_WIN
-    if (kind(name) != Kind::File)
-        return cannot("read", path, QStringLiteral("it is not a regular file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannot("read", path, file.errorString());
-    if (file.size() > limit)
-        return cannot("read", path, QStringLiteral("it is too large"));
-    return file.read(limit);
+    if (const Kind there = kind(name); there == Kind::Link || there == Kind::Other || there == Kind::Dir)
+        return cannot("read", path,
+                      there == Kind::Link ? QStringLiteral("it is a symbolic link")
+                                          : QStringLiteral("it is not a regular file"));
+    return readBoundedFile(path, limit);
 #else
-    const int fd = openBeneath(m_fd, QFile::encodeName(name), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return cannot("read", path, systemReason());
-    struct stat info {};
-    QByteArray bytes;
-    QString problem;
-    if (::fstat(fd, &info) != 0)
-        problem = systemReason();
-    else if (!S_ISREG(info.st_mode))
-        problem = QStringLiteral("it is not a regular file");
-    else if (info.st_size > limit)
-        problem = QStringLiteral("it is too large");
-    else {
-        bytes.resize(static_cast<qsizetype>(info.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                problem = got < 0 ? systemReason() : QStringLiteral("it became shorter while it was read");
-                break;
-            }
-            done += got;
-        }
+    const int fd = openBeneath(m_fd, QFile::encodeName(name), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        return cannot("read", path, openReason(error, kind(name) == Kind::Link));
     }
+    Result<QByteArray> bytes = readBoundedDescriptor(fd, path, limit);
     ::close(fd);
-    if (!problem.isEmpty())
-        return cannot("read", path, problem);
     return bytes;
 #endif
 }
@@ -434,7 +532,7 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
         return cannot("write", path, QStringLiteral("it is a symbolic link"));
     // The temporary entry is named as on Linux, so that what a killed save left is known by its name
     // at the next start (temporaryProcess).
-    const QString temporary = pathOf(temporaryName(name));
+    const QString temporary = pathOf(temporaryName());
     QString problem;
     {
         QFile file(temporary);
@@ -459,7 +557,7 @@ Result<void> DirHandle::saveFile(const QString& name, const QByteArray& contents
     if (::fstatat(m_fd, QFile::encodeName(name).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(there.st_mode))
         return cannot("write", path, QStringLiteral("it is a symbolic link"));
-    const QByteArray temporary = QFile::encodeName(temporaryName(name));
+    const QByteArray temporary = QFile::encodeName(temporaryName());
     if (const QString problem = writeNewEntry(m_fd, temporary, contents, true); !problem.isEmpty())
         return cannot("write", path, problem);
     if (::renameat(m_fd, temporary.constData(), m_fd, QFile::encodeName(name).constData()) != 0) {
@@ -491,26 +589,42 @@ Result<std::unique_ptr<QFile>> DirHandle::openFile(const QString& name, Access a
     stepSeam(path);
     auto file = std::make_unique<QFile>(path);
 #ifdef Q_OS_WIN
-    if (access == Access::Read && kind(name) != Kind::File)
-        return cannot("read", path, QStringLiteral("it is not a regular file"));
-    const QIODevice::OpenMode mode =
-        access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::NewOnly;
+    const Kind there = kind(name);
+    if (access != Access::WriteNew && there != Kind::File && (access == Access::Read || there != Kind::Missing))
+        return cannot(access == Access::Read ? "read" : "open", path, QStringLiteral("it is not a regular file"));
+    const QIODevice::OpenMode mode = access == Access::Read   ? QIODevice::ReadOnly
+                                     : access == Access::Lock ? QIODevice::ReadWrite
+                                                              : QIODevice::WriteOnly | QIODevice::NewOnly;
     if (!file->open(mode))
-        return cannot(access == Access::Read ? "read" : "write", path, file->errorString());
+        return cannot(access == Access::WriteNew ? "write" : "read", path, file->errorString());
 #else
-    const char* what = access == Access::Read ? "read" : "write";
+    const char* what = access == Access::Read ? "read" : access == Access::Lock ? "open" : "write";
     const QByteArray entry = QFile::encodeName(name);
-    const int fd = access == Access::Read
-                       ? openBeneath(m_fd, entry, O_RDONLY | O_NONBLOCK)
-                       : ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return cannot(what, path, systemReason());
+    int fd = -1;
+    switch (access) {
+    case Access::Read:
+        fd = openBeneath(m_fd, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+        break;
+    case Access::WriteNew:
+        fd = ::openat(m_fd, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        break;
+    case Access::Lock:
+        // Read-only is enough for a lock, and an existing file opens even on a read-only file system.
+        // Without waiting: a FIFO in its place would hold the open until someone wrote to it.
+        fd = ::openat(m_fd, entry.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0644);
+        break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        return cannot(what, path, openReason(error, kind(name) == Kind::Link));
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return cannot(what, path, QStringLiteral("it is not a regular file"));
     }
-    const QIODevice::OpenMode mode = access == Access::Read ? QIODevice::ReadOnly : QIODevice::WriteOnly;
+    const QIODevice::OpenMode mode = access == Access::WriteNew ? QIODevice::WriteOnly : QIODevice::ReadOnly;
     if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return cannot(what, path, file->errorString());
@@ -615,7 +729,7 @@ Result<void> DirHandle::removeTree(const QString& name) const {
         return cannot("delete", path, QStringLiteral("access denied"));
     return succeeded();
 #else
-    return removeBelow(m_fd, QFile::encodeName(name), path, 0);
+    return removeBelow(m_fd, QFile::encodeName(name), path);
 #endif
 }
 
@@ -657,4 +771,64 @@ Result<void> saveWorkspaceFile(const Workspace& ws, const QString& path, const Q
     if (!dir)
         return ioFailure(QStringLiteral("Cannot write \"%1\": %2").arg(shown(path), dir.error()));
     return dir->saveFile(relative.mid(slash + 1), contents);
+}
+
+Result<std::optional<QByteArray>> readWorkspaceFile(const Workspace& ws, const QString& path, qint64 limit) {
+    using Read = Result<std::optional<QByteArray>>;
+    const QString prefix = ws.Projects_Dir + QLatin1Char('/');
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    std::optional<DirHandle> dir;
+    if (!ws.Projects_Dir.isEmpty() && path.startsWith(prefix) && slash >= prefix.size()) {
+        // The configuration's directory must be there: one that is gone, or swapped meanwhile, is no
+        // configuration whose file is missing. Below it, a directory that is not there holds nothing.
+        const QStringList parts = path.mid(prefix.size(), slash - prefix.size()).split(QLatin1Char('/'));
+        Result<DirHandle> projects = DirHandle::openProjects(ws);
+        if (!projects)
+            return projects.failure();
+        Result<DirHandle> configuration = projects->openDir(parts.first());
+        if (!configuration)
+            return configuration.failure();
+        const QString below = parts.mid(1).join(QLatin1Char('/'));
+        if (!below.isEmpty() && configuration->kind(below) == DirHandle::Kind::Missing)
+            return Read(std::optional<QByteArray>());
+        Result<DirHandle> opened = below.isEmpty() ? std::move(configuration) : configuration->openDir(below);
+        if (!opened)
+            return opened.failure();
+        dir.emplace(std::move(opened).value());
+    } else {
+        Result<WorkspacePlace> place = workspacePlaceOf(ws, path);
+        if (!place) {
+            const QFileInfo there(path);
+            if (place.failure().kind == Failure::Kind::Io && !there.exists() && !there.isSymLink())
+                return Read(std::optional<QByteArray>());
+            return place.failure();
+        }
+        WorkspacePlace found = std::move(place).value();
+        dir.emplace(std::move(found.dir));
+    }
+    const QString name = path.mid(slash + 1);
+    if (dir->kind(name) == DirHandle::Kind::Missing)
+        return Read(std::optional<QByteArray>());
+    Result<QByteArray> bytes = dir->readFile(name, limit);
+    if (!bytes)
+        return bytes.failure();
+    return Read(std::optional<QByteArray>(std::move(bytes).value()));
+}
+
+Result<void> saveNamedFile(const QString& path, const QByteArray& contents, AtLink atLink) {
+    QString target = QFileInfo(path).absoluteFilePath();
+    if (atLink == AtLink::ReplaceTarget) {
+        // The link's target as it is named now, through a few links at most; what is saved is that file.
+        for (int hops = 0; hops < 8 && QFileInfo(target).isSymLink(); ++hops) {
+            const QString next = QFileInfo(target).symLinkTarget();
+            if (next.isEmpty())
+                break;
+            target = next;
+        }
+    }
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const Result<DirHandle> dir = DirHandle::open(slash == 0 ? QStringLiteral("/") : target.left(slash));
+    if (!dir)
+        return cannot("write", target, dir.error());
+    return dir->saveFile(target.mid(slash + 1), contents);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The state that every window shares, owned by the application and handed to the windows.
 // Member names are the configurator's own; directories are kept with "/" separators.
 struct Workspace {
@@ -11,6 +13,9 @@ struct Workspace {
     QString Master_Dir;
     QString Projects_Dir;
     QString Language_Dir;
+    // Where the programs keep the languages they ship with (shippedLanguagesDir): a language that
+    // LANGUAGE lacks is read from there. Empty when there is no such place.
+    QString Shipped_Language_Dir;
 
     // The open configuration: one is open exactly when Project_Dir is not empty. Project_Name may
     // hold a remembered name while none is open.
@@ -20,6 +25,10 @@ struct Workspace {
 
     // How long a writer waits for another program that writes the workspace (WorkspaceLock), in ms.
     int writerWaitMs = 5000;
+    // Where a step tells of something it found on its way and left alone, which does not change its
+    // outcome (a journal that this program did not write): the command line prints it as a warning,
+    // the configurator shows it. Nowhere when not set.
+    std::function<void(const QString&)> warn;
 
     QString Main_Caption;
     QString SW_Code;

@@ -46,12 +46,16 @@ WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableD
     location.perUser = true;
     location.dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     location.firstUse = !QFileInfo::exists(location.dir);
+    location.shippedLanguages = shippedLanguagesDir(executableDir);
+    return location;
+}
+
+QString shippedLanguagesDir(const QString& executableDir) {
+    const QString installedData = installedDataDir(executableDir);
     const QString besideExecutable = executableDir + QStringLiteral("/LANGUAGE");
     if (!installedData.isEmpty())
-        location.shippedLanguages = installedData + QStringLiteral("/LANGUAGE");
-    else if (QFileInfo(besideExecutable).isDir())
-        location.shippedLanguages = besideExecutable;
-    return location;
+        return installedData + QStringLiteral("/LANGUAGE");
+    return QFileInfo(besideExecutable).isDir() ? besideExecutable : QString();
 }
 
 void prepareWorkspace(const WorkspaceLocation& location) {
@@ -59,9 +63,14 @@ void prepareWorkspace(const WorkspaceLocation& location) {
         return;
     const QString languageDir = location.dir + QStringLiteral("/LANGUAGE");
     QDir().mkpath(languageDir);
-    if (location.shippedLanguages.isEmpty())
+    copyShippedLanguages(location.shippedLanguages, languageDir);
+}
+
+void copyShippedLanguages(const QString& shippedDir, const QString& languageDir) {
+    if (shippedDir.isEmpty())
         return;
-    const QDir shipped(location.shippedLanguages);
+    QDir().mkpath(languageDir);
+    const QDir shipped(shippedDir);
     const QStringList files = shipped.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files);
     // Read as every other file is, so that nothing shipped in their place can hold the start.
     for (const QString& name : files) {

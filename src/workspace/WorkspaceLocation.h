@@ -22,3 +22,11 @@ WorkspaceLocation locateWorkspace(const QString& executableDir, bool executableD
 // Creates the per-user workspace on first use and copies the shipped language files and flags into
 // its LANGUAGE directory; a portable workspace is left as it is.
 void prepareWorkspace(const WorkspaceLocation& location);
+
+// Where the programs keep the languages they ship with: share/fabricator/LANGUAGE of an installation,
+// else LANGUAGE beside the executable; empty when there is neither.
+QString shippedLanguagesDir(const QString& executableDir);
+
+// Copies the shipped language files and flags into languageDir, which is made when missing; each
+// bounded as every file read, each written whole. Files there already are replaced.
+void copyShippedLanguages(const QString& shippedDir, const QString& languageDir);

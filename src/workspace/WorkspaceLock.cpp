@@ -1,13 +1,17 @@
 #include "workspace/WorkspaceLock.h"
 
+#include "workspace/Configurations.h"
 #include "workspace/DirHandle.h"
+#include "workspace/Journal.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -49,22 +53,32 @@ QHash<QString, Held>& held() {
     return locks;
 }
 
-QString lockFile(const Workspace& ws) {
-    return ws.Projects_Dir + QLatin1Char('/') + WorkspaceLock::FileName;
-}
-
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// Why the lock file cannot be used, in the user's language.
+Failure lockFileFailure(const QString& path, const QString& reason) {
+    return ioFailure(QCoreApplication::translate(
+                         "WorkspaceLock", "The workspace's lock file \"%1\" cannot be used: %2. Nothing was changed")
+                         .arg(shown(path), reason));
+}
+
 #ifdef Q_OS_WIN
-Result<Handle> openLockFile(const QString& path) {
+Result<Handle> openLockFile(const DirHandle& projects) {
+    const QString path = projects.pathOf(WorkspaceLock::FileName);
     // FILE_FLAG_OPEN_REPARSE_POINT: a link in place of the lock file is opened itself, not followed.
     const Handle handle = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                                       GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return ioFailure(QStringLiteral("Cannot open \"%1\"").arg(shown(path)));
+        return lockFileFailure(path, qt_error_string(int(GetLastError())).trimmed());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(handle);
+        return lockFileFailure(path, QStringLiteral("it is not a regular file"));
+    }
     return handle;
 }
 
@@ -77,13 +91,18 @@ void closeLockFile(Handle handle) {
     CloseHandle(handle);
 }
 #else
-Result<Handle> openLockFile(const QString& path) {
-    // Read-only is enough for flock, and an existing lock file opens even on a read-only file system,
-    // where a step then fails on its own write with the system's reason.
-    const Handle fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+Result<Handle> openLockFile(const DirHandle& projects) {
+    // Beneath the handle of PROJECTS, without following a link and without waiting: a link or a FIFO
+    // in its place is refused at once.
+    const Result<std::unique_ptr<QFile>> file = projects.openFile(WorkspaceLock::FileName, DirHandle::Access::Lock);
+    if (!file) {
+        const QString& text = file.error();
+        const qsizetype colon = text.lastIndexOf(QLatin1String(": "));
+        return lockFileFailure(projects.pathOf(WorkspaceLock::FileName), colon < 0 ? text : text.mid(colon + 2));
+    }
+    const Handle fd = ::fcntl((*file)->handle(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
-        return ioFailure(
-            QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+        return lockFileFailure(projects.pathOf(WorkspaceLock::FileName), QString::fromLocal8Bit(std::strerror(errno)));
     return fd;
 }
 
@@ -96,6 +115,24 @@ void closeLockFile(Handle handle) {
 }
 #endif
 
+// The PROJECTS directories whose saves' temporary files this process has looked for.
+QSet<QString>& tidied() {
+    static QSet<QString> directories;
+    return directories;
+}
+
+// The writer that now holds the lock puts in order what killed runs left, before it changes anything:
+// their journals completed or rolled back, their work entries removed, and, once in a process, the
+// temporary files of their saves.
+void tidyLeftovers(const Workspace& ws, const DirHandle& projects) {
+    Journal::completeLeftovers(projects, ws.warn);
+    Configurations::removeLeftovers(projects);
+    if (!tidied().contains(ws.Projects_Dir)) {
+        tidied().insert(ws.Projects_Dir);
+        Configurations::removeStrayTemporaries(projects);
+    }
+}
+
 } // namespace
 
 WorkspaceLock::WorkspaceLock(const Workspace& ws)
@@ -107,12 +144,12 @@ WorkspaceLock::WorkspaceLock(const Workspace& ws)
     }
     held().remove(m_key);
     // PROJECTS that is a link is no workspace's: nothing is written there, not even the lock file.
-    if (const Result<DirHandle> projects = DirHandle::openProjects(ws); !projects) {
+    const Result<DirHandle> projects = DirHandle::openProjects(ws);
+    if (!projects) {
         m_taken = projects.failure();
         return;
     }
-    const QString path = lockFile(ws);
-    const Result<Handle> opened = openLockFile(path);
+    const Result<Handle> opened = openLockFile(*projects);
     if (!opened) {
         m_taken = opened.failure();
         return;
@@ -129,6 +166,7 @@ WorkspaceLock::WorkspaceLock(const Workspace& ws)
         QThread::msleep(RetryMs);
     }
     held().insert(m_key, Held{*opened, 1});
+    tidyLeftovers(ws, *projects);
 }
 
 WorkspaceLock::~WorkspaceLock() {

@@ -13,6 +13,11 @@ struct Workspace;
 //
 // Within one process the lock is taken once: a step that holds it may call others that take it too.
 // The lock goes with the process, so a killed writer never leaves it taken.
+//
+// The lock file is opened beneath the handle of PROJECTS, without following a link and without
+// waiting: a link, a FIFO or anything but a regular file in its place is refused with a text that
+// names it. A writer that takes the lock first puts in order what killed runs left (their journals,
+// work entries and the temporary files of their saves) before it changes anything; readers never do.
 class WorkspaceLock {
 public:
     explicit WorkspaceLock(const Workspace& ws);

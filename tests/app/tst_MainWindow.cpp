@@ -2,9 +2,11 @@
 #include "FakePrompts.h"
 #include "FakeUrlOpener.h"
 #include "MainWindowFixture.h"
+#include "Processes.h"
 #include "TestFiles.h"
 #include "base/Product.h"
 #include "windows/TFVedivuvadazFirmWare.h"
+#include "workspace/Configurations.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
 
@@ -42,6 +44,8 @@ private slots:
     void init();
     void cleanup();
     void firstStartInEmptyDirectory();
+    void startLeavesJournalsToTheNextWriter();
+    void lockThatIsNoFileHoldsNothing();
     void reopensRememberedConfiguration();
     void forgetsNothingWhenConfigurationIsGone();
     void longNameStaysInsideItsFrame_data();
@@ -98,6 +102,62 @@ void TestMainWindow::firstStartInEmptyDirectory() {
     QVERIFY(m_f.window->close());
     QCOMPARE(TestFiles::read(m_f.root->filePath(QStringLiteral("Fabricator.xml"))), DefaultSettings);
     QVERIFY(m_f.prompts.errors.isEmpty());
+}
+
+// The configurator's start reads: a journal left in PROJECTS, its own or planted, stays as it is until
+// the window first writes. Then its own is completed, and one that this program did not write is
+// shown once and left alone.
+void TestMainWindow::startLeavesJournalsToTheNextWriter() {
+    QProcess ended;
+    startEndingProgram(ended);
+    QVERIFY(ended.waitForStarted());
+    const QString gone = QString::number(ended.processId());
+    QVERIFY(ended.waitForFinished());
+    const QString projects = m_f.root->filePath(QStringLiteral("PROJECTS"));
+    const QString outside = m_f.root->filePath(QStringLiteral("outside"));
+    QVERIFY(TestFiles::write(outside + QStringLiteral("/precious"), "precious"));
+    QVERIFY(TestFiles::write(projects + QStringLiteral("/.building-%1-own/Fresh/ParGen.xml").arg(gone), "staged"));
+    QVERIFY(TestFiles::write(projects + QStringLiteral("/.journal-%1-own").arg(gone), "commit\nP\tFresh\n"));
+    const QString planted = projects + QStringLiteral("/.journal-%1-planted").arg(gone);
+    QVERIFY(TestFiles::write(planted, "staging\n" + outside.toUtf8() + "/precious\tx\n"));
+    QVERIFY(TestFiles::write(projects + QStringLiteral("/.lock"), QByteArray()));
+    // A workspace as a start finds it, with its working directories.
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("MASTER"))));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("LANGUAGE"))));
+    const QStringList before = TestFiles::listing(m_f.root->path());
+
+    start();
+    QCOMPARE(TestFiles::listing(m_f.root->path()), before);
+    QVERIFY(m_f.prompts.notes.isEmpty());
+
+    QVERIFY(Configurations::create(m_f.ws, QStringLiteral("Beta")));
+    QCOMPARE(TestFiles::read(projects + QStringLiteral("/Fresh/ParGen.xml")), QByteArray("staged"));
+    QCOMPARE(m_f.prompts.notes.size(), 1);
+    QVERIFY2(m_f.prompts.notes.first().contains(QDir::toNativeSeparators(planted)),
+             qPrintable(m_f.prompts.notes.first()));
+    QCOMPARE(TestFiles::read(planted), "staging\n" + outside.toUtf8() + "/precious\tx\n");
+    QCOMPARE(TestFiles::read(outside + QStringLiteral("/precious")), QByteArray("precious"));
+}
+
+// A FIFO in place of the workspace's lock file: the configurator starts and shows its window, and a
+// step that writes is refused at once.
+void TestMainWindow::lockThatIsNoFileHoldsNothing() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are Linux's");
+#else
+    const QString lock = m_f.root->filePath(QStringLiteral("PROJECTS/.lock"));
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS"))));
+    QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+    QElapsedTimer timer;
+    timer.start();
+    start();
+    const Result<void> made = Configurations::create(m_f.ws, QStringLiteral("Beta"));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!made);
+    QCOMPARE(made.failure().kind, Failure::Kind::Io);
+    QVERIFY2(made.error().contains(lock), qPrintable(made.error()));
+    QVERIFY(!QFileInfo::exists(m_f.root->filePath(QStringLiteral("PROJECTS/Beta"))));
+#endif
 }
 
 void TestMainWindow::reopensRememberedConfiguration() {

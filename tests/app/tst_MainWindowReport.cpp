@@ -3,9 +3,14 @@
 #include "ParGenFixture.h"
 #include "PdfText.h"
 #include "TestFiles.h"
+#include "lang/TextIndex.h"
+#include "windows/TFNew_Project.h"
+#include "windows/TFOpenConf.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Workspace.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +37,8 @@ private slots:
     void existingFileIsReplacedOnlyAfterAsking_data();
     void existingFileIsReplacedOnlyAfterAsking();
     void failedSaveIsReported();
+    void resultLineSpeaksOfTheOpenConfiguration_data();
+    void resultLineSpeaksOfTheOpenConfiguration();
 
 private:
     // The window with the configuration "Plant" open, with saved parameters when asked.
@@ -163,6 +170,65 @@ void TestMainWindowReport::failedSaveIsReported() {
                  m_f.prompts.errors.first().contains(path),
              qPrintable(m_f.prompts.errors.first()));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// The line under the steps says what was written in the language of the moment, and goes when another
+// configuration is open.
+void TestMainWindowReport::resultLineSpeaksOfTheOpenConfiguration_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("the same configuration opened again") << "reopen" << true;
+    QTest::addRow("Cancel in the Open dialog") << "cancel" << true;
+    QTest::addRow("another configuration opened") << "other" << false;
+    QTest::addRow("a new configuration") << "new" << false;
+    QTest::addRow("the configuration deleted") << "delete" << false;
+}
+
+void TestMainWindowReport::resultLineSpeaksOfTheOpenConfiguration() {
+    QFETCH(QString, step);
+    QFETCH(bool, kept);
+    QVERIFY(QDir().mkpath(m_f.root->filePath(QStringLiteral("PROJECTS/Other/bin"))));
+    startWithPlant(true);
+    const QString path = m_f.root->filePath(QStringLiteral("Plant.pdf"));
+    m_f.prompts.fileNames = {path};
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_f.label("L_Result"), QStringLiteral("Commissioning sheet written:\n") + QDir::toNativeSeparators(path));
+
+    // Another language: the same line in its words.
+    m_f.ws.Added_Texts[TextIndex::SheetWritten - Workspace::First_Added_Text] =
+        QStringLiteral("Inbetriebnahmeprotokoll geschrieben:");
+    m_f.window->Change_Language();
+    const QString german = QStringLiteral("Inbetriebnahmeprotokoll geschrieben:\n") + QDir::toNativeSeparators(path);
+    QCOMPARE(m_f.label("L_Result"), german);
+
+    if (step == QLatin1String("new")) {
+        QTest::mouseClick(Controls::control<QPushButton>(m_f.window.get(), "Btn_New"), Qt::LeftButton);
+        auto* dialog = m_f.dialog<TFNew_Project>("TFNew_Project");
+        Controls::control<QLineEdit>(dialog, "E_New_Proj")->setText(QStringLiteral("Third"));
+        QTest::mouseClick(Controls::control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(m_f.ws.Project_Name, QStringLiteral("Third"));
+    } else {
+        QTest::mouseClick(Controls::control<QPushButton>(m_f.window.get(), "Btn_Open"), Qt::LeftButton);
+        auto* dialog = m_f.dialog<TFOpenConf>("TFOpenConf");
+        QVERIFY(dialog->isVisible());
+        auto* list = Controls::control<QListWidget>(dialog, "ListBox1");
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Plant"));
+        if (step == QLatin1String("other"))
+            list->setCurrentRow(int(dialog->SL.indexOf(QStringLiteral("Other"))));
+        if (step == QLatin1String("delete")) {
+            m_f.prompts.answers = {true};
+            QTest::mouseClick(Controls::control<QPushButton>(dialog, "Btn_Delete"), Qt::LeftButton);
+            QVERIFY(!m_f.ws.isProjectOpen());
+        }
+        const char* close =
+            step == QLatin1String("cancel") || step == QLatin1String("delete") ? "Btn_Cancel" : "Btn_OK";
+        QTest::mouseClick(Controls::control<QPushButton>(dialog, close), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }
+    QVERIFY(m_f.prompts.errors.isEmpty());
+    QCOMPARE(m_f.label("L_Result"), kept ? german : QString());
+    QCOMPARE(Controls::control<QWidget>(m_f.window.get(), "L_Result")->toolTip().isEmpty(), !kept);
 }
 
 QTEST_MAIN(TestMainWindowReport)

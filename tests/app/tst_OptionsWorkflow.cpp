@@ -1,3 +1,4 @@
+#include "EventLoopGaps.h"
 #include "shell/VersionCheck.h"
 #include "widgets/LinkLabel.h"
 #include "windows/TFSoftOptions.h"
@@ -384,22 +385,35 @@ void tst_OptionsWorkflow::closingDuringACheckIsSafe() {
     QVERIFY(m_f.prompts.errors.isEmpty());
 }
 
-// The check the user starts in the options waits for its answer.
+// The check the user starts in the options waits for its answer on the event loop: the window is drawn
+// meanwhile, and what is clicked is dropped, then and afterwards.
 void tst_OptionsWorkflow::checkFromTheOptionsWaitsForTheAnswer() {
     start(true, true);
     TestHttpServer server;
     server.respondWith(TestHttpServer::response("VER. 2.003"));
     server.setDelay(500);
     m_f.http.relayTo(server.url());
-    QString shownOnReturn;
+    QString shown;
+    bool stillOpen = false;
     runOptions([&](TFSoftOptions* dialog) {
         press(dialog, "Btn_Check_Update");
-        auto* link = dialog->findChild<LinkLabel*>(QStringLiteral("LL_Check_Update"));
-        if (!link->isHidden())
-            shownOnReturn = link->text();
+        QVERIFY(dialog->isCheckingVersion());
+        EventLoopGaps gaps;
+        gaps.start();
+        QTest::qWait(100);
+        // Clicks as the user makes them: they are taken and dropped.
+        for (const char* button : {"Btn_Check_Update", "Btn_Cancel"})
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isCheckingVersion(), 5000);
+        gaps.stop();
+        QVERIFY2(gaps.longestMs() < 150, qPrintable(QString::number(gaps.longestMs())));
+        QTest::qWait(50);
+        stillOpen = dialog->isVisible();
+        shown = dialog->findChild<LinkLabel*>(QStringLiteral("LL_Check_Update"))->text();
         press(dialog, "Btn_Cancel");
     });
-    QCOMPARE(shownOnReturn, m_f.ws.text(52));
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, m_f.ws.text(52));
     QCOMPARE(server.requests.size(), 1);
 }
 

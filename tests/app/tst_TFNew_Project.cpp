@@ -103,7 +103,7 @@ void TestTFNew_Project::okAndEnter_data() {
 
     QTest::addRow("OK creates") << "Plant" << false << "";
     QTest::addRow("Enter creates") << "Plant" << true << "";
-    QTest::addRow("name kept as typed") << " Plant " << true << "";
+    QTest::addRow("name kept as typed") << " Plant" << true << "";
     QTest::addRow("OK empty") << "" << false << "Error! Name Project is not valid";
     QTest::addRow("Enter empty") << "" << true << "Error! Name Project is not valid";
     QTest::addRow("OK existing") << "Existing" << false
@@ -111,6 +111,19 @@ void TestTFNew_Project::okAndEnter_data() {
     QTest::addRow("Enter existing") << "Existing" << true
                                     << "Error! Name project is not valid because directory already exists";
     QTest::addRow("Enter unsafe") << "../outside" << true << "Error! Name project is not valid";
+    // Names that Windows cannot hold or shows as others, refused on every system with why.
+    QTest::addRow("a device") << "con.txt" << false
+                              << "Error! Windows reserves this name for a device (CON, PRN, AUX, NUL, COM0 to COM9, "
+                                 "LPT0 to LPT9, with or without an extension); a configuration cannot be called so";
+    QTest::addRow("a colon") << "Line:2" << true
+                             << "Error! The name of a configuration cannot hold any of the characters < > : \" | ? *, "
+                                "which Windows does not allow in names";
+    QTest::addRow("a trailing dot") << "Dot." << false
+                                    << "Error! The name of a configuration cannot end in a dot or a blank: Windows "
+                                       "would drop it and take another name";
+    QTest::addRow("a trailing blank") << "Blank " << true
+                                      << "Error! The name of a configuration cannot end in a dot or a blank: Windows "
+                                         "would drop it and take another name";
 }
 
 void TestTFNew_Project::okAndEnter() {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -55,6 +56,9 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deletingTheOpenConfigurationClosesIt();
+    void longNamesAreShortenedInTheMiddle();
+    void exportLineLastsUntilTheListChanges_data();
+    void exportLineLastsUntilTheListChanges();
 
 private:
     template <class T>
@@ -514,6 +518,79 @@ void TestTFOpenConf::deletingTheOpenConfigurationClosesIt() {
     QVERIFY(!m_f.ws.isProjectOpen());
     QCOMPARE(m_f.label("L_Name_Conf"), u"None Configuration Opened "_s);
     QCOMPARE(m_f.label("L_Name_Conf_L2"), u"Use Step1 to open or create new configuration"_s);
+}
+
+// A name too long for the list loses its middle, not its end, and no scroll bar appears; the entry's
+// own tooltip holds the whole name, at any width of the dialog.
+void TestTFOpenConf::longNamesAreShortenedInTheMiddle() {
+    const QString longName = u"Line 3 Packaging, the station by the north wall with the second labeller, number 12"_s;
+    makeConfigurations({u"Alpha"_s, longName});
+    clickOpen();
+    auto* list = control<QListWidget>("ListBox1");
+    for (const int width : {377, 600}) {
+        m_dialog->resize(width, m_dialog->height());
+        QTRY_COMPARE(list->viewport()->width(), list->width() - 2 * list->frameWidth());
+        QVERIFY(list->fontMetrics().horizontalAdvance(longName) > list->viewport()->width());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* entry = list->item(row);
+            QVERIFY(list->visualItemRect(entry).right() < list->viewport()->width());
+            QCOMPARE(entry->toolTip(), entry->text());
+        }
+    }
+    QCOMPARE(list->item(1)->text(), longName);
+    QCOMPARE(list->toolTip(), u"Select from this list the configuration to open"_s);
+}
+
+// The line that names an exported file is said again in a new language, and goes once the
+// configurations listed change (a copy, an import, a deletion) or the dialog is shown again.
+void TestTFOpenConf::exportLineLastsUntilTheListChanges_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("nothing more") << "" << true;
+    QTest::addRow("deletion answered No") << "delete no" << true;
+    QTest::addRow("import cancelled") << "import cancelled" << true;
+    QTest::addRow("deleted") << "delete" << false;
+    QTest::addRow("imported") << "import" << false;
+    QTest::addRow("copied") << "copy" << false;
+    QTest::addRow("shown again") << "reopen" << false;
+}
+
+void TestTFOpenConf::exportLineLastsUntilTheListChanges() {
+    QFETCH(QString, step);
+    QFETCH(bool, kept);
+    makeConfigurations({u"Alpha"_s, u"Beta"_s});
+    QVERIFY(TestFiles::write(m_f.ws.Projects_Dir + u"/Alpha/ParGen.xml"_s,
+                             "<GeneralParameter><Profi_ID>9</Profi_ID></GeneralParameter>"));
+    const QString file = m_f.root->path() + u"/alpha.xml"_s;
+    clickOpen();
+    m_f.prompts.fileNames = QStringList{file};
+    control<QPushButton>("Btn_Export")->click();
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    m_f.ws.Added_Texts[TextIndex::ExportWritten - Workspace::First_Added_Text] = u"Konfiguration exportiert:"_s;
+    m_f.window->Change_Language();
+    const QString german = u"Konfiguration exportiert:\n"_s + QDir::toNativeSeparators(file);
+    QCOMPARE(control<QLabel>("L_Result")->text(), german);
+
+    if (step == u"delete no"_s || step == u"delete"_s) {
+        m_f.prompts.answers = {step == u"delete"_s};
+        control<QPushButton>("Btn_Delete")->click();
+    } else if (step == u"import cancelled"_s || step == u"import"_s) {
+        m_f.prompts.fileNames = QStringList{file};
+        if (step == u"import"_s)
+            m_f.prompts.texts = QStringList{u"Gamma"_s};
+        control<QPushButton>("Btn_Import")->click();
+    } else if (step == u"copy"_s) {
+        m_f.prompts.texts = QStringList{u"Delta"_s};
+        control<QPushButton>("Btn_Copy")->click();
+    } else if (step == u"reopen"_s) {
+        control<QPushButton>("Btn_Cancel")->click();
+        clickOpen();
+    }
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    QCOMPARE(control<QLabel>("L_Result")->text(), kept ? german : QString());
 }
 
 QTEST_MAIN(TestTFOpenConf)

@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "modbus/ModbusTexts.h"
+#include "seams/Prompts.h"
+#include "seams/TitleBar.h"
 #include "update/UpdateWorkflow.h"
 #include "widgets/LeftAlignedButton.h"
 #include "widgets/LinkLabel.h"
@@ -22,6 +24,7 @@
 #include "workspace/Configurations.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Every window in every shipped language, in each of its states: each label, button, check box and
 // drop-down entry shows its whole text in the room it has, and no control reaches past the edge of
@@ -197,6 +201,20 @@ void tst_TextsFit::cleanup() {
 }
 
 void tst_TextsFit::check(QWidget* window, const QString& state) {
+#ifdef Q_OS_WIN
+    // A box that is made as wide as its title needs is checked all the same.
+    const bool titleBarChecked = window->minimumWidth() != window->maximumWidth();
+#else
+    const bool titleBarChecked = true;
+#endif
+    // The title bar shows the title whole: in the type of the title bars of the Linux desktops, whose
+    // fonts this machine has (Windows draws its captions in its own caption font, which the offscreen
+    // platform of the Windows build does not have; the room there is that of the captions' own font).
+    if (window->isWindow() && titleBarChecked && titleBarWidth(window->windowTitle()) > window->width())
+        m_problems.append(QStringLiteral("%1: the title \"%2\" needs %3 px, the window is %4 wide")
+                              .arg(state, window->windowTitle())
+                              .arg(titleBarWidth(window->windowTitle()))
+                              .arg(window->width()));
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(window))
             continue;
@@ -249,7 +267,7 @@ void tst_TextsFit::everyWindow() {
     // A long path in the result line: the sentence whole, the path shortened to the line.
     const QString longPath = app + QStringLiteral("/a folder with a long name/another folder with a long name/"
                                                   "and one more, deep down/Plant commissioning sheet.pdf");
-    child<ResultLine>(&main, "L_Result")->showFile(m_f.ws.text(TextIndex::SheetWritten), longPath);
+    child<ResultLine>(&main, "L_Result")->showFile(TextIndex::SheetWritten, longPath);
     check(&main, QStringLiteral("main window, sheet written"));
     Configurations::open(m_f.ws, QString());
     main.showOpenConfiguration();
@@ -276,8 +294,22 @@ void tst_TextsFit::everyWindow() {
     auto* openConf = main.findChild<TFOpenConf*>();
     openConf->show();
     check(openConf, QStringLiteral("Open Configuration"));
-    child<ResultLine>(openConf, "L_Result")->showFile(m_f.ws.text(TextIndex::ExportWritten), longPath);
+    child<ResultLine>(openConf, "L_Result")->showFile(TextIndex::ExportWritten, longPath);
     check(openConf, QStringLiteral("Open Configuration, exported"));
+    // The real boxes that ask for the name of a copy and of an import, with their titles.
+    for (const auto& [title, label] : {std::pair{TextIndex::CopyTitle, TextIndex::CopyNameLabel},
+                                       std::pair{TextIndex::ImportTitle, TextIndex::ImportNameLabel}}) {
+        QTimer::singleShot(0, openConf, [&, title = title] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == openConf)
+                return;
+            QCOMPARE(box->windowTitle(), m_f.ws.text(title));
+            check(box, QStringLiteral("the name box titled ") + box->windowTitle());
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        MessageBoxPrompts prompts;
+        QVERIFY(!prompts.askText(openConf, m_f.ws.text(title), m_f.ws.text(label), QStringLiteral("Plant")));
+    }
     openConf->hide();
 
     auto* about = main.findChild<TFAbout*>();
@@ -403,6 +435,9 @@ void tst_TextsFit::everyWindow() {
         check(ethernet, QStringLiteral("Update over Ethernet, step 1, text %1").arg(text));
     }
     child<QPushButton>(ethernet, "Btn_Ping")->click();
+    QVERIFY(ethernet->isPinging());
+    check(ethernet, QStringLiteral("Update over Ethernet, step 1, pinging"));
+    QTRY_VERIFY(!ethernet->isPinging());
     QVERIFY(ethernet->Esegui_Ping);
     child<QPushButton>(ethernet, "Btn_Next")->click();
     checkOptionsStep(ethernet, QStringLiteral("Update over Ethernet"));

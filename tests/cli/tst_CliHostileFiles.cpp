@@ -3,6 +3,7 @@
 // must end quickly with a clear message, in little memory, and never change anything outside.
 #include "CliRunner.h"
 #include "Sanitized.h"
+#include "SaveFailure.h"
 #include "TestFiles.h"
 
 #include <QDirIterator>
@@ -73,6 +74,10 @@ private slots:
     void endlessFileIsRefusedAtOnce_data();
     void endlessFileIsRefusedAtOnce();
     void largePlanGrowsInProportion();
+    void outputsAreNeverWrittenThroughALink_data();
+    void outputsAreNeverWrittenThroughALink();
+    void failedOutputLeavesNothing_data();
+    void failedOutputLeavesNothing();
 
 private:
     ProgramRun runProgram(const QStringList& arguments);
@@ -454,6 +459,81 @@ void TestCliHostileFiles::largePlanGrowsInProportion() {
     QVERIFY2(runs[1].cpuMs <= 14 * std::max<qint64>(runs[0].cpuMs, 50), qPrintable(figures));
     const long perRowBytes = (runs[1].peakKiB - runs[0].peakKiB) * 1024 / (rows[1] - rows[0]);
     QVERIFY2(perRowBytes < 600, qPrintable(figures));
+}
+
+namespace {
+
+// The commands that write a file the user names, as %1.
+void addOutputCommands(const QString& name) {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("file"); // the name in the directory of outputs
+    QTest::addRow("%s, gsd", qPrintable(name))
+        << QStringList{QStringLiteral("gsd"), QStringLiteral("Plant"), QStringLiteral("%1"), QStringLiteral("--force")}
+        << QStringLiteral("Plant.gsd");
+    QTest::addRow("%s, export", qPrintable(name))
+        << QStringList{QStringLiteral("export"), QStringLiteral("Plant"), QStringLiteral("%1")}
+        << QStringLiteral("Plant.xml");
+    QTest::addRow("%s, report", qPrintable(name))
+        << QStringList{QStringLiteral("report"), QStringLiteral("Plant"), QStringLiteral("%1")}
+        << QStringLiteral("Plant.pdf");
+}
+
+} // namespace
+
+void TestCliHostileFiles::outputsAreNeverWrittenThroughALink_data() {
+    addOutputCommands(QString());
+}
+
+// A file named on the command line that is a link, to a file or to nothing, or lies in a directory
+// that is a link: refused, its target untouched, and nothing left beside it.
+void TestCliHostileFiles::outputsAreNeverWrittenThroughALink() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Profi_NB_IN=4")}).status, 0);
+    const QString outputs = m_dir->filePath(QStringLiteral("out"));
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outputs));
+    QVERIFY(QFile::link(outside + QStringLiteral("/file"), outputs + QStringLiteral("/to-a-file-") + file));
+    QVERIFY(QFile::link(outside + QStringLiteral("/new"), outputs + QStringLiteral("/dangling-") + file));
+    QVERIFY(QFile::link(outside, m_dir->filePath(QStringLiteral("linked"))));
+    const QStringList outsideBefore = TestFiles::listing(outside);
+    const QStringList outputsBefore = TestFiles::listing(outputs);
+
+    for (const QString& named :
+         {outputs + QStringLiteral("/to-a-file-") + file, outputs + QStringLiteral("/dangling-") + file,
+          m_dir->filePath(QStringLiteral("linked/")) + file}) {
+        QStringList arguments = command;
+        arguments.replaceInStrings(QStringLiteral("%1"), named);
+        const ProgramRun result = runProgram(arguments);
+        QCOMPARE(result.status, 3);
+        QVERIFY2(result.err.contains(QStringLiteral("it is a symbolic link")), qPrintable(result.err));
+        QCOMPARE(TestFiles::listing(outside), outsideBefore);
+        QCOMPARE(TestFiles::listing(outputs), outputsBefore);
+    }
+}
+
+void TestCliHostileFiles::failedOutputLeavesNothing_data() {
+    addOutputCommands(QString());
+}
+
+// A save that fails leaves neither the file nor a temporary of its own: an earlier file stays as it
+// was.
+void TestCliHostileFiles::failedOutputLeavesNothing() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("Plant"), QStringLiteral("Profi_NB_IN=4")}).status, 0);
+    const QString outputs = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(TestFiles::write(outputs + QStringLiteral("/") + file, "earlier"));
+    command.replaceInStrings(QStringLiteral("%1"), outputs + QStringLiteral("/") + file);
+    const QStringList before = TestFiles::listing(outputs);
+    ProgramRun result;
+    {
+        FAIL_SAVES_IN(failure, outputs);
+        result = runProgram(command);
+    }
+    // (What it says cannot be read: the limit on what a file may hold holds for its error output too.)
+    QCOMPARE(result.status, 3);
+    QCOMPARE(TestFiles::listing(outputs), before);
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFiles)

@@ -5,10 +5,12 @@
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ModbusOutcome)
@@ -106,6 +108,20 @@ private slots:
         QTest::addRow("write: not Modbus")
             << "Cfg|write|holding|0|1|--yes" << ModbusOutcome::failed(Kind::NotModbus, 4) << 1 << QString()
             << "Cfg: What came back after 4.0 ms is not valid Modbus TCP\n";
+        using Fault = ModbusOutcome::Fault;
+        QTest::addRow("read: another unit")
+            << "Cfg|read|holding|0|1" << ModbusOutcome::notModbus(Fault::Unit, 1, 7, 0.8) << 1 << QString()
+            << "Cfg: What came back after 0.8 ms is not valid Modbus TCP: it comes from unit 7, the request went to "
+               "unit 1\n";
+        QTest::addRow("read: trailing bytes")
+            << "Cfg|read|holding|0|1" << ModbusOutcome::notModbus(Fault::Trailing, 0, 2, 0.8) << 1 << QString()
+            << "Cfg: What came back after 0.8 ms is not valid Modbus TCP: 2 more bytes follow its frame\n";
+        // A failure that comes at once says what came, not that a time passed.
+        QTest::addRow("test: unreachable")
+            << "Cfg|test" << ModbusOutcome::unreachable(QStringLiteral("Network unreachable"), 0.1) << 1 << QString()
+            << "Cfg: The gateway cannot be reached: Network unreachable (0.1 ms)\n";
+        QTest::addRow("test: closed") << "Cfg|test" << ModbusOutcome::failed(Kind::Closed, 0.6) << 1 << QString()
+                                      << "Cfg: The gateway closed the connection without an answer (0.6 ms)\n";
     }
 
     void statusOfEachOutcome() {
@@ -358,6 +374,86 @@ private slots:
                  QString::number(silent.serverPort()), QStringLiteral("--timeout"), QStringLiteral("200")});
         QCOMPARE(unanswered.status, 1);
         QCOMPARE(unanswered.err, QStringLiteral("Cfg: Connected, but no answer came within 200 ms\n"));
+    }
+
+    // The answer's length field 2 short, and the two bytes it leaves out right behind it: no value from
+    // beyond the frame is printed.
+    void valueFromBeyondTheFrameIsRefused() {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        connect(&raw, &QTcpServer::newConnection, this, [&raw] {
+            QTcpSocket* socket = raw.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray request = socket->readAll();
+                // Two registers, 1 and 0xABCD, with a length that leaves the second out.
+                socket->write(request.left(4) + QByteArray::fromHex("0005") + request.mid(6, 1) +
+                              QByteArray::fromHex("03040001abcd"));
+            });
+        });
+        const CliRun result =
+            run({QStringLiteral("Cfg"), QStringLiteral("read"), QStringLiteral("holding"), QStringLiteral("0"),
+                 QStringLiteral("2"), QStringLiteral("--port"), QString::number(raw.serverPort())});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Cfg: What came back after \\d+\\.\\d ms is not valid Modbus TCP: its "
+                                              "header gives a length of 5 bytes, but its unit identifier and PDU "
+                                              "take 7\\n$"))
+                .match(result.err)
+                .hasMatch(),
+            qPrintable(result.err));
+    }
+
+    // A poll without end in a pipe ends with its reader, quietly and soon, as by SIGPIPE.
+    void watchEndsWithThePipesReader() {
+#ifdef Q_OS_WIN
+        QSKIP("runs a POSIX shell's pipe");
+#endif
+        const QString headEnded = m_f->dir.filePath(QStringLiteral("head-ended"));
+        const QString pipeEnded = m_f->dir.filePath(QStringLiteral("pipe-ended"));
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("\"$0\" --workspace \"$1\" modbus Cfg read holding 0 1 --watch 100 | { head -n 3; "
+                                    "date +%s%3N >\"$2\"; }; status=${PIPESTATUS[0]}; date +%s%3N >\"$3\"; "
+                                    "echo \"status $status\" >&2"),
+                     QStringLiteral(FABRICATOR_CLI), m_f->dir.path(), headEnded, pipeEnded});
+        // The server answers from this process's event loop while the pipe runs.
+        QSignalSpy finished(&shell, &QProcess::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("0 0\n\n0 0\n"));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), QStringLiteral("status 141\n"));
+        const qint64 afterHead =
+            TestFiles::read(pipeEnded).trimmed().toLongLong() - TestFiles::read(headEnded).trimmed().toLongLong();
+        qInfo("the command ended %lld ms after head", afterHead);
+        QVERIFY2(afterHead >= 0 && afterHead < 1000, qPrintable(QString::number(afterHead)));
+    }
+
+    // In a network namespace without routes every address is unreachable, and the system says so at once:
+    // the line says what came, not that a time passed.
+    void unreachableNetworkIsSaidAtOnce() {
+#ifdef Q_OS_WIN
+        QSKIP("network namespaces (unshare) are Linux's");
+#endif
+        QProcess program;
+        QElapsedTimer timer;
+        timer.start();
+        program.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-n"), QStringLiteral(FABRICATOR_CLI), QStringLiteral("--workspace"),
+                       m_f->dir.path(), QStringLiteral("modbus"), QStringLiteral("Cfg"), QStringLiteral("test"),
+                       QStringLiteral("--ip"), QStringLiteral("192.0.2.1")});
+        QVERIFY(program.waitForFinished(20000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        if (err.startsWith(QLatin1String("unshare:")))
+            QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Cfg: The gateway cannot be reached: Network unreachable "
+                                                   "\\(\\d+\\.\\d ms\\)\\n$"))
+                     .match(err)
+                     .hasMatch(),
+                 qPrintable(err));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // The built program: it loads the Modbus module from beside itself.

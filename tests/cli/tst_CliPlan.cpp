@@ -4,6 +4,8 @@
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
+#include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include <QCryptographicHash>
@@ -23,6 +25,9 @@ private slots:
     void refusesTheWholePlan_data();
     void refusesTheWholePlan();
     void stopsAtAFailedWrite();
+    void failedStagingLeavesNothingBehind();
+    void afterItsMarkEveryRowIsTriedAndTold();
+    void longestNamesWorkWithGsd();
     void usage_data();
     void usage();
 
@@ -271,6 +276,92 @@ void TestCliPlan::stopsAtAFailedWrite() {
     QVERIFY2(result.err.endsWith(QLatin1Char('\n') + text(TextIndex::PlanAppliedBefore) + QStringLiteral("0\n")),
              qPrintable(result.err));
     QCOMPARE(TestFiles::everything(m_dir->path()), before);
+}
+
+// A plan that fails while it stages, after some rows' GSD files and the pictures were staged beside
+// the GSD files already there: nothing of it stays, in PROJECTS or in the GSD directory.
+void TestCliPlan::failedStagingLeavesNothingBehind() {
+    QVERIFY(TestFiles::write(path("gsd/A.gsd"), "earlier"));
+    const QString plan = writePlan("Name,Profi_NB_IN\nA,3\nB,4\nC,5\n");
+    QCOMPARE(run(args({QStringLiteral("list")})).status, 0); // the workspace's directories are made
+    const QStringList before = TestFiles::listing(m_dir->path());
+    // Another program makes an entry where C is about to be staged.
+    bool blocked = false;
+    DirHandle::beforeStep() = [&](const QString& reached) {
+        if (!blocked && reached.contains(QLatin1String("/.building-")) && reached.endsWith(QLatin1String("/C")))
+            blocked = QDir().mkdir(reached);
+    };
+    const CliRun result = run(args({Plan, plan, QStringLiteral("--gsd"), path("gsd")}));
+    DirHandle::beforeStep() = nullptr;
+    QVERIFY(blocked);
+    QCOMPARE(result.status, 3);
+    QVERIFY2(result.err.startsWith(QStringLiteral("row 4: ")), qPrintable(result.err));
+    QVERIFY2(result.err.endsWith(text(TextIndex::PlanAppliedBefore) + QStringLiteral("0\n")), qPrintable(result.err));
+    QCOMPARE(TestFiles::listing(m_dir->path()), before);
+}
+
+// Once the plan has marked its journal for commit, a rename that fails does not stop it: every other
+// row is put in place, the plan says which were and which row failed, and the journal keeps the rest
+// for the next writer, which puts it in place.
+void TestCliPlan::afterItsMarkEveryRowIsTriedAndTold() {
+    const QString plan = writePlan("Name,Profi_ID\nA,3\nB,4\nC,5\n");
+    QCOMPARE(run(args({QStringLiteral("new"), QStringLiteral("B")})).status, 0);
+    // B's ParGen.xml cannot be replaced as the plan puts it in place: a directory with a file in it
+    // has taken its name.
+    const QString blocker = path("PROJECTS/B/ParGen.xml");
+    bool blocked = false;
+    DirHandle::beforeStep() = [&](const QString& reached) {
+        if (!blocked && reached.contains(QLatin1String("/.building-")) &&
+            reached.endsWith(QLatin1String("/B/ParGen.xml")))
+            blocked = TestFiles::write(blocker + QStringLiteral("/in-the-way"), "x");
+    };
+    const CliRun result = run(args({Plan, plan}));
+    DirHandle::beforeStep() = nullptr;
+    QVERIFY(blocked);
+    QCOMPARE(result.status, 3);
+    // The rows applied, each as it was put in place; B's is not among them.
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("A ")) && lines.at(1).startsWith(QStringLiteral("C ")));
+    QVERIFY2(result.err.startsWith(QStringLiteral("row 3: ")), qPrintable(result.err));
+    const QStringList journals =
+        QDir(path("PROJECTS")).entryList({QStringLiteral(".journal-*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(journals.size(), 1);
+    QVERIFY2(result.err.contains(QLatin1Char('\n') + text(TextIndex::PlanAppliedBefore) + QStringLiteral("2\n")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.endsWith(
+                 text(TextIndex::PlanRestKept).arg(QDir::toNativeSeparators(path("PROJECTS/") + journals.first())) +
+                 QLatin1Char('\n')),
+             qPrintable(result.err));
+    for (const char* name : {"A", "C"})
+        QVERIFY(run(args({QStringLiteral("show"), QLatin1String(name)})).status == 0);
+    QVERIFY(run(args({QStringLiteral("show"), QStringLiteral("C")})).out.contains(QStringLiteral("Profi_ID=5\n")));
+
+    // Once the way is free, the next writer puts B's in place before its own change.
+    QVERIFY(QDir(blocker).removeRecursively());
+    QCOMPARE(run(args({QStringLiteral("new"), QStringLiteral("D")})).status, 0);
+    QVERIFY(run(args({QStringLiteral("show"), QStringLiteral("B")})).out.contains(QStringLiteral("Profi_ID=4\n")));
+    QCOMPARE(QDir(path("PROJECTS")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral(".lock"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                          QStringLiteral("D")}));
+}
+
+// A name as long as a configuration's may be, but for room for ".gsd": the plan stages nothing under a
+// longer name, so it writes the GSD file as gsd alone does.
+void TestCliPlan::longestNamesWorkWithGsd() {
+#ifdef Q_OS_WIN
+    QSKIP("a path is at most 260 characters long there");
+#endif
+    const QString name = QString(Configurations::MaxNameBytes - 4, QLatin1Char('n'));
+    const QString plan = writePlan("Name,Profi_NB_IN\n" + name.toUtf8() + ",4\n");
+    const CliRun result = run(args({Plan, plan, QStringLiteral("--gsd"), path("gsd")}));
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY(QFileInfo(path("gsd/") + name + QStringLiteral(".gsd")).isFile());
+    QVERIFY(QDir().mkpath(path("alone")));
+    const CliRun alone = run(args({QStringLiteral("gsd"), name, path("alone/") + name + QStringLiteral(".gsd")}));
+    QVERIFY2(alone.status == 0, qPrintable(alone.err));
+    QCOMPARE(TestFiles::read(path("alone/") + name + QStringLiteral(".gsd")),
+             TestFiles::read(path("gsd/") + name + QStringLiteral(".gsd")));
 }
 
 void TestCliPlan::usage_data() {

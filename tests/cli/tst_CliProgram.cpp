@@ -14,6 +14,7 @@ class TestCliProgram : public QObject {
 private slots:
     void exitStatusAndStreams_data();
     void exitStatusAndStreams();
+    void everyWorkspaceHasTheShippedLanguages();
 };
 
 void TestCliProgram::exitStatusAndStreams_data() {
@@ -60,6 +61,37 @@ void TestCliProgram::exitStatusAndStreams() {
     QVERIFY2(run.err.startsWith(inWorkspace(err)), qPrintable(run.err));
     QCOMPARE(run.out.isEmpty(), out.isEmpty());
     QCOMPARE(run.err.isEmpty(), err.isEmpty());
+}
+
+// A workspace made with --workspace gets the languages the program ships with, as the per-user one
+// does; one whose LANGUAGE lacks a shipped language reads it where the program keeps it. Either way
+// --language takes it without a warning.
+void TestCliProgram::everyWorkspaceHasTheShippedLanguages() {
+    const QString shipped = QFileInfo(QStringLiteral(FABRICATOR_CLI)).absolutePath() + QStringLiteral("/LANGUAGE");
+    if (!QFileInfo(shipped + QStringLiteral("/Deutsch.lng")).isFile())
+        QSKIP("the built program has no shipped languages beside it");
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("new"));
+    const CliRun german = runCliProgram({QStringLiteral("--workspace"), made, QStringLiteral("--language"),
+                                         QStringLiteral("Deutsch"), QStringLiteral("show"), QStringLiteral("Other")});
+    QCOMPARE(german.status, 1);
+    QVERIFY2(german.err.startsWith(QStringLiteral("Other: Fehler!")), qPrintable(german.err));
+    QCOMPARE(german.err.count(QLatin1Char('\n')), 1);
+    QStringList languages = QDir(shipped).entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files);
+    QCOMPARE(QDir(made + QStringLiteral("/LANGUAGE")).entryList(QDir::Files), languages);
+    for (const QString& file : languages)
+        QCOMPARE(TestFiles::read(made + QStringLiteral("/LANGUAGE/") + file),
+                 TestFiles::read(shipped + QLatin1Char('/') + file));
+
+    // An existing workspace without them: read from the program's, nothing written to it.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old/LANGUAGE"))));
+    const CliRun italian =
+        runCliProgram({QStringLiteral("--workspace"), dir.filePath(QStringLiteral("old")), QStringLiteral("--language"),
+                       QStringLiteral("Italiano"), QStringLiteral("show"), QStringLiteral("Other")});
+    QCOMPARE(italian.status, 1);
+    QVERIFY2(italian.err.startsWith(QStringLiteral("Other: Errore!")), qPrintable(italian.err));
+    QCOMPARE(italian.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("old/LANGUAGE"))).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -1,8 +1,10 @@
 #include "CliRunner.h"
 #include "TestFiles.h"
+#include "cli/TerminalText.h"
 #include "lang/ULanguage.h"
 #include "workspace/Workspace.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,8 @@ private slots:
     void commandHelpIsWhole_data();
     void commandHelpIsWhole();
     void usageErrorRepeatsTheWholeHelp();
+    void textsReachTheTerminalEscaped();
+    void charactersCutBetweenWritesAreShownWhole();
 
 private:
     QStringList loadBack(const QByteArray& file);
@@ -256,7 +260,7 @@ void TestCliTexts::commandHelpIsWhole_data() {
     QTest::addRow("update") << "update"
                             << QStringList{QStringLiteral("PORT"), QStringLiteral("ADDRESS"), QStringLiteral("LIST"),
                                            QStringLiteral("--print"), QStringLiteral("150 s")};
-    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("Status 1 unless")};
+    QTest::addRow("ping") << "ping" << QStringList{QStringLiteral("ADDRESS"), QStringLiteral("standard error")};
     QTest::addRow("check-version") << "check-version" << QStringList{QStringLiteral("--server URL")};
     QTest::addRow("plan") << "plan"
                           << QStringList{QStringLiteral("FILE.csv"), QStringLiteral("--gsd DIR"),
@@ -285,6 +289,47 @@ void TestCliTexts::usageErrorRepeatsTheWholeHelp() {
     QCOMPARE(wrong.status, 2);
     QVERIFY2(wrong.err.endsWith(help.out), qPrintable(wrong.err));
     QVERIFY(wrong.err.size() > help.out.size());
+}
+
+// A language file from someone else whose texts would clear the screen, ring the bell, set the
+// terminal's title or turn the text around: wherever the command line prints them, those characters
+// come out escaped, as in names; the lines of texts keep their CR LF.
+void TestCliTexts::textsReachTheTerminalEscaped() {
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Evil.lng")),
+                             "STR18 = Gone\x1b[2J\x07 \xE2\x80\xAEtxt.exe\r\n"
+                             "STR1206 = %1\x1b]0;title\x07 end\r\n"));
+    const QStringList evil{QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+                           QStringLiteral("Evil")};
+    const CliRun refused = m_cli->run(evil + QStringList{QStringLiteral("show"), QStringLiteral("Missing")});
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.err, QStringLiteral("Missing: Gone\\x1b[2J\\x07 \\u202etxt.exe\n"));
+
+    const CliRun dumped = m_cli->run(evil + QStringList{QStringLiteral("texts")});
+    QCOMPARE(dumped.status, 0);
+    QVERIFY(dumped.outBytes.contains("\r\nSTR18 = Gone\\x1b[2J\\x07 \\u202etxt.exe\r\n"));
+    QVERIFY(dumped.outBytes.contains("\r\nSTR1206 = %1\\x1b]0;title\\x07 end\r\n"));
+    for (const char control : {'\x1b', '\x07'})
+        QVERIFY(!dumped.outBytes.contains(control));
+    QVERIFY(!dumped.outBytes.contains("\xE2\x80\xAE"));
+
+    // A warning that a text frames: a language that cannot be used, named in a text that is Evil's.
+    const CliRun warned = m_cli->run({QStringLiteral("--workspace"), m_dir->path(), QStringLiteral("--language"),
+                                      QStringLiteral("Gone\x1b[2J"), QStringLiteral("list")});
+    QVERIFY(!warned.err.contains(QLatin1Char('\x1b')));
+}
+
+// The stream hands its bytes over in pieces that may cut a character: it is judged whole.
+void TestCliTexts::charactersCutBetweenWritesAreShownWhole() {
+    QBuffer target;
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    {
+        const std::unique_ptr<QIODevice> device = TerminalText::safeDevice(&target);
+        for (const QByteArray& piece : {QByteArray("a\xE2\x80"), QByteArray("\xAE b\xC2"), QByteArray("\x85 c\xC3"),
+                                        QByteArray("\xA9\x1b[0m\r\n\xF0\x9F"), QByteArray("\x98\x80\x7f\n")})
+            device->write(piece);
+    }
+    QCOMPARE(target.data(), QByteArray("a\\u202e b\\x85 c\xC3\xA9\\x1b[0m\\x0d\n\xF0\x9F\x98\x80\\x7f\n"));
+    QCOMPARE(TerminalText::safe("STR1 = a\r\n\rb\r", true), QByteArray("STR1 = a\r\n\\x0db\\x0d"));
 }
 
 QTEST_GUILESS_MAIN(TestCliTexts)

@@ -115,6 +115,7 @@ class tst_CliUpdate : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void printsTheLine_data();
     void printsTheLine();
     void wrongUse_data();
@@ -124,6 +125,8 @@ private slots:
     void startsTheUpdater_data();
     void startsTheUpdater();
     void updatesOverEthernet();
+    void waitsPastTheLimit_data();
+    void waitsPastTheLimit();
     void pipeEndsWithTheCommand();
     void missingUpdaterNamesItsPath();
     void ping_data();
@@ -167,7 +170,11 @@ private:
         QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(values)));
     }
 
+    // Ends a process that a test leaves running, once it has ended.
+    void killProcessAtCleanup(qint64 pid) { m_toKill.append(pid); }
+
     std::unique_ptr<CliFixture> m_fixture;
+    QList<qint64> m_toKill;
     QProcessLauncher m_launcher;
     IcmpEchoClient m_echo;
     SystemClock m_clock;
@@ -182,6 +189,12 @@ void tst_CliUpdate::init() {
     m_fixture = std::make_unique<CliFixture>();
     QVERIFY(TestFiles::write(workspace() + QStringLiteral("/MASTER/sim41830.sim"), QByteArray(1000, 'S')));
     QVERIFY(TestFiles::write(workspace() + QStringLiteral("/MASTER/sim41830K.sim"), QByteArray(2000, 'K')));
+}
+
+void tst_CliUpdate::cleanup() {
+    for (qint64 pid : std::as_const(m_toKill))
+        killProcess(pid);
+    m_toKill.clear();
 }
 
 void tst_CliUpdate::printsTheLine_data() {
@@ -251,6 +264,9 @@ void tst_CliUpdate::wrongUse_data() {
     QTest::addRow("unknown option word") << QByteArray("1") << args("--ip|127.0.0.1|--options|FW,XX");
     QTest::addRow("unknown option") << QByteArray("1") << args("--ip|127.0.0.1|--fast");
     QTest::addRow("missing value") << QByteArray("1") << args("--ip");
+    QTest::addRow("limit of 0 s") << QByteArray("0") << args("--port|ttyS0|--limit|0");
+    QTest::addRow("limit beyond a day") << QByteArray("0") << args("--port|ttyS0|--limit|86401");
+    QTest::addRow("limit not a number") << QByteArray("0") << args("--port|ttyS0|--limit|ten");
 }
 
 void tst_CliUpdate::wrongUse() {
@@ -372,6 +388,87 @@ void tst_CliUpdate::updatesOverEthernet() {
     QCOMPARE(TestFiles::read(m_fixture->ws.bankFile()).size(), 2048);
 }
 
+void tst_CliUpdate::waitsPastTheLimit_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::addRow("left running at the limit") << false;
+    QTest::addRow("stopped at the limit") << true;
+}
+
+// Past each wait limit a line says that the updater still runs and names its process; the wait goes on
+// until --limit. Then the updater is stopped, or left running: and then no other update of the workspace
+// starts until it has ended.
+void tst_CliUpdate::waitsPastTheLimit() {
+    QFETCH(bool, stop);
+    writeParGen("0");
+    QVERIFY(!installFakeUpdater(workspace(), QStringLiteral("Ser_41830_Update")).isEmpty());
+    FakeUpdaterRun updater{m_fixture->dir.filePath(QStringLiteral("record.txt"))};
+    updater.arm(-1);
+    QProcessLauncher launcher(WaitLimitMs);
+    m_fixture->cli.launcher = &launcher;
+    m_fixture->cli.clock = &m_clock;
+    QStringList arguments{QStringLiteral("update"),
+                          QStringLiteral("Cfg"),
+                          QStringLiteral("--port"),
+                          Port0,
+                          QStringLiteral("--no-verify"),
+                          QStringLiteral("--limit"),
+                          QStringLiteral("%1").arg(3 * WaitLimitSeconds)};
+    if (stop)
+        arguments.append(QStringLiteral("--stop-at-limit"));
+    const CliRun run = cli(arguments);
+    const qint64 pid = updater.pid();
+    QVERIFY(pid > 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(6);
+    QVERIFY2(lines.size() >= 3, qPrintable(run.out));
+    for (const QString& line : lines.mid(0, lines.size() - 1)) {
+        QVERIFY2(line.startsWith(QStringLiteral("The updater is still running after ")) &&
+                     line.endsWith(QStringLiteral(" s (process %1)").arg(pid)),
+                 qPrintable(line));
+    }
+    const QString record = workspace() + QStringLiteral("/PROJECTS/.update.xml");
+    if (stop) {
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Update stopped: the updater was ended after ")),
+                 qPrintable(lines.last()));
+        QVERIFY(!processRunning(pid));
+        QVERIFY(!QFileInfo::exists(record));
+        return;
+    }
+    killProcessAtCleanup(pid);
+    QCOMPARE(lines.last(), QStringLiteral("No end within %1 s: the updater is still running, leave the device "
+                                          "switched on")
+                               .arg(3 * WaitLimitSeconds));
+    QVERIFY(processRunning(pid));
+    // Left running, it keeps the next update away until it has ended, even one that only prints the line:
+    // nothing is written beneath it, not even the image it may be reading.
+    QVERIFY(QFile::remove(m_fixture->ws.bankFile()));
+    for (const QString& print : {QStringLiteral("--print"), QStringLiteral("--no-verify")}) {
+        const CliRun refused =
+            cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0, print});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.out, QString());
+        QVERIFY2(refused.err.contains(QStringLiteral("(process %1, since ").arg(pid)), qPrintable(refused.err));
+    }
+    QVERIFY(!QFileInfo::exists(m_fixture->ws.bankFile()));
+    const CliRun next = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0,
+                             QStringLiteral("--no-verify")});
+    QCOMPARE(next.status, 1);
+    QVERIFY2(next.err.startsWith(QStringLiteral("Cfg: An updater for configuration \"Cfg\" is already running "
+                                                "(process %1, since ")
+                                     .arg(pid)),
+             qPrintable(next.err));
+    QCOMPARE(updater.pid(), pid);
+    killProcess(pid);
+    QTRY_VERIFY(!processRunning(pid));
+    updater.arm(0);
+    const CliRun after = cli({QStringLiteral("update"), QStringLiteral("Cfg"), QStringLiteral("--port"), Port0,
+                              QStringLiteral("--no-verify")});
+    QCOMPARE(after.status, 0);
+    QVERIFY(updater.pid() != pid);
+    QVERIFY(!QFileInfo::exists(record));
+}
+
 // The updater's output goes to the configuration's log, so a pipe from the command line ends when
 // the command does, even while something the updater left behind still runs.
 void tst_CliUpdate::pipeEndsWithTheCommand() {
@@ -443,7 +540,9 @@ void tst_CliUpdate::ping() {
     useRealSeams();
     const CliRun run = cli({QStringLiteral("ping"), address});
     QCOMPARE(run.status, status);
-    QCOMPARE(run.out, result + QLatin1Char('\n'));
+    // The result on standard output, a failure on standard error.
+    QCOMPARE(status == 0 ? run.out : run.err, result + QLatin1Char('\n'));
+    QCOMPARE(status == 0 ? run.err : run.out, QString());
 }
 
 // A device that never answers: the update is refused before the updater starts, and the ping check
@@ -459,7 +558,8 @@ void tst_CliUpdate::silentDevice() {
 
     const CliRun ping = cli({QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
     QCOMPARE(ping.status, 1);
-    QCOMPARE(ping.out, QStringLiteral("Device Not Found!\n"));
+    QCOMPARE(ping.out, QString());
+    QCOMPARE(ping.err, QStringLiteral("Device Not Found!\n"));
 }
 
 // The same with the real program and real ICMP, in a network namespace where loopback ignores echo
@@ -473,7 +573,8 @@ void tst_CliUpdate::silentDeviceOnTheNetwork() {
     if (!ping)
         QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
     QCOMPARE(ping->status, 1);
-    QCOMPARE(ping->out, QStringLiteral("Device Not Found!\n"));
+    QCOMPARE(ping->out, QString());
+    QCOMPARE(ping->err, QStringLiteral("Device Not Found!\n"));
 }
 
 // The port or address of an update that was started is remembered for the dialogs, in the same file.

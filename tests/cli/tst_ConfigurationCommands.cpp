@@ -1,6 +1,8 @@
 #include "CliRunner.h"
 #include "Processes.h"
 #include "TestFiles.h"
+#include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -25,6 +27,10 @@ private slots:
     void nameRuleRefusesExistingName();
     void unreadableProjectsIsAnError_data();
     void unreadableProjectsIsAnError();
+    void namesWindowsCannotHoldAreRefusedEverywhere_data();
+    void namesWindowsCannotHoldAreRefusedEverywhere();
+    void directionControlsAreShownEscaped();
+    void trailingDotNamesNoOtherConfiguration();
 
 private:
     CliRun run(const QStringList& arguments) { return m_cli->run(arguments); }
@@ -46,11 +52,11 @@ void TestConfigurationCommands::init() {
 }
 
 void TestConfigurationCommands::newCreatesAndPrintsDirectory() {
-    const CliRun result = run({u"new"_s, u" Plant 7 "_s});
+    const CliRun result = run({u"new"_s, u" Plant 7"_s});
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, QDir::toNativeSeparators(m_projects + u"/ Plant 7 "_s) + u"\n"_s);
+    QCOMPARE(result.out, QDir::toNativeSeparators(m_projects + u"/ Plant 7"_s) + u"\n"_s);
     QCOMPARE(result.err, QString());
-    QVERIFY(QFileInfo(m_projects + u"/ Plant 7 /bin"_s).isDir());
+    QVERIFY(QFileInfo(m_projects + u"/ Plant 7/bin"_s).isDir());
     // The command line never writes the settings.
     QVERIFY(!QFileInfo::exists(m_workspace + u"/Fabricator.xml"_s));
 }
@@ -195,6 +201,87 @@ void TestConfigurationCommands::unreadableProjectsIsAnError() {
     QCOMPARE(result.status, 3);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, u"Cannot read \"%1\": %2\n"_s.arg(QDir::toNativeSeparators(m_projects), reason));
+}
+
+namespace {
+
+QString text(int index) {
+    Workspace ws;
+    Load_Default_Texts(ws);
+    return ws.text(index);
+}
+
+} // namespace
+
+void TestConfigurationCommands::namesWindowsCannotHoldAreRefusedEverywhere_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QString>("shown"); // how the refusal names it
+    QTest::addRow("a device") << u"CON"_s << int(TextIndex::NameWindowsReserved) << u"CON"_s;
+    QTest::addRow("a device with an extension")
+        << u"lpt1.txt"_s << int(TextIndex::NameWindowsReserved) << u"lpt1.txt"_s;
+    QTest::addRow("a colon") << u"a:b"_s << int(TextIndex::NameWindowsCharacter) << u"a:b"_s;
+    QTest::addRow("a trailing dot") << u"Dot."_s << int(TextIndex::NameTrailingDotOrBlank) << u"Dot."_s;
+    QTest::addRow("a direction override")
+        << u"abc\u202edcba.exe"_s << int(TextIndex::NameDirectionControl) << u"abc\\u202edcba.exe"_s;
+}
+
+// Each way a new configuration comes about refuses a name that a workspace cannot carry to Windows, with
+// the text that says why, before anything is written.
+void TestConfigurationCommands::namesWindowsCannotHoldAreRefusedEverywhere() {
+    QFETCH(QString, name);
+    QFETCH(int, text);
+    QFETCH(QString, shown);
+    QCOMPARE(run({u"new"_s, u"Alpha"_s}).status, 0);
+    QCOMPARE(run({u"export"_s, u"Alpha"_s, m_root->path() + u"/alpha.xml"_s}).status, 0);
+    QVERIFY(TestFiles::write(m_root->path() + u"/plan.csv"_s, "Name,Profi_ID\n" + name.toUtf8() + ",4\n"));
+    const QStringList before = everything();
+    const QString refusal = shown + u": "_s + ::text(text) + u"\n"_s;
+    for (const QStringList& command : {QStringList{u"new"_s, name}, QStringList{u"copy"_s, u"Alpha"_s, name},
+                                       QStringList{u"import"_s, m_root->path() + u"/alpha.xml"_s, name}}) {
+        const CliRun result = run(command);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, refusal);
+        QCOMPARE(everything(), before);
+    }
+    const CliRun planned = run({u"plan"_s, m_root->path() + u"/plan.csv"_s});
+    QCOMPARE(planned.status, 1);
+    QCOMPARE(planned.err, u"row 2: "_s + ::text(text) + u"\n"_s);
+    QCOMPARE(everything(), before);
+}
+
+// A configuration that came from elsewhere with a character that turns the text around is listed and
+// named with that character escaped, so that its name reads as it is; it is still a configuration.
+void TestConfigurationCommands::directionControlsAreShownEscaped() {
+    const QString name = u"abc\u202edcba.exe"_s;
+    QVERIFY(QDir().mkpath(m_projects + u"/"_s + name + u"/bin"_s));
+    const CliRun listed = run({u"list"_s});
+    QCOMPARE(listed.out, u"abc\\u202edcba.exe\n"_s);
+    QCOMPARE(run({u"show"_s, name}).status, 0);
+    const CliRun missing = run({u"show"_s, u"x\u202ey"_s});
+    QCOMPARE(missing.err, u"x\\u202ey: "_s + ::text(TextIndex::ProjectNotValid) + u"\n"_s);
+}
+
+// On Windows a name with a trailing dot or blank is another's ("Dot." is "Dot"): it names no
+// configuration there, and nothing is done to the other one under it.
+void TestConfigurationCommands::trailingDotNamesNoOtherConfiguration() {
+#ifndef Q_OS_WIN
+    QSKIP("only Windows takes \"Dot.\" for \"Dot\"");
+#else
+    QCOMPARE(run({u"new"_s, u"Dot"_s}).status, 0);
+    const QStringList before = everything();
+    for (const QStringList& command :
+         {QStringList{u"show"_s, u"Dot."_s}, QStringList{u"set"_s, u"Dot "_s, u"Profi_ID=5"_s}}) {
+        const CliRun result = run(command);
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.endsWith(::text(TextIndex::NameTrailingDotOrBlank) + u"\n"_s), qPrintable(result.err));
+    }
+    const CliRun deleted = run({u"delete"_s, u"Dot."_s, u"--yes"_s});
+    QCOMPARE(deleted.status, 1);
+    QCOMPARE(deleted.err, u"Dot.: "_s + ::text(TextIndex::ProjectNotValid) + u"\n"_s);
+    QCOMPARE(everything(), before);
+    QCOMPARE(run({u"list"_s}).out, u"Dot\n"_s);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestConfigurationCommands)

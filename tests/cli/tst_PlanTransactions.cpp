@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 // A plan changes the workspace and the GSD directory all or nothing: a failure while it writes (a
 // read-only directory, a full file system, no inodes left) leaves both byte for byte as they were; a
-// plan killed at any moment leaves them, after the next start, as they were or as the whole plan
+// plan killed at any moment leaves them, after the next writer, as they were or as the whole plan
 // makes them, and so does a copy or an import. A GSD file that is a link is replaced, never written
 // through.
 class TestPlanTransactions : public QObject {
@@ -26,6 +26,7 @@ private slots:
     void init();
 
     void readOnlyGsdDirectoryChangesNothing();
+    void nameTheFileSystemRefusesChangesNothing();
     void fullFileSystemChangesNothing_data();
     void fullFileSystemChangesNothing();
     void gsdLinksAreReplacedNotFollowed();
@@ -88,6 +89,14 @@ bool copyTree(const QString& from, const QString& to) {
 
 CliRun runIn(const QString& workspace, const QStringList& arguments) {
     return runCliProgram(QStringList{u"--workspace"_s, workspace} + arguments);
+}
+
+// The next writer, which changes nothing of its own: a plan without rows. It puts in order what a
+// killed run left, as every writer does before it writes.
+CliRun nextWriter(const QString& workspace) {
+    if (!TestFiles::write(workspace + u"/tidy.csv"_s, "Name\n"))
+        return {};
+    return runIn(workspace, {u"plan"_s, workspace + u"/tidy.csv"_s});
 }
 
 QStringList planArguments(const QString& workspace) {
@@ -162,6 +171,42 @@ void TestPlanTransactions::readOnlyGsdDirectoryChangesNothing() {
     QCOMPARE(state(workspace), before);
 }
 
+// A workspace on a FAT file system (a stick), which refuses names that the name rule lets through
+// (this FAT's names are of one code page): the row with such a name fails the plan before anything is
+// in place, the plan says that no row was applied, and nothing changes, neither then nor at the next
+// command. A file system image mounted through FUSE (fusefat), in a mount namespace of its own. Only a
+// plan that fails runs there: fusefat loses what a directory holds when the directory is renamed.
+void TestPlanTransactions::nameTheFileSystemRefusesChangesNothing() {
+    const QString out = path(u"out"_s);
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(TestFiles::write(out + u"/plan.csv"_s,
+                             QStringLiteral("Name,Profi_ID\nok1,3\n\u00dcn\u00efcode,4\nok2,5\n").toUtf8()));
+    const QString script =
+        uR"sh(command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null && [ -c /dev/fuse ] || exit 99
+truncate -s 32M "$2/fat.img" && mkfs.vfat "$2/fat.img" >/dev/null || exit 99
+fusefat -o rw+ "$2/fat.img" "$1" 2>/dev/null || exit 99
+trap 'fusermount -u "$1"' EXIT
+mkdir "$1/gsd" && echo "earlier GSD" >"$1/gsd/ok1.gsd" || exit 98
+"$3" --workspace "$1" new Kept >/dev/null || exit 98
+mkdir -p "$2/before" && cp -a "$1/." "$2/before/"
+"$3" --workspace "$1" plan "$2/plan.csv" --gsd "$1/gsd" >"$2/out" 2>"$2/err"
+echo $? >"$2/status"
+"$3" --workspace "$1" list >"$2/list" 2>>"$2/err"
+mkdir -p "$2/after" && cp -a "$1/." "$2/after/")sh"_s;
+    const QString mounted = path(u"fat"_s);
+    QVERIFY(QDir().mkpath(mounted));
+    const std::optional<QString> failed = runInMountNamespace(script, {mounted, out, QStringLiteral(FABRICATOR_CLI)});
+    if (!failed)
+        QSKIP("a FAT file system needs root, a mount namespace, FUSE, mkfs.vfat and fusefat");
+    QVERIFY2(failed->isEmpty(), qPrintable(*failed));
+    const QString err = QString::fromUtf8(TestFiles::read(out + u"/err"_s));
+    QCOMPARE(TestFiles::read(out + u"/status"_s), QByteArray("3\n"));
+    QCOMPARE(TestFiles::read(out + u"/out"_s), QByteArray());
+    QVERIFY2(err.startsWith(u"row 3: "_s) && err.endsWith(u"0\n"_s), qPrintable(err));
+    QCOMPARE(TestFiles::read(out + u"/list"_s), QByteArray("Kept\n"));
+    QCOMPARE(TestFiles::listing(out + u"/after"_s), TestFiles::listing(out + u"/before"_s));
+}
+
 void TestPlanTransactions::fullFileSystemChangesNothing_data() {
     // What the file system has room for beyond the workspace: kilobytes and inodes.
     QTest::addColumn<int>("freeKilobytes");
@@ -183,7 +228,7 @@ void TestPlanTransactions::fullFileSystemChangesNothing() {
     QVERIFY(QDir().mkpath(out + u"/ws"_s));
 
     // The workspace on a small file system of its own, shrunk to what it holds and a little more; the
-    // plan, then the next start; then what is there is copied out of the namespace.
+    // plan, then the next writer; then what is there is copied out of the namespace.
     const QString script = uR"sh(mount -t tmpfs -o size=64m,nr_inodes=200000 tmpfs "$1" || exit 99
 cp -a "$2/." "$1/" || exit 99
 used=$(df -k --output=used "$1" | tail -n 1); inodes=$(df --output=iused "$1" | tail -n 1)
@@ -191,7 +236,8 @@ mount -o "remount,size=$((used + $5))k,nr_inodes=$((inodes + $6))" "$1" || exit 
 "$4" --workspace "$1" plan "$1/plan.csv" --gsd "$1/gsd" >"$3/out" 2>"$3/err"
 echo $? >"$3/status"
 mkdir -p "$3/plan" && cp -a "$1/." "$3/plan/"
-"$4" --workspace "$1" list >/dev/null 2>>"$3/err"
+printf 'Name\n' >"$1/tidy.csv"
+"$4" --workspace "$1" plan "$1/tidy.csv" >/dev/null 2>&1
 cp -a "$1/." "$3/ws/")sh"_s;
     const std::optional<QString> failed =
         runInMountNamespace(script, {mounted, original, out, QStringLiteral(FABRICATOR_CLI),
@@ -262,8 +308,8 @@ void TestPlanTransactions::killedAnywhereIsAllOrNothing() {
         killProcess(program.processId());
         QVERIFY(program.waitForFinished(30000));
         killedMidway += wasRunning ? 1 : 0;
-        // The next start completes or rolls back what the killed run left.
-        QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
+        // The next writer completes or rolls back what the killed run left.
+        QCOMPARE(nextWriter(workspace).status, 0);
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,
@@ -309,8 +355,8 @@ void TestPlanTransactions::copiesAndImportsKilledAnywhereAreAllOrNothing() {
         QVERIFY(copyTree(original, workspace));
         // From the start of the program to just after the end of a whole run.
         killedMidway += killAfter(argumentsIn(workspace), runMs * moment / 18) ? 1 : 0;
-        // The next start removes what the killed run left.
-        QCOMPARE(runIn(workspace, {u"list"_s}).status, 0);
+        // The next writer removes what the killed run left.
+        QCOMPARE(nextWriter(workspace).status, 0);
         const QStringList now = state(workspace);
         qDebug("moment %d: %s", moment, now == before ? "before" : now == after ? "after" : "other");
         QVERIFY2(now == before || now == after,

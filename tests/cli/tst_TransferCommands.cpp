@@ -25,7 +25,7 @@ private slots:
     void importRefuses_data();
     void importRefuses();
     void deleteRemovesTheConfiguration();
-    void leftoversOfAKilledRunGoAtTheNextStart();
+    void leftoversOfAKilledRunGoAtTheNextWriter();
     void usageErrors_data();
     void usageErrors();
 
@@ -193,7 +193,7 @@ void TestTransferCommands::deleteRemovesTheConfiguration() {
              QStringList{u".lock"_s});
 }
 
-void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {
+void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextWriter() {
     // An import killed before its rename, a delete killed after it: their process is gone.
     QProcess ended;
     startEndingProgram(ended);
@@ -205,8 +205,14 @@ void TestTransferCommands::leftoversOfAKilledRunGoAtTheNextStart() {
     QVERIFY(TestFiles::write(projects() + u"/.building-"_s + gone + u"-1/bin/bank.bin"_s, "x"));
     QVERIFY(TestFiles::write(projects() + u"/.trash-"_s + gone + u"-2/bin/update.log"_s, "x"));
 
+    // A reader changes nothing; the next writer removes them before it writes.
+    const QStringList left = TestFiles::everything(m_dir->path());
     QCOMPARE(run({u"list"_s}).out, u"Alpha\n"_s);
-    QCOMPARE(TestFiles::everything(m_dir->path()), before);
+    QCOMPARE(TestFiles::everything(m_dir->path()), left);
+    QCOMPARE(run({u"new"_s, u"Beta"_s}).status, 0);
+    QStringList expected = before + QStringList{projects() + u"/Beta"_s, projects() + u"/Beta/bin"_s};
+    expected.sort();
+    QCOMPARE(TestFiles::everything(m_dir->path()), expected);
 }
 
 void TestTransferCommands::usageErrors_data() {

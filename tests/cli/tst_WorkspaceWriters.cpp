@@ -8,14 +8,23 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 // One writer at a time: a command that writes the workspace waits for another program that writes it,
 // then gives up without changing anything; one that only reads never waits. Parallel programs that
-// write the same configurations leave each one whole, as one of them wrote it.
+// write the same configurations (plans, imports, images, updates) leave each one whole, as one of them
+// wrote it, and programs that read them meanwhile see each whole.
 class TestWorkspaceWriters : public QObject {
     Q_OBJECT
 private slots:
@@ -27,6 +36,7 @@ private slots:
     void readersNeverWait_data();
     void readersNeverWait();
     void aWriterWaitsForTheOtherToFinish();
+    void lockThatIsNoFileIsRefusedAtOnce();
     void parallelPlansLeaveEachConfigurationFromOneWriter();
 
 private:
@@ -157,9 +167,50 @@ void TestWorkspaceWriters::aWriterWaitsForTheOtherToFinish() {
     QCOMPARE(m_cli->run({u"show"_s, u"Alpha"_s}).out.contains(u"Profi_ID=10\n"_s), true);
 }
 
+// A FIFO in place of the lock file, which would hold whoever opens it until someone writes to it:
+// readers go on, and a writer is refused at once with a text that names it; nothing waits.
+void TestWorkspaceWriters::lockThatIsNoFileIsRefusedAtOnce() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are Linux's");
+#else
+    const QString lock = projects() + u"/.lock"_s;
+    QVERIFY(QFile::remove(lock));
+    QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+    const QStringList before = TestFiles::listing(m_dir->path());
+    const auto runProgram = [this](const QStringList& arguments, CliRun& result) {
+        QProcess program;
+        program.start(QStringLiteral(FABRICATOR_CLI), QStringList{u"--workspace"_s, m_dir->path()} + arguments);
+        QElapsedTimer timer;
+        timer.start();
+        const bool ended = program.waitForFinished(10000);
+        if (!ended)
+            program.kill();
+        program.waitForFinished();
+        result.status = ended ? program.exitCode() : -1;
+        result.err = QString::fromUtf8(program.readAllStandardError());
+        return timer.elapsed();
+    };
+    for (const QStringList& reader : {QStringList{u"list"_s}, QStringList{u"show"_s, u"Alpha"_s}}) {
+        CliRun result;
+        const qint64 ms = runProgram(reader, result);
+        QCOMPARE(result.status, 0);
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+    }
+    CliRun written;
+    const qint64 ms = runProgram({u"set"_s, u"Alpha"_s, u"Profi_ID=10"_s}, written);
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+    QCOMPARE(written.status, 3);
+    QCOMPARE(written.err,
+             u"Alpha: "_s + text(TextIndex::LockFileNotUsable).arg(lock, u"it is not a regular file"_s) + u"\n"_s);
+    QCOMPARE(TestFiles::listing(m_dir->path()), before);
+#endif
+}
+
 void TestWorkspaceWriters::parallelPlansLeaveEachConfigurationFromOneWriter() {
-    // What each plan alone makes of the six configurations, in a workspace of its own.
+    // What each plan alone makes of the six configurations, in a workspace of its own, and what show
+    // says of each there.
     QList<QHash<QString, QByteArray>> alone;
+    QSet<QString> shownAlone;
     for (int k = 0; k < Plans; ++k) {
         QTemporaryDir own;
         QVERIFY(TestFiles::write(own.path() + u"/plan.csv"_s, parallelPlan(k)));
@@ -173,25 +224,73 @@ void TestWorkspaceWriters::parallelPlansLeaveEachConfigurationFromOneWriter() {
                 if (QFileInfo::exists(path))
                     files.insert(name + file, TestFiles::read(path));
             }
+            const CliRun shown = cli.run({u"show"_s, name});
+            if (shown.status == 0)
+                shownAlone.insert(name + u"\n"_s + shown.out);
         }
         alone.append(files);
+    }
+    // What an import alone makes.
+    QByteArray importedAlone;
+    {
+        QTemporaryDir own;
+        CliRunner cli(own.path());
+        QCOMPARE(cli.run({u"import"_s, m_dir->path() + u"/alpha.xml"_s, u"Imported"_s}).status, 0);
+        importedAlone = TestFiles::read(own.path() + u"/PROJECTS/Imported/ParGen.xml"_s);
     }
 
     for (int round = 0; round < 3; ++round) {
         QTemporaryDir shared;
         QVERIFY(QDir().mkpath(shared.path() + u"/PROJECTS"_s));
         std::vector<std::unique_ptr<QProcess>> programs;
+        const auto start = [&](const QStringList& arguments) {
+            auto program = std::make_unique<QProcess>();
+            program->start(QStringLiteral(FABRICATOR_CLI), QStringList{u"--workspace"_s, shared.path()} + arguments);
+            programs.push_back(std::move(program));
+        };
         for (int k = 0; k < Plans; ++k) {
             const QString plan = shared.path() + u"/plan%1.csv"_s.arg(k);
             QVERIFY(TestFiles::write(plan, parallelPlan(k)));
-            auto program = std::make_unique<QProcess>();
-            program->start(QStringLiteral(FABRICATOR_CLI), {u"--workspace"_s, shared.path(), u"plan"_s, plan});
-            programs.push_back(std::move(program));
+            start({u"plan"_s, plan});
+            // Among the plans: imports that want the same new configuration, and the image built again
+            // of a configuration that the plans change, alone and as an update builds it.
+            if (k % 3 == 0)
+                start({u"import"_s, m_dir->path() + u"/alpha.xml"_s, u"Imported"_s});
+            start({u"image"_s, u"G"_s + QString::number(k % Names)});
+            start({u"update"_s, u"G"_s + QString::number((k + 3) % Names), u"--port"_s, u"ttyS1"_s, u"--print"_s});
         }
+        // Readers meanwhile: each shows one configuration whole, as one plan left it, or none yet.
+        int read = 0;
+        // A process's end is seen only when it is waited for.
+        const auto writing = [&programs] {
+            return std::any_of(programs.cbegin(), programs.cend(), [](const auto& program) {
+                return !program->waitForFinished(0) && program->state() != QProcess::NotRunning;
+            });
+        };
+        for (int n = 0; writing() || read < Names; ++n) {
+            const QString name = u"G"_s + QString::number(n % Names);
+            CliRun shown = runCliProgram({u"--workspace"_s, shared.path(), u"show"_s, name});
+            // The lines as the program's own, whose lines end in CR LF on Windows.
+            shown.out.remove(u'\r');
+            QVERIFY2(shown.status == 0 || shown.status == 1, qPrintable(shown.err));
+            QVERIFY2(shown.status != 0 || shownAlone.contains(name + u"\n"_s + shown.out),
+                     qPrintable(name + u": "_s + shown.out));
+            ++read;
+        }
+        int imported = 0;
         for (const auto& program : programs) {
-            QVERIFY(program->waitForFinished(120000));
-            QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            QVERIFY(program->state() == QProcess::NotRunning || program->waitForFinished(120000));
+            const QStringList arguments = program->arguments();
+            const QString command = arguments.value(2);
+            const int status = program->exitCode();
+            if (command == u"import"_s)
+                imported += status == 0 ? 1 : 0;
+            // An image or an update of a configuration no plan has made yet is refused.
+            QVERIFY2(status == 0 || (command != u"plan"_s && status == 1),
+                     qPrintable(arguments.join(u' ') + u": "_s + QString::fromUtf8(program->readAllStandardError())));
         }
+        QCOMPARE(imported, 1);
+        QCOMPARE(TestFiles::read(shared.path() + u"/PROJECTS/Imported/ParGen.xml"_s), importedAlone);
         // Every configuration's two files are those of one plan: the same one for both.
         for (int n = 0; n < Names; ++n) {
             const QString name = u"G"_s + QString::number(n);

@@ -69,10 +69,12 @@ check_prefix() {
     copied=$(cd "$userdir/LANGUAGE" && ls ./*.lng 2>/dev/null | sort || true)
     [[ "$copied" == "$shipped" ]] || { echo "languages not copied: '$copied' vs '$shipped'"; exit 1; }
 
-    # The version check loads the installed HTTP module (nothing listens on the discard port).
-    local answer
-    answer=$("$prefix/bin/fabricator-cli" check-version --server http://127.0.0.1:9/ 2>&1)
-    [[ $answer != *"HTTP module"* ]] || { echo "$answer"; exit 1; }
+    # The version check loads the installed HTTP module: nothing listens on the discard port, which the
+    # module finds refused (without the module no request is made, and nothing could be refused).
+    local answer status=0
+    answer=$("$prefix/bin/fabricator-cli" check-version --server http://127.0.0.1:9/ 2>&1) || status=$?
+    [[ $status == 3 && $answer == "http://127.0.0.1:9 refused the connection" ]] ||
+        { echo "check-version: status $status: $answer"; exit 1; }
 
     # The commissioning sheet loads the installed PDF module.
     "$prefix/bin/fabricator-cli" new Sheet >/dev/null

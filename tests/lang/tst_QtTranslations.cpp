@@ -9,15 +9,21 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +103,9 @@ private slots:
     void languageWithoutLocaleFallsBackToQtsEnglish();
     void fileDialogFollowsTheLanguage_data();
     void fileDialogFollowsTheLanguage();
+    void fileDialogShowsItsColumnsWhole_data();
+    void fileDialogShowsItsColumnsWhole();
+    void eachFileDialogOpensAsItWasLeft();
     void fileDates_data();
     void fileDates();
     void tableSpeaksForTheLowerLayers_data();
@@ -202,6 +211,118 @@ void tst_QtTranslations::fileDialogFollowsTheLanguage() {
     QVERIFY2(row.at(2).contains(month) && row.at(2).contains(u"2024"_s), qPrintable(row.at(2)));
     if (QFileInfo::exists(qtTranslationsFile(QStringLiteral("de"))) || language != u"Deutsch"_s)
         QCOMPARE(fileDialogRow(dir.path(), u"plans"_s).value(1), folder);
+}
+
+void tst_QtTranslations::fileDialogShowsItsColumnsWhole_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString& language : {u"English"_s, u"Deutsch"_s, u"Italiano"_s, u"Español"_s})
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// Qt's own file dialog opens wide enough that its size, type and date columns show their texts whole,
+// the longest dates of the year among them, without a scroll bar across.
+void tst_QtTranslations::fileDialogShowsItsColumnsWhole() {
+    QFETCH(QString, language);
+    useLanguage(language);
+    QTemporaryDir dir;
+    QStringList names;
+    for (int month = 1; month <= 12; ++month) {
+        const QString name = u"Line %1 commissioning sheet.pdf"_s.arg(month);
+        QVERIFY(TestFiles::write(dir.filePath(name), QByteArray(qsizetype(month) * 150000, 'x')));
+        QFile touched(dir.filePath(name));
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(
+            touched.setFileTime(QDateTime(QDate(2026, month, 28), QTime(22, 58)), QFileDevice::FileModificationTime));
+        names.append(name);
+    }
+    QVERIFY(QDir(dir.path()).mkdir(u"plans"_s));
+
+    QStringList problems;
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // Closed whatever is found, so that a failure cannot leave the test waiting.
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
+        if (!view)
+            return;
+        QAbstractItemModel* model = view->model();
+        // The twelve sheets and the folder; the file system model reads them in the background.
+        QDeadlineTimer deadline(5000);
+        while (model->rowCount(view->rootIndex()) < 13 && !deadline.hasExpired())
+            QTest::qWait(10);
+        rows = model->rowCount(view->rootIndex());
+        const QHeaderView* header = view->header();
+        // What an entry's text needs: its width and the margins the view keeps at either side.
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int column = 1; column < 4; ++column) {
+            for (int row = 0; row < rows; ++row) {
+                const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                const int needs = view->fontMetrics().horizontalAdvance(text) + margins;
+                if (needs > header->sectionSize(column))
+                    problems.append(u"column %1: \"%2\" needs %3 px, has %4"_s.arg(column).arg(text).arg(needs).arg(
+                        header->sectionSize(column)));
+            }
+        }
+        int columns = 0;
+        for (int column = 0; column < 4; ++column)
+            columns += header->sectionSize(column);
+        if (columns > view->viewport()->width())
+            problems.append(u"the columns need %1 px, the list has %2"_s.arg(columns).arg(view->viewport()->width()));
+        if (view->horizontalScrollBar()->maximum() > 0)
+            problems.append(u"a scroll bar across"_s);
+    });
+    MessageBoxPrompts prompts;
+    (void)prompts.saveFileName(nullptr, dir.path(), u"PDF (*.pdf)"_s);
+    QCOMPARE(rows, 13);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// Each file dialog (saving or opening, and the kind of file, in whatever language) opens again as the
+// user left it: its size and its view.
+void tst_QtTranslations::eachFileDialogOpensAsItWasLeft() {
+    useLanguage(u"English"_s);
+    QTemporaryDir dir;
+    MessageBoxPrompts prompts;
+    struct Seen {
+        QSize size;
+        QFileDialog::ViewMode mode = QFileDialog::Detail;
+    };
+    const auto open = [&](bool save, const QString& filter, const std::function<void(QFileDialog*)>& change) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = {dialog->size(), dialog->viewMode()};
+            if (change)
+                change(dialog);
+            dialog->reject();
+        });
+        if (save)
+            (void)prompts.saveFileName(nullptr, dir.path(), filter);
+        else
+            (void)prompts.openFileName(nullptr, dir.path(), filter);
+        return seen;
+    };
+    const Seen first = open(true, u"PDF document (*.pdf)"_s, [](QFileDialog* dialog) {
+        dialog->resize(dialog->width() + 211, dialog->height() + 97);
+        dialog->setViewMode(QFileDialog::List);
+    });
+    QVERIFY(first.size.isValid());
+    const QSize left = first.size + QSize(211, 97);
+    // The same dialog in another language.
+    const Seen again = open(true, u"PDF-Dokument (*.pdf)"_s, {});
+    QCOMPARE(again.size, left);
+    QCOMPARE(again.mode, QFileDialog::List);
+    // Other dialogs keep their own.
+    for (const auto& [save, filter] : {std::pair{false, u"PDF document (*.pdf)"_s}, {true, u"GSD file (*.gsd)"_s}}) {
+        const Seen other = open(save, filter, {});
+        QCOMPARE(other.size, first.size);
+        QCOMPARE(other.mode, QFileDialog::Detail);
+    }
 }
 
 void tst_QtTranslations::fileDates_data() {

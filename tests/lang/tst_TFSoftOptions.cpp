@@ -409,7 +409,7 @@ void tst_TFSoftOptions::showingStartsAfresh() {
     auto* pages = child<QTabWidget>("PC_Options");
     pages->setCurrentIndex(1);
     click("Btn_Check_Update");
-    QVERIFY(shown("LL_Check_Update"));
+    QTRY_VERIFY(shown("LL_Check_Update"));
     child<QCheckBox>("CB_En_Con")->click();
     click("Btn_Cancel");
 
@@ -441,6 +441,8 @@ void tst_TFSoftOptions::manualCheck() {
     QVERIFY(!shown("LL_Check_Update"));
 
     click("Btn_Check_Update");
+    QVERIFY(m_f.dialog->isCheckingVersion());
+    QTRY_VERIFY(!m_f.dialog->isCheckingVersion());
     QCOMPARE(m_f.http.requested, QList<QUrl>({VersionCheck::queryUrl()}));
     auto* link = child<LinkLabel>("LL_Check_Update");
     QVERIFY(shown("LL_Check_Update"));

@@ -12,12 +12,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(ModbusOutcome::Kind)
+Q_DECLARE_METATYPE(ModbusOutcome::Fault)
 
 namespace {
 
@@ -81,6 +83,22 @@ BadPeer::Serve reply(const Frame& frame, bool thenClose = false) {
         socket->write(frame.to(request));
         if (thenClose)
             socket->disconnectFromHost();
+    };
+}
+
+// The right answer, sent in pieces of these sizes 20 ms apart (the rest with the last).
+BadPeer::Serve split(const QList<int>& pieces) {
+    return [pieces](QTcpSocket* socket, const QByteArray& request) {
+        const QByteArray answer = Frame{{}, 0, {}, HoldingAnswer}.to(request);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QByteArray piece = i + 1 < pieces.size() ? answer.mid(at, pieces.at(i)) : answer.mid(at);
+            at += piece.size();
+            QTimer::singleShot(int(20 * i), socket, [socket, piece] {
+                socket->write(piece);
+                socket->flush();
+            });
+        }
     };
 }
 
@@ -181,6 +199,7 @@ private slots:
     void badAnswers();
     void floodKeepsMemoryBounded();
     void nextRequestAfterABadAnswerConnectsAgain();
+    void bytesBetweenRequestsEndTheConnection();
     void receiverGoneBeforeTheAnswerIsNeverCalled();
     void receiverMayGoInItsDone_data();
     void receiverMayGoInItsDone();
@@ -327,40 +346,75 @@ void TestQtModbusClient::noConnectionWithinTheTimeOut() {
 void TestQtModbusClient::badAnswers_data() {
     QTest::addColumn<BadPeer::Serve>("serve");
     QTest::addColumn<ModbusOutcome::Kind>("expected");
+    QTest::addColumn<ModbusOutcome::Fault>("fault");
+    QTest::addColumn<int>("received"); // the number the fault names in the answer, -1: not compared
+    QTest::addColumn<int>("wanted");   // and what was expected instead, -1: not compared
     using Kind = ModbusOutcome::Kind;
-    // Each bad answer to reading one holding register, and what it must end with.
-    QTest::addRow("the answer itself") << reply({{}, 0, {}, HoldingAnswer}) << Kind::Answered;
-    QTest::addRow("wrong transaction identifier") << reply({0x1234, 0, {}, HoldingAnswer}) << Kind::NotModbus;
+    using Fault = ModbusOutcome::Fault;
+    const Fault none = Fault::Unknown;
+    // Each answer to reading one holding register (unit 1, its first request: transaction 1), and what
+    // it must end with.
+    QTest::addRow("the answer itself") << reply({{}, 0, {}, HoldingAnswer}) << Kind::Answered << none << -1 << -1;
+    QTest::addRow("split across several sends") << split({3, 4, 1}) << Kind::Answered << none << -1 << -1;
+    QTest::addRow("split byte by byte") << split({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) << Kind::Answered << none << -1
+                                        << -1;
+    QTest::addRow("wrong transaction identifier")
+        << reply({0x1234, 0, {}, HoldingAnswer}) << Kind::NotModbus << Fault::Transaction << 0x1234 << 1;
+    QTest::addRow("protocol identifier 1")
+        << reply({{}, 1, {}, HoldingAnswer}) << Kind::NotModbus << Fault::Protocol << 1 << 0;
+    QTest::addRow("another unit") << BadPeer::Serve([](QTcpSocket* socket, const QByteArray& request) {
+        QByteArray answer = Frame{{}, 0, {}, HoldingAnswer}.to(request);
+        answer[6] = 2;
+        socket->write(answer);
+    }) << Kind::NotModbus << Fault::Unit
+                                  << 2 << 1;
     QTest::addRow("function of input registers")
-        << reply({{}, 0, {}, QByteArray::fromHex("0402002a")}) << Kind::NotModbus;
-    QTest::addRow("function code unknown") << reply({{}, 0, {}, QByteArray::fromHex("4102002a")}) << Kind::NotModbus;
+        << reply({{}, 0, {}, QByteArray::fromHex("0402002a")}) << Kind::NotModbus << Fault::Function << 4 << 3;
+    QTest::addRow("function code unknown")
+        << reply({{}, 0, {}, QByteArray::fromHex("4102002a")}) << Kind::NotModbus << Fault::Function << 0x41 << 3;
     QTest::addRow("exception of another function")
-        << reply({{}, 0, {}, QByteArray::fromHex("8402")}) << Kind::NotModbus;
+        << reply({{}, 0, {}, QByteArray::fromHex("8402")}) << Kind::NotModbus << Fault::Function << 4 << 3;
     QTest::addRow("two registers for one")
-        << reply({{}, 0, {}, QByteArray::fromHex("0304002a002b")}) << Kind::NotModbus;
+        << reply({{}, 0, {}, QByteArray::fromHex("0304002a002b")}) << Kind::NotModbus << Fault::Data << -1 << -1;
     QTest::addRow("byte count beyond the data")
-        << reply({{}, 0, {}, QByteArray::fromHex("0304002a")}) << Kind::NotModbus;
-    // Qt Serial Bus reads the data by the function's own byte count and does not show the header:
-    // a length field too short for data that is whole and right cannot be told from the answer.
-    QTest::addRow("length too short, the data whole") << reply({{}, 0, 3, HoldingAnswer}) << Kind::Answered;
-    QTest::addRow("length too long") << reply({{}, 0, 10, HoldingAnswer}) << Kind::NotModbus;
-    QTest::addRow("length 65535") << reply({{}, 0, 65535, HoldingAnswer}) << Kind::NotModbus;
-    QTest::addRow("length 0") << reply({{}, 0, 0, HoldingAnswer}) << Kind::NotModbus;
-    QTest::addRow("truncated header") << raw(QByteArray::fromHex("000000")) << Kind::NotModbus;
-    QTest::addRow("truncated header, then closed") << raw(QByteArray::fromHex("000000"), true) << Kind::NotModbus;
+        << reply({{}, 0, {}, QByteArray::fromHex("0304002a")}) << Kind::NotModbus << Fault::Length << 5 << 7;
+    // The length field 2 short, and the two bytes it leaves out sent right behind: no value may come
+    // from beyond the frame it gives.
+    QTest::addRow("length 2 short, the rest behind it")
+        << reply({{}, 0, 3, HoldingAnswer}) << Kind::NotModbus << Fault::Length << 3 << 5;
+    QTest::addRow("length long") << reply({{}, 0, 10, HoldingAnswer}) << Kind::NotModbus << Fault::Length << 10 << 5;
+    QTest::addRow("length 65535") << reply({{}, 0, 65535, HoldingAnswer}) << Kind::NotModbus << Fault::Length << 65535
+                                  << 0;
+    QTest::addRow("length 1, no PDU") << reply({{}, 0, 1, HoldingAnswer}) << Kind::NotModbus << Fault::Length << 1 << 0;
+    QTest::addRow("length 0") << reply({{}, 0, 0, HoldingAnswer}) << Kind::NotModbus << Fault::Length << 0 << 0;
+    QTest::addRow("trailing bytes") << BadPeer::Serve([](QTcpSocket* socket, const QByteArray& request) {
+        socket->write(Frame{{}, 0, {}, HoldingAnswer}.to(request) + QByteArray::fromHex("abcd"));
+    }) << Kind::NotModbus << Fault::Trailing
+                                    << 2 << -1;
+    QTest::addRow("truncated header") << raw(QByteArray::fromHex("000000")) << Kind::NotModbus << Fault::CutShort << -1
+                                      << -1;
+    QTest::addRow("truncated header, then closed")
+        << raw(QByteArray::fromHex("000000"), true) << Kind::NotModbus << Fault::CutShort << -1 << -1;
     QTest::addRow("closed mid-answer") << BadPeer::Serve([](QTcpSocket* socket, const QByteArray& request) {
         socket->write(Frame{{}, 0, {}, HoldingAnswer}.to(request).left(9));
         socket->disconnectFromHost();
-    }) << Kind::NotModbus;
-    QTest::addRow("closed without an answer") << raw(QByteArray(), true) << Kind::NoAnswer;
-    QTest::addRow("flood of zeros") << flood('\0') << Kind::NotModbus;
-    QTest::addRow("flood of 0xFF") << flood('\xFF') << Kind::NotModbus;
-    QTest::addRow("flood of text") << flood('x') << Kind::NotModbus;
+    }) << Kind::NotModbus << Fault::CutShort
+                                       << -1 << -1;
+    QTest::addRow("closed without an answer") << raw(QByteArray(), true) << Kind::Closed << none << -1 << -1;
+    QTest::addRow("flood of zeros") << flood('\0') << Kind::NotModbus << Fault::Transaction << 0 << 1;
+    QTest::addRow("flood of 0xFF") << flood('\xFF') << Kind::NotModbus << Fault::Transaction << 0xFFFF << 1;
+    QTest::addRow("flood of text") << flood('x') << Kind::NotModbus << Fault::Transaction << 0x7878 << 1;
 }
 
+// A raw server on loopback answers as each case says: an answer counts only when its header agrees
+// with the request and its length field with its PDU, and nothing follows it; the outcome names what
+// disagreed.
 void TestQtModbusClient::badAnswers() {
     QFETCH(BadPeer::Serve, serve);
     QFETCH(ModbusOutcome::Kind, expected);
+    QFETCH(ModbusOutcome::Fault, fault);
+    QFETCH(int, received);
+    QFETCH(int, wanted);
 #ifdef Q_OS_WIN
     if (runsUnderWine() && QByteArrayView(QTest::currentDataTag()).startsWith("flood"))
         QSKIP("under wine a peer that sends without end holds back this process's timers and queued events "
@@ -368,13 +422,23 @@ void TestQtModbusClient::badAnswers() {
 #endif
     BadPeer peer(serve);
     qint64 elapsed = 0;
-    const int timeoutMs = 500;
+    // Long enough that an answer found wrong by its header comes well before it, under wine and on a
+    // loaded machine too.
+    const int timeoutMs = 1500;
     const ModbusOutcome outcome =
         sendAndWait(loopback(peer.port(), timeoutMs), GatewayTest::request(), nullptr, &elapsed);
     QCOMPARE(outcome.kind, expected);
+    QCOMPARE(outcome.fault, fault);
+    if (received >= 0)
+        QCOMPARE(outcome.received, received);
+    if (wanted >= 0)
+        QCOMPARE(outcome.expected, wanted);
     QVERIFY2(elapsed < timeoutMs + 250, qPrintable(QString::number(elapsed)));
     if (expected == ModbusOutcome::Kind::Answered)
         QCOMPARE(outcome.values, QList<quint16>{42});
+    // What the frame's header shows is found as soon as it has come, not at the time-out.
+    if (fault != ModbusOutcome::Fault::CutShort && expected != ModbusOutcome::Kind::Answered)
+        QVERIFY2(elapsed < timeoutMs / 2, qPrintable(QString::number(elapsed)));
 }
 
 void TestQtModbusClient::floodKeepsMemoryBounded() {
@@ -407,6 +471,26 @@ void TestQtModbusClient::nextRequestAfterABadAnswerConnectsAgain() {
     QCOMPARE(second.kind, ModbusOutcome::Kind::Answered);
     QCOMPARE(second.values, QList<quint16>{42});
     QCOMPARE(connection, 2);
+}
+
+// Bytes that come after a whole answer, when no request waits, put the stream out of step: the next
+// request does not read them, but connects afresh.
+void TestQtModbusClient::bytesBetweenRequestsEndTheConnection() {
+    int connections = 0;
+    BadPeer peer([&connections](QTcpSocket* socket, const QByteArray& request) {
+        if (socket->property("number").isNull())
+            socket->setProperty("number", ++connections);
+        socket->write(Frame{{}, 0, {}, HoldingAnswer}.to(request));
+        if (socket->property("number").toInt() == 1)
+            QTimer::singleShot(50, socket, [socket, request] { socket->write(request.left(9)); });
+    });
+    QObject receiver;
+    QCOMPARE(sendAndWait(loopback(peer.port()), GatewayTest::request(), &receiver).kind, ModbusOutcome::Kind::Answered);
+    QTest::qWait(150);
+    const ModbusOutcome second = sendAndWait(loopback(peer.port()), GatewayTest::request(), &receiver);
+    QCOMPARE(second.kind, ModbusOutcome::Kind::Answered);
+    QCOMPARE(second.values, QList<quint16>{42});
+    QCOMPARE(connections, 2);
 }
 
 void TestQtModbusClient::receiverGoneBeforeTheAnswerIsNeverCalled() {

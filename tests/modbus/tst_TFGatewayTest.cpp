@@ -93,6 +93,57 @@ private slots:
         QVERIFY(child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
     }
 
+    // Each time it opens, the window starts in the first box of the address, its text selected; not on
+    // the button it was left on, where Return would close it.
+    void opensInItsFirstBox() {
+        start();
+        for (int opening = 0; opening < 2; ++opening) {
+            TFGatewayTest* dialog = openTest();
+            QVERIFY(dialog);
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* first = child<QLineEdit>(dialog, "E_IP1");
+            QCOMPARE(dialog->focusWidget(), first);
+            QCOMPARE(first->selectedText(), QStringLiteral("192"));
+            child<QPushButton>(dialog, "Btn_Close")->setFocus();
+            QTest::mouseClick(child<QPushButton>(dialog, "Btn_Close"), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        }
+    }
+
+    // A number box entered by a click or by Tab selects its text, so that what is typed replaces it.
+    void numberBoxesSelectOnEntry_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before"); // the box that Tab leaves
+        QTest::addColumn<bool>("click");
+        for (const auto& [box, before] :
+             {std::pair{"E_Port", "E_IP4"}, std::pair{"E_Unit", "E_Port"}, std::pair{"E_Timeout", "E_Unit"}}) {
+            QTest::addRow("%s by a click", box) << box << before << true;
+            QTest::addRow("%s by Tab", box) << box << before << false;
+        }
+    }
+
+    void numberBoxesSelectOnEntry() {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(bool, click);
+        start();
+        TFGatewayTest* dialog = openTest();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* number = child<QLineEdit>(dialog, box.toLatin1().constData());
+        number->setText(QStringLiteral("1"));
+        auto* previous = child<QLineEdit>(dialog, before.toLatin1().constData());
+        previous->setFocus();
+        if (click)
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        else
+            QTest::keyClick(previous, Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget(), number);
+        QTest::keyClicks(number, QStringLiteral("200"));
+        QCOMPARE(number->text(), QStringLiteral("200"));
+    }
+
     void withoutParametersTheBoxesAreTypedIn() {
         start({});
         TFGatewayTest* dialog = openTest();
@@ -237,9 +288,18 @@ private slots:
         QFETCH(int, refusal);
         start();
         TFGatewayTest* dialog = openTest();
+        // A test of the values as they were leaves its line.
+        QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isTesting());
+        QCOMPARE(child<QLabel>(dialog, "L_Outcome")->text(), QStringLiteral("The gateway answered in 1.0 ms"));
+        m_f.modbus.sent.clear();
+        // The boxes are set without typing, so that only the refusal can clear the line.
         type(dialog, box.toLatin1().constData(), text);
+        QVERIFY(!child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
         QCOMPARE(m_f.prompts.errors, QStringList{m_f.ws.text(refusal)});
+        // The line of the test before would speak of other values.
+        QVERIFY(child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Monitor"), Qt::LeftButton);
         QCOMPARE(m_f.prompts.errors.size(), 2);
         QVERIFY(!dialog->monitor()->isVisible());
@@ -265,10 +325,36 @@ private slots:
         monitor->close();
     }
 
+    // A line that speaks of one gateway goes as soon as a box names another.
+    void typingAnotherGatewayClearsTheLine_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addRow("address") << "E_IP3";
+        QTest::addRow("port") << "E_Port";
+        QTest::addRow("unit") << "E_Unit";
+    }
+
+    void typingAnotherGatewayClearsTheLine() {
+        QFETCH(QString, box);
+        start();
+        TFGatewayTest* dialog = openTest();
+        QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(dialog, "L_Outcome")->text(), QStringLiteral("The gateway answered in 1.0 ms"));
+        // The time-out does not change the gateway.
+        QTest::keyClick(child<QLineEdit>(dialog, "E_Timeout"), Qt::Key_0);
+        QVERIFY(!child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
+        QTest::keyClick(child<QLineEdit>(dialog, box.toLatin1().constData()), Qt::Key_1);
+        QVERIFY(child<QLabel>(dialog, "L_Outcome")->text().isEmpty());
+    }
+
     void captionsFollowTheLanguage() {
         start();
         TFGatewayTest* dialog = openTest();
         dialog->monitor();
+        // The test's line too is said again in the new language.
+        QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(dialog, "L_Outcome")->text(), QStringLiteral("The gateway answered in 1.0 ms"));
+        m_f.ws.Added_Texts[TextIndex::ModbusAnswered - Workspace::First_Added_Text] =
+            QStringLiteral("Das Gateway hat in %1 ms geantwortet");
         m_f.ws.Added_Texts[TextIndex::GatewayTestCaption - Workspace::First_Added_Text] = QStringLiteral("Prüfen");
         m_f.ws.Added_Texts[TextIndex::MonitorStartCaption - Workspace::First_Added_Text] = QStringLiteral("Los");
         m_f.ws.Added_Texts[TextIndex::TestGatewayButton - Workspace::First_Added_Text] = QStringLiteral("Gateway?");
@@ -276,6 +362,7 @@ private slots:
         QCOMPARE(child<QPushButton>(dialog, "Btn_Test")->text(), QStringLiteral("Prüfen"));
         QCOMPARE(child<QPushButton>(dialog->monitor(), "Btn_Start")->text(), QStringLiteral("Los"));
         QCOMPARE(child<QPushButton>(m_f.window.get(), "Btn_Test_Gateway")->text(), QStringLiteral("Gateway?"));
+        QCOMPARE(child<QLabel>(dialog, "L_Outcome")->text(), QStringLiteral("Das Gateway hat in 1.0 ms geantwortet"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -336,27 +337,54 @@ private slots:
     void writeAsksWithOldAndNewValue_data() {
         QTest::addColumn<int>("function");
         QTest::addColumn<bool>("polling");
-        QTest::addRow("holding register, while polling") << 2 << true;
-        QTest::addRow("coil, not polling") << 0 << false;
+        QTest::addColumn<int>("format"); // the entry of the format's drop-down
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("done");
+        // The new value as typed and in hexadecimal, the old one in the format shown and in hexadecimal.
+        QTest::addRow("holding register, while polling")
+            << 2 << true << 0 << "1234" << 1234
+            << "Write to holding register 17? Old value: 5 (0x0005), new value: 1234 (0x04D2)"
+            << "Written: holding register 17 holds 1234";
+        // In the hexadecimal view a typed 200 is two hundred, and the question says so.
+        QTest::addRow("holding register, hexadecimal view")
+            << 2 << true << 1 << "200" << 200
+            << "Write to holding register 17? Old value: 0x0005, new value: 200 (0x00C8)"
+            << "Written: holding register 17 holds 0x00C8";
+        QTest::addRow("holding register, typed in hexadecimal")
+            << 2 << false << 0 << "0x00c8" << 200
+            << "Write to holding register 17? Old value: 5 (0x0005), new value: 0x00C8"
+            << "Written: holding register 17 holds 200";
+        QTest::addRow("holding register, signed view")
+            << 2 << false << 2 << " -1" << 65535
+            << "Write to holding register 17? Old value: 5 (0x0005), new value: -1 (0xFFFF)"
+            << "Written: holding register 17 holds -1";
+        QTest::addRow("coil, not polling")
+            << 0 << false << 1 << "1" << 1 << "Write to coil 17? Old value: 0, new value: 1"
+            << "Written: coil 17 holds 1";
     }
 
     void writeAsksWithOldAndNewValue() {
         QFETCH(int, function);
         QFETCH(bool, polling);
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        QFETCH(int, written);
+        QFETCH(QString, question);
+        QFETCH(QString, done);
         const bool coil = function == 0;
         const QModbusDataUnit::RegisterType type = coil ? QModbusDataUnit::Coils : QModbusDataUnit::HoldingRegisters;
         m_server->set(type, 17, coil ? 0 : 5);
+        child<QComboBox>("CB_Format")->setCurrentIndex(format);
         if (polling)
             startPolling(function, 10, 10);
         else
             child<QComboBox>("CB_Function")->setCurrentIndex(function);
-        const QString newValue = coil ? QStringLiteral("1") : QStringLiteral("1234");
-        const QString question = coil ? QStringLiteral("Write to coil 17? Old value: 0, new value: 1")
-                                      : QStringLiteral("Write to holding register 17? Old value: 5, new value: 1234");
 
         // No: nothing is written.
         m_f.prompts.answers = {false};
-        write(QStringLiteral("17"), newValue);
+        write(QStringLiteral("17"), typed);
         QTRY_COMPARE(m_f.prompts.questionsDefaultNo(), QStringList{question});
         // The write is over without a request to write, and a new one may start.
         QTRY_VERIFY(child<QPushButton>("Btn_Write")->isEnabled());
@@ -365,18 +393,152 @@ private slots:
 
         // Yes: written, and said so.
         m_f.prompts.answers = {true};
-        write(QStringLiteral("17"), newValue);
-        QTRY_COMPARE(m_server->value(type, 17), quint16(coil ? 1 : 1234));
-        QTRY_COMPARE(child<QLabel>("L_Write_Result")->text(),
-                     coil ? QStringLiteral("Written: coil 17 holds 1")
-                          : QStringLiteral("Written: holding register 17 holds 1234"));
+        write(QStringLiteral("17"), typed);
+        QTRY_COMPARE(m_server->value(type, 17), quint16(written));
+        QTRY_COMPARE(child<QLabel>("L_Write_Result")->text(), done);
         QCOMPARE(m_f.prompts.questionsDefaultNo().size(), 2);
         QVERIFY(m_f.prompts.errors.isEmpty());
         // The next poll shows it.
         if (polling) {
             nextPoll();
-            QCOMPARE(cell(7, 1), newValue);
+            QCOMPARE(cell(7, 1), done.section(QLatin1Char(' '), -1));
         }
+    }
+
+    // The columns fill the table, however wide the window is made.
+    void theTableUsesItsWidth() {
+        auto* grid = child<QTableView>("Grid_Values");
+        startPolling(2, 0, 3);
+        QTRY_VERIFY(dialog()->registerMonitor().counts().answers >= 1);
+        for (const int width : {dialog()->minimumWidth(), 1100}) {
+            dialog()->resize(width, dialog()->height());
+            const QHeaderView* header = grid->horizontalHeader();
+            QCOMPARE(header->sectionSize(0) + header->sectionSize(1), grid->viewport()->width());
+            QVERIFY(grid->viewport()->width() > width - 2 * 16 - 10);
+            // The value begins beside its address.
+            QCOMPARE(table()->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                     int(Qt::AlignLeft));
+        }
+    }
+
+    // The line above the table names the gateway: the one polled, or the one a start would poll.
+    void showsTheGatewayItPolls() {
+        const QString port = QString::number(m_server->port());
+        auto* target = child<QLabel>("L_Target");
+        QCOMPARE(target->text(), QStringLiteral("Gateway 127.0.0.1, port %1, unit 1").arg(port));
+        child<QLineEdit>("E_Unit")->setText(QStringLiteral("7"));
+        QCOMPARE(target->text(), QStringLiteral("Gateway 127.0.0.1, port %1, unit 7").arg(port));
+        startPolling(2, 0, 1);
+        QCOMPARE(target->text(), QStringLiteral("Gateway 127.0.0.1, port %1, unit 7").arg(port));
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        ModbusTarget other = serverTarget(1502);
+        other.host = QStringLiteral("127.0.0.2");
+        other.unit = 9;
+        dialog()->setGateway(other);
+        QCOMPARE(target->text(), QStringLiteral("Gateway 127.0.0.2, port 1502, unit 9"));
+        QVERIFY(target->isVisible());
+    }
+
+    // Values and lines read from one gateway go when the window is aimed at another; the same gateway keeps them.
+    void anotherGatewayClearsWhatWasRead_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("portOffset");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("cleared");
+        QTest::addRow("the same gateway") << "127.0.0.1" << 0 << 1 << false;
+        QTest::addRow("another address") << "127.0.0.3" << 0 << 1 << true;
+        QTest::addRow("another port") << "127.0.0.1" << 1 << 1 << true;
+        QTest::addRow("another unit") << "127.0.0.1" << 0 << 2 << true;
+    }
+
+    void anotherGatewayClearsWhatWasRead() {
+        QFETCH(QString, host);
+        QFETCH(int, portOffset);
+        QFETCH(int, unit);
+        QFETCH(bool, cleared);
+        m_server->set(QModbusDataUnit::HoldingRegisters, 0, 4711);
+        m_f.prompts.answers = {true};
+        startPolling(2, 0, 1);
+        QTRY_COMPARE(cell(0, 1), QStringLiteral("4711"));
+        write(QStringLiteral("1"), QStringLiteral("5"));
+        QTRY_COMPARE(child<QLabel>("L_Write_Result")->text(), QStringLiteral("Written: holding register 1 holds 5"));
+        child<QLabel>("L_Outcome")->setText(QStringLiteral("an earlier outcome"));
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+
+        ModbusTarget next = serverTarget(quint16(m_server->port() + portOffset));
+        next.host = host;
+        next.unit = quint8(unit);
+        dialog()->setGateway(next);
+        QCOMPARE(cell(0, 1).isEmpty(), cleared);
+        QCOMPARE(child<QLabel>("L_Write_Result")->text().isEmpty(), cleared);
+        QCOMPARE(dialog()->registerMonitor().counts().requests == 0, cleared);
+        if (cleared) {
+            QVERIFY(child<QLabel>("L_Outcome")->text().isEmpty());
+            QCOMPARE(child<QLabel>("L_Status")->text(),
+                     m_f.ws.text(TextIndex::MonitorStatus)
+                         .arg(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("–")));
+        }
+    }
+
+    // The lines say what happened, and say it again in the language chosen afterwards.
+    void linesFollowTheLanguage() {
+        m_f.prompts.answers = {true};
+        child<QComboBox>("CB_Function")->setCurrentIndex(2);
+        write(QStringLiteral("3"), QStringLiteral("9"));
+        QTRY_COMPARE(child<QLabel>("L_Write_Result")->text(), QStringLiteral("Written: holding register 3 holds 9"));
+        startPolling(2, TestModbusServer::TableSize, 1);
+        QTRY_VERIFY(!child<QLabel>("L_Outcome")->text().isEmpty());
+        QTest::mouseClick(child<QPushButton>("Btn_Stop"), Qt::LeftButton);
+        const auto setText = [this](int text, const QString& words) {
+            m_f.ws.Added_Texts[text - Workspace::First_Added_Text] = words;
+        };
+        setText(TextIndex::WriteDone, QStringLiteral("Geschrieben: %1 %2 enthält %3"));
+        setText(TextIndex::WriteHoldingRegister, QStringLiteral("Holding-Register"));
+        setText(TextIndex::ModbusExceptionAnswer, QStringLiteral("Ausnahme %1"));
+        setText(TextIndex::MonitorTarget, QStringLiteral("Gateway %1, Port %2, Unit-ID %3"));
+        dialog()->Set_Lang();
+        QCOMPARE(child<QLabel>("L_Write_Result")->text(), QStringLiteral("Geschrieben: Holding-Register 3 enthält 9"));
+        QCOMPARE(child<QLabel>("L_Outcome")->text(), QStringLiteral("Ausnahme 2"));
+        QCOMPARE(child<QLabel>("L_Target")->text(),
+                 QStringLiteral("Gateway 127.0.0.1, Port %1, Unit-ID 1").arg(m_server->port()));
+    }
+
+    // Every number box selects its text when a click or Tab enters it; opened again, the window starts
+    // in its first control.
+    void numberBoxesSelectOnEntry_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("click");
+        for (const char* box : {"E_Start", "E_Count", "E_Unit", "E_Interval", "E_Write_Address", "E_Write_Value"}) {
+            QTest::addRow("%s by a click", box) << box << true;
+            QTest::addRow("%s by Tab", box) << box << false;
+        }
+    }
+
+    void numberBoxesSelectOnEntry() {
+        QFETCH(QString, box);
+        QFETCH(bool, click);
+        QApplication::setActiveWindow(dialog());
+        QVERIFY(QTest::qWaitForWindowActive(dialog()));
+        auto* number = child<QLineEdit>(box.toLatin1().constData());
+        number->setText(QStringLiteral("1"));
+        if (click) {
+            child<QPushButton>("Btn_Close")->setFocus();
+            QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+        } else {
+            // Tab walks from the first control until it comes to the box.
+            child<QComboBox>("CB_Function")->setFocus();
+            for (int tabs = 0; tabs < 20 && dialog()->focusWidget() != number; ++tabs)
+                QTest::keyClick(dialog()->focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(dialog()->focusWidget(), number);
+        QTest::keyClicks(number, QStringLiteral("200"));
+        QCOMPARE(number->text(), QStringLiteral("200"));
+
+        child<QPushButton>("Btn_Close")->setFocus();
+        dialog()->close();
+        dialog()->show();
+        QCOMPARE(dialog()->focusWidget(), child<QComboBox>("CB_Function"));
     }
 
     void writeIsOneAtATimeAndOnlyWhereWritable() {

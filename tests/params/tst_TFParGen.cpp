@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,13 +38,19 @@ private slots:
     void missingFileShowsDefaults();
     void unknownHardwareSelectsNoEntryAndSavesMinusOne();
     void failedRuleShowsItsTextAndKeepsTheDialogOpen();
+    void refusedValueTakesTheFocus_data();
+    void refusedValueTakesTheFocus();
     void typedLetterIsAcceptedThenRejected();
     void failedSaveKeepsTheDialogOpenAndTheOldFile();
+    void changeMadeMeanwhileIsReplacedOnlyWhenSaid_data();
+    void changeMadeMeanwhileIsReplacedOnlyWhenSaid();
     void unparsableFileIsReportedAndValuesStay();
     void dotsWalkThroughTheOctets();
     void dotInTheLastOctetIsSwallowed();
     void typingReplacesTheSavedAddress_data();
     void typingReplacesTheSavedAddress();
+    void typingReplacesANumber_data();
+    void typingReplacesANumber();
     void cancelWithoutChangeDoesNotAsk();
     void cancelAfterChangeAsks_data();
     void cancelAfterChangeAsks();
@@ -298,6 +305,53 @@ void TestTFParGen::failedRuleShowsItsTextAndKeepsTheDialogOpen() {
     QVERIFY(dialog()->isVisible());
 }
 
+void TestTFParGen::refusedValueTakesTheFocus_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("collapsed"); // the collapse button of the box's group, clicked first; or none
+    QTest::addRow("an address octet") << "E_IP3"
+                                      << "300"
+                                      << "";
+    QTest::addRow("a mask octet") << "E_SM4"
+                                  << "x"
+                                  << "";
+    QTest::addRow("the port") << "E_PORT"
+                              << "10000"
+                              << "";
+    QTest::addRow("the station") << "E_ID_DEV_PROFI_Slave"
+                                 << "0"
+                                 << "";
+    QTest::addRow("input bytes in a collapsed box") << "E_B_IN_PROFI_Slave"
+                                                    << "245"
+                                                    << "Btn_PROFIBUS_Slave_Collapse";
+    QTest::addRow("the port in a collapsed box") << "E_PORT"
+                                                 << "65536"
+                                                 << "Btn_Modbus_TCP_Slave_Collapse";
+}
+
+// After the message about a refused value, the focus is in its box, its text selected for typing over.
+void TestTFParGen::refusedValueTakesTheFocus() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, collapsed);
+    showDialog();
+    auto* refused = m_f.dialog->findChild<QLineEdit*>(box);
+    QVERIFY(refused);
+    refused->setText(value);
+    if (!collapsed.isEmpty())
+        QTest::mouseClick(m_f.dialog->findChild<QToolButton*>(collapsed), Qt::LeftButton);
+    // A collapsed group clips its boxes away.
+    QCOMPARE(refused->visibleRegion().isEmpty(), !collapsed.isEmpty());
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.errors.size(), 1);
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(dialog()->focusWidget(), refused);
+    QVERIFY(!refused->visibleRegion().isEmpty());
+    QCOMPARE(refused->selectedText(), value);
+    typeIntoFocus(QStringLiteral("7"));
+    QCOMPARE(refused->text(), QStringLiteral("7"));
+}
+
 void TestTFParGen::typedLetterIsAcceptedThenRejected() {
     showDialog();
     auto* octet = child<QLineEdit>("E_SM2");
@@ -330,6 +384,55 @@ void TestTFParGen::failedSaveKeepsTheDialogOpenAndTheOldFile() {
     QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(Read_ParGen_File(parGen())->Eth_PORT, QStringLiteral("502"));
+}
+
+void TestTFParGen::changeMadeMeanwhileIsReplacedOnlyWhenSaid_data() {
+    QTest::addColumn<bool>("replace"); // the answer to the question
+    QTest::addRow("No reloads") << false;
+    QTest::addRow("Yes replaces") << true;
+}
+
+// The command line changes the configuration while Set Communication is open: OK asks before it writes
+// the dialog's older values over that change, Return keeping the change. No shows the parameters as
+// they are now and keeps the dialog open; Yes writes the values shown.
+void TestTFParGen::changeMadeMeanwhileIsReplacedOnlyWhenSaid() {
+    QFETCH(bool, replace);
+    General_Parameters stored;
+    stored.Profi_ID = QStringLiteral("17");
+    QVERIFY(Write_ParGen_File(parGen(), stored));
+    showDialog();
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("502"));
+
+    QProcess other;
+    other.start(QStringLiteral(FABRICATOR_CLI), {QStringLiteral("--workspace"), m_f.dir->path(), QStringLiteral("set"),
+                                                 QStringLiteral("Alpha"), QStringLiteral("Profi_ID=42")});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+    const QByteArray changed = TestFiles::read(parGen());
+
+    m_f.prompts.answers = {replace};
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.questions, QStringList{m_f.ws.text(TextIndex::ParGenChangedMeanwhile)});
+    QCOMPARE(m_f.prompts.questionsDefaultNo(), m_f.prompts.questions);
+    QCOMPARE(m_f.prompts.errors, QStringList());
+    if (replace) {
+        QVERIFY(!dialog()->isVisible());
+        General_Parameters shown = stored;
+        shown.Eth_PORT = QStringLiteral("502");
+        QCOMPARE(TestFiles::read(parGen()), parGenDocument(shown));
+        return;
+    }
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(TestFiles::read(parGen()), changed);
+    QCOMPARE(child<QLineEdit>("E_ID_DEV_PROFI_Slave")->text(), QStringLiteral("42"));
+    QCOMPARE(child<QLineEdit>("E_PORT")->text(), QStringLiteral("10001"));
+    // Now the dialog shows what the file holds: OK writes without asking again.
+    child<QLineEdit>("E_PORT")->setText(QStringLiteral("503"));
+    QTest::mouseClick(child<QPushButton>("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_f.prompts.questions.size(), 1);
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(Read_ParGen_File(parGen())->Profi_ID, QStringLiteral("42"));
+    QCOMPARE(Read_ParGen_File(parGen())->Eth_PORT, QStringLiteral("503"));
 }
 
 void TestTFParGen::unparsableFileIsReportedAndValuesStay() {
@@ -416,6 +519,40 @@ void TestTFParGen::typingReplacesTheSavedAddress() {
     const General_Parameters typed = dialog()->parameters();
     QCOMPARE(QStringList({typed.Eth_IP1, typed.Eth_IP2, typed.Eth_IP3, typed.Eth_IP4}),
              QStringList({QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+void TestTFParGen::typingReplacesANumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("entry"); // "click", or "tab" from the control before it
+    QTest::addColumn<QString>("before");
+    for (const auto& [box, before] : {std::pair{"E_ID_DEV_PROFI_Slave", "CB_Select_Device"},
+                                      {"E_B_IN_PROFI_Slave", "E_ID_DEV_PROFI_Slave"},
+                                      {"E_B_OUT_PROFI_Slave", "E_B_IN_PROFI_Slave"},
+                                      {"E_PORT", "E_GAT4"}}) {
+        QTest::addRow("%s by a click", box) << box << "click" << before;
+        QTest::addRow("%s by Tab", box) << box << "tab" << before;
+    }
+}
+
+// A number box entered by a click or by Tab selects its text: 200 typed over 1 gives 200, not 1200.
+void TestTFParGen::typingReplacesANumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, entry);
+    QFETCH(QString, before);
+    showDialog();
+    child<QCheckBox>("CB_ModTCPs_EN_GAT")->setChecked(true);
+    auto* number = m_f.dialog->findChild<QLineEdit*>(box);
+    number->setText(QStringLiteral("1"));
+    auto* previous = m_f.dialog->findChild<QWidget*>(before);
+    previous->setFocus();
+    QCOMPARE(dialog()->focusWidget(), previous);
+    if (entry == QLatin1String("click"))
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 4, number->height() / 2));
+    else
+        QTest::keyClick(previous, Qt::Key_Tab);
+    QCOMPARE(dialog()->focusWidget(), number);
+    typeIntoFocus(QStringLiteral("200"));
+    QCOMPARE(number->text(), QStringLiteral("200"));
 }
 
 void TestTFParGen::cancelWithoutChangeDoesNotAsk() {

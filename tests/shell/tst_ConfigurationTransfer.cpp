@@ -14,6 +14,12 @@
 #include <QTest>
 #include <QTimeZone>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +63,8 @@ private slots:
     void importThatFailsLeavesNothing();
 
     void deleteRemovesEverythingButWhatLinksPointAt();
+    void deleteRemovesTreesOfAnyDepth_data();
+    void deleteRemovesTreesOfAnyDepth();
     void deleteClosesTheOpenConfiguration();
     void deleteRefusesWhatIsNoConfiguration();
 
@@ -389,6 +397,63 @@ void TestConfigurationTransfer::deleteRemovesEverythingButWhatLinksPointAt() {
     QVERIFY2(removed.ok(), qPrintable(removed.error()));
     QVERIFY(!QFileInfo::exists(m_ws.projectPath(u"Old"_s)));
     QCOMPARE(Configurations::list(projects()), QStringList{u"Kept"_s});
+    QCOMPARE(TestFiles::read(m_root->path() + u"/outside/secret"_s), QByteArray("secret"));
+}
+
+namespace {
+
+// A chain of depth directories "d" below dir, a file and a link to outside at its bottom. Made a step
+// at a time beneath handles where paths would be too long for the system.
+bool makeDeepTree(const QString& dir, int depth, const QString& outside) {
+#ifdef Q_OS_UNIX
+    int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < depth; ++level) {
+        const int next = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = ::openat(fd, "deepest", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const bool made = file >= 0 && ::symlinkat(QFile::encodeName(outside).constData(), fd, "linked") == 0;
+    if (file >= 0)
+        ::close(file);
+    ::close(fd);
+    return made;
+#else
+    QString path = dir;
+    for (int level = 0; level < depth; ++level)
+        path += u"/d"_s;
+    Q_UNUSED(outside);
+    return TestFiles::write(path + u"/deepest"_s, "x");
+#endif
+}
+
+} // namespace
+
+void TestConfigurationTransfer::deleteRemovesTreesOfAnyDepth_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addRow("17 levels") << 17;
+    QTest::addRow("40 levels") << 40;
+#ifdef Q_OS_UNIX
+    // Deeper than a path the system takes whole.
+    QTest::addRow("3000 levels") << 3000;
+#endif
+}
+
+// However deeply another program nested directories in a configuration, delete removes it whole and
+// reports it only then; no hidden leftover stays, and nothing a link leads to goes.
+void TestConfigurationTransfer::deleteRemovesTreesOfAnyDepth() {
+    QFETCH(int, depth);
+    makeConfiguration(u"Deep"_s, fixtureValues());
+    QVERIFY(TestFiles::write(m_root->path() + u"/outside/secret"_s, "secret"));
+    QVERIFY(makeDeepTree(m_ws.projectPath(u"Deep"_s), depth, m_root->path() + u"/outside"_s));
+
+    const Result<void> removed = ConfigurationTransfer::remove(m_ws, u"Deep"_s);
+    QVERIFY2(removed.ok(), qPrintable(removed.error()));
+    // The writers' lock file is all that PROJECTS holds.
+    QCOMPARE(QDir(projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u".lock"_s});
     QCOMPARE(TestFiles::read(m_root->path() + u"/outside/secret"_s), QByteArray("secret"));
 }
 

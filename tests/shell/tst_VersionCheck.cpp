@@ -71,42 +71,52 @@ void tst_VersionCheck::anotherServerKeepsOnlySchemeHostAndPort() {
              QStringLiteral("https://127.0.0.1:8080/Home/download/download.asp#RA41830Z"));
 }
 
-enum class Server { Responds, Silent, Endless, ClosedPort };
+enum class Server { Responds, Silent, Endless, EndlessChunks, ClosedPort };
 Q_DECLARE_METATYPE(Server)
+Q_DECLARE_METATYPE(VersionCheck::Outcome)
 
 void tst_VersionCheck::answers_data() {
     QTest::addColumn<Server>("server");
     QTest::addColumn<QByteArray>("raw");
-    QTest::addColumn<bool>("newer");
+    QTest::addColumn<VersionCheck::Outcome>("outcome");
+    QTest::addColumn<int>("status"); // the HTTP status the outcome carries, for Status
+    using Outcome = VersionCheck::Outcome;
     const auto answer = [](const QByteArray& body) { return TestHttpServer::response(body); };
-    QTest::addRow("VER. 2.003") << Server::Responds << answer("VER. 2.003") << true;
-    QTest::addRow("VER. 2.002") << Server::Responds << answer("VER. 2.002") << false;
-    QTest::addRow("VER. 1.999") << Server::Responds << answer("VER. 1.999") << false;
-    QTest::addRow("ver. 2.010") << Server::Responds << answer("ver. 2.010") << true;
-    QTest::addRow("VER. 0.000") << Server::Responds << answer("VER. 0.000") << false;
-    QTest::addRow("empty") << Server::Responds << answer("") << false;
-    QTest::addRow("2.003") << Server::Responds << answer("2.003") << true;
-    QTest::addRow("VER. 10.001") << Server::Responds << answer("VER. 10.001") << false;
-    QTest::addRow("VER. 2.1") << Server::Responds << answer("VER. 2.1") << false;
-    QTest::addRow("VER. 2.003 beta") << Server::Responds << answer("VER. 2.003 beta") << true;
-    QTest::addRow("line breaks around") << Server::Responds << answer("\r\n\r\nVER. 2.003\r\n\r\n") << true;
+    QTest::addRow("VER. 2.003") << Server::Responds << answer("VER. 2.003") << Outcome::Newer << 200;
+    QTest::addRow("VER. 2.002") << Server::Responds << answer("VER. 2.002") << Outcome::NotNewer << 200;
+    QTest::addRow("VER. 1.999") << Server::Responds << answer("VER. 1.999") << Outcome::NotNewer << 200;
+    QTest::addRow("ver. 2.010") << Server::Responds << answer("ver. 2.010") << Outcome::Newer << 200;
+    QTest::addRow("VER. 0.000") << Server::Responds << answer("VER. 0.000") << Outcome::NotNewer << 200;
+    QTest::addRow("empty") << Server::Responds << answer("") << Outcome::NotNewer << 200;
+    QTest::addRow("2.003") << Server::Responds << answer("2.003") << Outcome::Newer << 200;
+    QTest::addRow("VER. 10.001") << Server::Responds << answer("VER. 10.001") << Outcome::NotNewer << 200;
+    QTest::addRow("VER. 2.1") << Server::Responds << answer("VER. 2.1") << Outcome::NotNewer << 200;
+    QTest::addRow("VER. 2.003 beta") << Server::Responds << answer("VER. 2.003 beta") << Outcome::Newer << 200;
+    QTest::addRow("line breaks around") << Server::Responds << answer("\r\n\r\nVER. 2.003\r\n\r\n") << Outcome::Newer
+                                        << 200;
     QTest::addRow("body of the size limit")
-        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(qsizetype{64} * 1024, ' ')) << true;
+        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(qsizetype{64} * 1024, ' '))
+        << Outcome::Newer << 200;
     QTest::addRow("body beyond the size limit")
-        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(64 * 1024 + 1, ' ')) << false;
+        << Server::Responds << answer(QByteArray("VER. 2.003").leftJustified(64 * 1024 + 1, ' ')) << Outcome::TooLong
+        << 0;
     QTest::addRow("error status") << Server::Responds
-                                  << TestHttpServer::response("VER. 2.003", "500 Internal Server Error") << false;
-    QTest::addRow("not found") << Server::Responds << TestHttpServer::response("VER. 2.003", "404 Not Found") << false;
+                                  << TestHttpServer::response("VER. 2.003", "500 Internal Server Error")
+                                  << Outcome::Status << 500;
+    QTest::addRow("not found") << Server::Responds << TestHttpServer::response("VER. 2.003", "404 Not Found")
+                               << Outcome::NotFound << 404;
     QTest::addRow("redirect") << Server::Responds
                               << TestHttpServer::response("VER. 2.003", "302 Found",
                                                           "Location: /home/download/GetversionSW.asp?nomesw=X\r\n")
-                              << false;
+                              << Outcome::Status << 302;
     QTest::addRow("broken transfer")
         << Server::Responds
-        << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nVER. 2.003") << false;
-    QTest::addRow("never answers") << Server::Silent << QByteArray() << false;
-    QTest::addRow("answers without end") << Server::Endless << QByteArray() << false;
-    QTest::addRow("closed port") << Server::ClosedPort << QByteArray() << false;
+        << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nVER. 2.003")
+        << Outcome::NoAnswer << 0;
+    QTest::addRow("never answers") << Server::Silent << QByteArray() << Outcome::NoAnswer << 0;
+    QTest::addRow("answers without end") << Server::Endless << QByteArray() << Outcome::TooLong << 0;
+    QTest::addRow("answers in chunks without end") << Server::EndlessChunks << QByteArray() << Outcome::TooLong << 0;
+    QTest::addRow("closed port") << Server::ClosedPort << QByteArray() << Outcome::Refused << 0;
 }
 
 namespace {
@@ -124,6 +134,8 @@ QUrl serve(TestHttpServer& http, Server server, const QByteArray& raw) {
         http.setMode(TestHttpServer::Mode::Silent);
     } else if (server == Server::Endless) {
         http.setMode(TestHttpServer::Mode::Endless);
+    } else if (server == Server::EndlessChunks) {
+        http.setMode(TestHttpServer::Mode::EndlessChunks);
     } else {
         http.respondWith(raw);
     }
@@ -132,29 +144,39 @@ QUrl serve(TestHttpServer& http, Server server, const QByteArray& raw) {
 
 } // namespace
 
-// Every answer goes through a real request to a server on the loopback address.
+// Every answer goes through a real request to a server on the loopback address: the outcome, and
+// whether it counts as a newer version.
 void tst_VersionCheck::answers() {
     QFETCH(Server, server);
     QFETCH(QByteArray, raw);
-    QFETCH(bool, newer);
+    QFETCH(VersionCheck::Outcome, outcome);
+    QFETCH(int, status);
 
     TestHttpServer http;
     QVERIFY(http.isListening());
     const QUrl address = serve(http, server, raw);
     QVERIFY(!address.isEmpty());
 
-    constexpr int TimeoutMs = 700;
+    // Chunks of one byte each take a while to make 64 KiB on a loaded machine: the time-out must not come
+    // first there.
+    const int TimeoutMs = server == Server::EndlessChunks ? 5000 : 2000;
     NetworkHttpGet get(TimeoutMs);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(VersionCheck::Check_Version(get, address), newer);
+    const VersionCheck::Answer answer = VersionCheck::checkVersion(get, address);
+#ifdef Q_OS_WIN
+    if (runsUnderWine() && (server == Server::Endless || server == Server::EndlessChunks)) {
+        // There a server in this process that sends without end holds back this process's events while it
+        // sends, the body's among them: the time-out may come first, and the time is not measured.
+        QVERIFY(answer.outcome == outcome || answer.outcome == VersionCheck::Outcome::NoAnswer);
+        return;
+    }
+#endif
+    QCOMPARE(answer.outcome, outcome);
+    if (outcome == VersionCheck::Outcome::Status || outcome == VersionCheck::Outcome::NotFound)
+        QCOMPARE(answer.status, status);
     if (server != Server::ClosedPort)
         QCOMPARE(http.requests.size(), 1); // one request; a redirect is not followed
-#ifdef Q_OS_WIN
-    if (runsUnderWine() && server == Server::Endless)
-        QSKIP("under wine a server that sends without end holds back this process's timers while it sends: the "
-              "time-out can come seconds late there, and the time is not measured");
-#endif
     QVERIFY2(clock.elapsed() < TimeoutMs + 2000, "the request outlived its time-out");
 }
 
@@ -163,21 +185,22 @@ void tst_VersionCheck::answers() {
 void tst_VersionCheck::answersWithoutWaiting() {
     QFETCH(Server, server);
     QFETCH(QByteArray, raw);
-    QFETCH(bool, newer);
+    QFETCH(VersionCheck::Outcome, outcome);
 
     TestHttpServer http;
     QVERIFY(http.isListening());
     const QUrl address = serve(http, server, raw);
     QVERIFY(!address.isEmpty());
 
-    NetworkHttpGet get(700);
+    NetworkHttpGet get(server == Server::EndlessChunks ? 5000 : 2000);
     QObject receiver;
     QList<bool> outcomes;
     VersionCheck::checkVersionLater(
         get, &receiver, [&](bool found) { outcomes.append(found); }, address);
     QVERIFY(outcomes.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 5000);
-    QCOMPARE(outcomes.first(), newer);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
+    // Only a newer version counts: whatever else came, the answer is false.
+    QCOMPARE(outcomes.first(), outcome == VersionCheck::Outcome::Newer);
     QTest::qWait(50);
     QCOMPARE(outcomes.size(), 1);
     // The finished request does not stay with its receiver.
@@ -223,7 +246,7 @@ void tst_VersionCheck::eventsGoOnWhileWaiting() {
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
     ticker.start(20);
     NetworkHttpGet get(400);
-    QVERIFY(!get.get(VersionCheck::queryUrl(http.url())));
+    QCOMPARE(get.get(VersionCheck::queryUrl(http.url())).kind, HttpReply::Kind::NoAnswer);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 

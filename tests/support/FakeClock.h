@@ -11,12 +11,12 @@
 
 class FakeClockTimer;
 
-// A clock that moves only when the test moves it (advance), when the code under test waits
-// (sleepAndProcessMessages) or when a fake device answers; its date and time of day stand still.
+// A clock that moves only when the test moves it (advance) or when a fake device answers; its date and
+// time of day stand still.
 // Its timers fire when the clock reaches their time: advance() fires each that falls due on the way,
 // in turn, at its own moment, and lets the event loop deliver what it started before the clock moves
 // on. A timer started with 0 ms fires from the event loop, as a real one does; one due later fires
-// only when advance() or a wait moves the clock to it (not when a fake device moves it). The time may
+// only when advance() moves the clock to it (not when a fake device moves it). The time may
 // be read and moved from a thread that sends a ping; the timers belong to the test's thread.
 class FakeClock : public Clock {
 public:
@@ -27,18 +27,12 @@ public:
     FakeClock& operator=(const FakeClock& other) {
         if (this != &other) {
             now = other.now.load();
-            sleeps = other.sleeps;
             dateTime = other.dateTime;
         }
         return *this;
     }
     QDateTime currentDateTime() override { return dateTime; }
     qint64 tickCount() override { return now; }
-    // Waits the time on this clock, with its timers.
-    void sleepAndProcessMessages(int ms) override {
-        ++sleeps;
-        advance(ms);
-    }
     ClockTimer* createTimer(QObject* parent) override;
 
     // Moves the clock on by ms, firing the timers that fall due.
@@ -47,7 +41,6 @@ public:
     inline int activeTimers() const;
 
     std::atomic<qint64> now{1000000};
-    int sleeps = 0;
     QDateTime dateTime{QDate(2026, 3, 14), QTime(9, 26, 53)};
 
 private:

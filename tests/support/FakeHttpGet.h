@@ -9,11 +9,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
-// Answers every request with the same body, or fails it when none is set; records the addresses.
-// A request that does not wait is answered from the event loop, or only on releaseHeld() while
-// holdAnswers is set. relayTo(server) sends every request for real to that server instead (a local
-// one), keeping the path and query, so that a window's requests can meet a real slow answer.
+// Answers every request the same way: with reply when it is set, else with answer as the body of a
+// 200, else with no answer; records the addresses. A request that does not wait is answered from the
+// event loop, or only on releaseHeld() while holdAnswers is set. relayTo(server) sends every request
+// for real to that server instead (a local one), keeping the path and query, so that a window's
+// requests can meet a real slow answer.
 class FakeHttpGet : public HttpGet {
 public:
     struct Held {
@@ -21,11 +23,11 @@ public:
         Answer done;
     };
 
-    std::optional<QByteArray> get(const QUrl& url) override {
+    HttpReply get(const QUrl& url) override {
         requested.append(url);
         if (m_relay)
             return m_relay->get(relayed(url));
-        return answer;
+        return prepared();
     }
 
     void getLater(const QUrl& url, QObject* receiver, Answer done) override {
@@ -44,7 +46,7 @@ public:
         const QList<Held> due = std::exchange(held, {});
         for (const Held& request : due) {
             if (request.receiver)
-                request.done(answer);
+                request.done(prepared());
         }
     }
 
@@ -53,6 +55,13 @@ public:
         m_relay = std::make_shared<NetworkHttpGet>(timeoutMs);
     }
 
+    HttpReply prepared() const {
+        if (reply)
+            return *reply;
+        return answer ? HttpReply::withBody(*answer) : HttpReply();
+    }
+
+    std::optional<HttpReply> reply;
     std::optional<QByteArray> answer;
     QList<QUrl> requested;
     bool holdAnswers = false;

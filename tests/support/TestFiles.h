@@ -23,13 +23,15 @@ inline QByteArray read(const QString& path) {
 }
 
 // Every file and folder below root, hidden ones too, sorted: what a step that must leave the tree
-// alone is checked against. The writers' lock file of PROJECTS holds nothing and is left out.
+// alone is checked against. The lock files of PROJECTS (the writers' and the updaters') hold nothing and are
+// left out.
 inline QStringList everything(const QString& root) {
     QStringList entries;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString entry = it.next();
-        if (!entry.endsWith(QLatin1String("/PROJECTS/.lock")))
+        if (!entry.endsWith(QLatin1String("/PROJECTS/.lock")) &&
+            !entry.endsWith(QLatin1String("/PROJECTS/.update.lock")))
             entries.append(entry);
     }
     entries.sort();

@@ -11,11 +11,11 @@
 #include <QUrl>
 
 // A small HTTP server on 127.0.0.1 for the tests: it records each request's head and answers every
-// request the same way (a fixed raw response, at once or after a delay, no answer at all, or a body
-// without end).
+// request the same way (a fixed raw response, at once or after a delay, no answer at all, a body
+// without end, or one in small chunks without end).
 class TestHttpServer : public QObject {
 public:
-    enum class Mode { Respond, Silent, Endless };
+    enum class Mode { Respond, Silent, Endless, EndlessChunks };
 
     TestHttpServer() {
         connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
@@ -92,6 +92,23 @@ private:
                 if (*sent < qint64{16} * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState)
                     socket->write(QByteArray(4096, ' '));
             });
+            break;
+        }
+        case Mode::EndlessChunks: {
+            // Chunks of one byte each, as fast as the connection takes them (bounded, to be safe).
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n");
+            QByteArray chunks;
+            for (int i = 0; i < 4096; ++i)
+                chunks += "1\r\n \r\n";
+            auto sent = std::make_shared<qint64>(0);
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent, chunks](qint64 written) {
+                *sent += written;
+                if (*sent < qint64{512} * 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState &&
+                    socket->bytesToWrite() < 4 * chunks.size())
+                    socket->write(chunks);
+            });
+            for (int i = 0; i < 4; ++i)
+                socket->write(chunks);
             break;
         }
         }

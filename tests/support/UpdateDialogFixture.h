@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 
 // An update dialog over a workspace with one configuration, as Update Device leaves it: its
 // parameters (Device_Type 1, the gateway at 127.0.0.1, Modbus TCP port 502), its bin/bank.bin, and the
@@ -73,6 +74,17 @@ public:
         this->dialog.reset();
         processLauncher = std::make_unique<QProcessLauncher>(limitMs);
         this->dialog = make(processLauncher.get());
+    }
+
+    // Clicks the Ethernet dialog's Ping and lets the event loop run until the check has ended (15 s at
+    // most).
+    void ping() const requires requires(Dialog& d) { d.isPinging(); }
+    {
+        this->click("Btn_Ping");
+        QElapsedTimer waited;
+        waited.start();
+        while (this->dialog->isPinging() && waited.elapsed() < 15000)
+            QTest::qWait(5);
     }
 
     // Clicks a check box on its box, not on its caption.

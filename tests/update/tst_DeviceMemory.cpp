@@ -78,7 +78,7 @@ void tst_DeviceMemory::readsWhatWasWritten() {
     QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("10.0.0.7")).ok());
     QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortA).ok());
     QCOMPARE(TestFiles::read(file()), BothFile);
-    const Result<DeviceMemory> memory = DeviceMemoryFile::read(m_ws.Project_Dir);
+    const Result<DeviceMemory> memory = DeviceMemoryFile::read(m_ws, m_ws.Project_Dir);
     QVERIFY(memory.ok());
     QCOMPARE(*memory, (DeviceMemory{QStringLiteral("10.0.0.7"), PortA}));
 }
@@ -86,9 +86,11 @@ void tst_DeviceMemory::readsWhatWasWritten() {
 void tst_DeviceMemory::rememberingOneKeepsTheOther() {
     QVERIFY(TestFiles::write(file(), BothFile));
     QVERIFY(DeviceMemoryFile::rememberIpAddress(m_ws, QStringLiteral("192.168.1.2")).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortA}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir),
+             (DeviceMemory{QStringLiteral("192.168.1.2"), PortA}));
     QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortB).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), (DeviceMemory{QStringLiteral("192.168.1.2"), PortB}));
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir),
+             (DeviceMemory{QStringLiteral("192.168.1.2"), PortB}));
 }
 
 void tst_DeviceMemory::unusableFileRemembersNothing_data() {
@@ -117,12 +119,12 @@ void tst_DeviceMemory::unusableFileRemembersNothing() {
     QFETCH(DeviceMemory, memory);
     if (!bytes.isNull()) // null: no file
         QVERIFY(TestFiles::write(file(), bytes));
-    QCOMPARE(!DeviceMemoryFile::read(m_ws.Project_Dir).ok(), readFails);
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir), memory);
+    QCOMPARE(!DeviceMemoryFile::read(m_ws, m_ws.Project_Dir).ok(), readFails);
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir), memory);
 
     QVERIFY(DeviceMemoryFile::rememberSerialPort(m_ws, PortA).ok());
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).serialPort, PortA);
-    QCOMPARE(DeviceMemoryFile::remembered(m_ws.Project_Dir).ipAddress, memory.ipAddress);
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir).serialPort, PortA);
+    QCOMPARE(DeviceMemoryFile::remembered(m_ws, m_ws.Project_Dir).ipAddress, memory.ipAddress);
 }
 
 // A save that fails keeps the earlier file as it was and leaves nothing else behind.

@@ -1,8 +1,31 @@
+#include "EventLoopGaps.h"
 #include "FakeEcho.h"
 #include "update/PingCheck.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+namespace {
+
+// A device behind a client that really waits for each reply (shortened here), while the clock moves on
+// as the script says.
+class SlowEcho : public FakeEchoClient {
+public:
+    SlowEcho(FakeClock& clock, int waitMs)
+        : FakeEchoClient(clock)
+        , m_waitMs(waitMs) {}
+    std::optional<EchoReplyStatus> ping(const QByteArray& data) override {
+        QThread::msleep(ulong(m_waitMs));
+        return FakeEchoClient::ping(data);
+    }
+
+private:
+    int m_waitMs;
+};
+
+} // namespace
 
 class tst_PingCheck : public QObject {
     Q_OBJECT
@@ -13,6 +36,10 @@ private slots:
     void unusableAddressIsAnError_data();
     void unusableAddressIsAnError();
     void failedSendIsAnError();
+    void checksLeaveTheEventLoopFree_data();
+    void checksLeaveTheEventLoopFree();
+    void addressCheck_data();
+    void addressCheck();
     void realEchoFindsLoopback();
     void realEchoMatchesEachReply();
 };
@@ -111,6 +138,81 @@ void tst_PingCheck::failedSendIsAnError() {
     int ping_ = 0;
     QCOMPARE(runPingCheck(QStringLiteral("127.0.0.1"), echo, clock, ping_, [](const EchoReplyStatus&) {}),
              PingOutcome::Error);
+}
+
+void tst_PingCheck::checksLeaveTheEventLoopFree_data() {
+    QTest::addColumn<bool>("addressCheck");
+    QTest::addRow("ping check") << false;
+    QTest::addRow("address check") << true;
+}
+
+// Each request waits for its reply on a thread of its own: the event loop turns meanwhile, and the
+// check's outcome comes from it.
+void tst_PingCheck::checksLeaveTheEventLoopFree() {
+    QFETCH(bool, addressCheck);
+    FakeClock clock;
+    // Each attempt waits 300 ms for its reply: the ping check's two answered ones, the address check's
+    // three silent ones.
+    SlowEcho echo(clock, 300);
+    if (!addressCheck)
+        echo.script = {FakeEchoClient::reply()};
+    EventLoopGaps gaps;
+    gaps.start();
+    if (addressCheck) {
+        AddressPing check(echo, clock);
+        QSignalSpy ended(&check, &AddressPing::ended);
+        check.start(QStringLiteral("192.0.2.7"));
+        QVERIFY(ended.isEmpty());
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.first().at(0).value<AddressCheck>(), AddressCheck::Free);
+        QCOMPARE(echo.sent.size(), PingCheck::AddressAttempts);
+    } else {
+        DevicePing check(echo, clock);
+        QSignalSpy ended(&check, &DevicePing::ended);
+        check.start(QStringLiteral("192.0.2.7"));
+        QVERIFY(check.isRunning());
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.first().at(0).value<PingOutcome>(), PingOutcome::Found);
+        QCOMPARE(echo.sent.size(), 2);
+    }
+    gaps.stop();
+    // A held event loop would show a gap of a whole attempt (300 ms) or more; an idle machine shows the
+    // watch's 20 ms, and the bound leaves room for a loaded one.
+    QVERIFY2(gaps.longestMs() < 150, qPrintable(QString::number(gaps.longestMs())));
+}
+
+void tst_PingCheck::addressCheck_data() {
+    QTest::addColumn<QList<Answer>>("script");
+    QTest::addColumn<bool>("sendFails");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("attempts");
+    const Answer yes = FakeEchoClient::reply();
+    const Answer no = FakeEchoClient::silence();
+    QTest::addRow("silent: free after three attempts")
+        << QList<Answer>{no} << false << QStringLiteral("10.0.0.9") << int(AddressCheck::Free) << 3;
+    QTest::addRow("answers at once: in use")
+        << QList<Answer>{yes} << false << QStringLiteral("10.0.0.9") << int(AddressCheck::InUse) << 1;
+    QTest::addRow("answers the last attempt: in use")
+        << QList<Answer>{no, no, yes} << false << QStringLiteral("10.0.0.9") << int(AddressCheck::InUse) << 3;
+    QTest::addRow("no request can be sent")
+        << QList<Answer>{no} << true << QStringLiteral("10.0.0.9") << int(AddressCheck::NotChecked) << 1;
+    QTest::addRow("not an address") << QList<Answer>{no} << false << QStringLiteral("gateway")
+                                    << int(AddressCheck::NotChecked) << 0;
+}
+
+void tst_PingCheck::addressCheck() {
+    QFETCH(QList<Answer>, script);
+    QFETCH(bool, sendFails);
+    QFETCH(QString, host);
+    QFETCH(int, outcome);
+    QFETCH(int, attempts);
+    FakeClock clock;
+    FakeEchoClient echo(clock);
+    echo.script = script;
+    echo.sendFails = sendFails;
+    QCOMPARE(int(checkAddressFree(host, echo, clock)), outcome);
+    QCOMPARE(echo.sent.size(), attempts);
 }
 
 void tst_PingCheck::realEchoFindsLoopback() {

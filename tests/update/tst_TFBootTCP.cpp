@@ -215,7 +215,7 @@ void tst_TFBootTCP::pingCheck() {
     m_f.echo->script = script;
     m_f.dialog->show();
     typeAddress(address[0], address[1], address[2], address[3]);
-    click("Btn_Ping");
+    m_f.ping();
     auto* label = child<QLabel>("LPing");
     QCOMPARE(label->text(), result);
     QCOMPARE(label->palette().color(QPalette::WindowText), color);
@@ -230,12 +230,12 @@ void tst_TFBootTCP::nextNeedsASuccessfulCheckOfThatAddress() {
     QCOMPARE(m_f.prompts.errors, QStringList{QStringLiteral("Device not found in network")});
 
     m_f.echo->script = {FakeEchoClient::silence()};
-    click("Btn_Ping");
+    m_f.ping();
     click("Btn_Next");
     QCOMPARE(m_f.prompts.errors.size(), 2);
 
     m_f.echo->script = {FakeEchoClient::reply()};
-    click("Btn_Ping");
+    m_f.ping();
     QVERIFY(m_f.dialog->Esegui_Ping);
     child<QLineEdit>("E_IP4")->setText(QStringLiteral("2")); // edited after the check
     click("Btn_Next");
@@ -249,7 +249,7 @@ void tst_TFBootTCP::nextStoresTheAddressAndShowsTheOptions() {
     m_f.ws.Last_IP_Address = QStringLiteral("192.168.0.5");
     m_f.dialog->show();
     typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
-    click("Btn_Ping");
+    m_f.ping();
     click("Btn_Next");
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
@@ -259,7 +259,7 @@ void tst_TFBootTCP::nextStoresTheAddressAndShowsTheOptions() {
 
 void tst_TFBootTCP::reopeningStartsAgainWithoutACheck() {
     m_f.dialog->show();
-    click("Btn_Ping");
+    m_f.ping();
     click("Btn_Next");
     m_f.tick(QStringLiteral("CB_Conf"));
     m_f.dialog->hide();
@@ -282,7 +282,7 @@ void tst_TFBootTCP::realPingFindsLoopback() {
     m_f.dialog->show();
     QElapsedTimer timer;
     timer.start();
-    click("Btn_Ping");
+    m_f.ping();
     QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(child<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
     QCOMPARE(m_f.dialog->ping_, 1);
@@ -294,7 +294,7 @@ void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
     QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
     m_f.dialog->show();
     typeAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"));
-    click("Btn_Ping");
+    m_f.ping();
     click("Btn_Next");
     QVERIFY(m_f.prompts.errors.isEmpty());
     QCOMPARE(m_f.ws.Last_IP_Address, QStringLiteral("127.0.0.9"));
@@ -308,7 +308,7 @@ void tst_TFBootTCP::nextRemembersTheAddressInTheConfiguration() {
     m_f.dialog->show();
     QCOMPARE(boxes(),
              QStringList({QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9")}));
-    QCOMPARE(DeviceMemoryFile::remembered(m_f.ws.projectPath(QStringLiteral("Line B"))).ipAddress,
+    QCOMPARE(DeviceMemoryFile::remembered(m_f.ws, m_f.ws.projectPath(QStringLiteral("Line B"))).ipAddress,
              QStringLiteral("10.0.0.2"));
 }
 
@@ -317,7 +317,7 @@ void tst_TFBootTCP::addressThatCannotBeRememberedStillGoesOn() {
     QVERIFY(m_f.openConfiguration(QStringLiteral("Line A")));
     QVERIFY(QDir().mkdir(DeviceMemoryFile::path(m_f.ws.Project_Dir)));
     m_f.dialog->show();
-    click("Btn_Ping");
+    m_f.ping();
     click("Btn_Next");
     QVERIFY(m_f.prompts.errors.isEmpty());
     QVERIFY(child<QWidget>("Btn_Update")->isVisible());

@@ -9,6 +9,7 @@
 #include "seams/EchoClient.h"
 #include "seams/QtModbusClient.h"
 #include "update/DeviceMemory.h"
+#include "update/PingCheck.h"
 #include "windows/TFBootSer.h"
 #include "windows/TFBootTCP.h"
 #include "windows/UpdateLogViewer.h"
@@ -20,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTest>
@@ -104,6 +107,9 @@ protected:
     }
 };
 
+// Set inside the network namespace that a test makes for the cases that need one.
+constexpr char InNamespace[] = "FABRICATOR_TEST_IN_NAMESPACE";
+
 QColor textColor(const QLabel* label) {
     return label->palette().color(QPalette::WindowText);
 }
@@ -137,6 +143,8 @@ private slots:
     void addressInUseIsAskedAbout_data();
     void addressInUseIsAskedAbout();
     void addressInUseOnLoopback();
+    void checksLeaveTheWindowFree_data();
+    void checksLeaveTheWindowFree();
     void gatewayCheckAfterTheUpdate_data();
     void gatewayCheckAfterTheUpdate();
     void gatewayCheckCanBeStopped_data() { addDialogRows(); }
@@ -232,7 +240,7 @@ private:
     }
     static void passFirstStep(UpdateDialogFixture<TFBootTCP>& f) {
         f.dialog->show();
-        f.click("Btn_Ping");
+        f.ping();
         f.click("Btn_Next");
     }
 
@@ -407,7 +415,6 @@ void tst_UpdateDialog::outcomes_data() {
     QTest::addColumn<QColor>("color");
     const QColor green(0, 128, 0);
     const QColor red(255, 0, 0);
-    const QColor amber(176, 104, 0);
     for (const bool serial : {true, false}) {
         const char* dialog = serial ? "serial" : "ethernet";
         QTest::addRow("%s, exit 0", dialog)
@@ -423,11 +430,10 @@ void tst_UpdateDialog::outcomes_data() {
             << QStringLiteral("Update failed: the updater %1 could not be started (") << red;
         QTest::addRow("%s, missing", dialog) << serial << QStringLiteral("missing")
                                              << QStringLiteral("Update failed: the updater %1 does not exist") << red;
-        QTest::addRow("%s, still running at the limit", dialog)
+        // Past the limit the user is asked whether to stop it: here, yes.
+        QTest::addRow("%s, stopped past the limit", dialog)
             << serial << QStringLiteral("still running")
-            << QStringLiteral("No end within %1 s: the updater is still running, leave the device switched on")
-                   .arg(WaitLimitSeconds)
-            << amber;
+            << QStringLiteral("Update stopped: the updater was ended after ") << red;
     }
 }
 
@@ -455,10 +461,11 @@ void tst_UpdateDialog::outcomes() {
             QVERIFY(QFile::remove(program));
         f.useRealLauncher(WaitLimitMs);
         passFirstStep(f);
+        f.prompts.answers = {true};
         QVERIFY(update(f));
         if (how == QLatin1String("still running")) {
-            QTRY_VERIFY(run.pid() > 0);
-            killProcess(run.pid());
+            QCOMPARE(f.prompts.questions.size(), 1);
+            QVERIFY(!processRunning(run.pid()));
         }
 
         auto* result = f.template child<QLabel>("L_Result");
@@ -645,6 +652,7 @@ void tst_UpdateDialog::addressInUseIsAskedAbout() {
         // The run is held open, so that the pings are those before the start.
         f.launcher.holdRuns = true;
         f.click("Btn_Update");
+        QTRY_VERIFY(!f.dialog->isCheckingAddress());
         const QString question = QStringLiteral("%1, the address this configuration gives the gateway, already "
                                                 "answers: another device may be using it\nUpdate anyway?")
                                      .arg(configured);
@@ -773,6 +781,94 @@ void tst_UpdateDialog::addressInUseOnLoopback() {
                                         "another device may be using it\nUpdate anyway?")});
     QVERIFY(f.launcher.calls.isEmpty());
     f.dialog.reset(); // before the seams it was given
+}
+
+void tst_UpdateDialog::checksLeaveTheWindowFree_data() {
+    QTest::addColumn<bool>("addressCheck");
+    QTest::addRow("ping check of an address that never answers") << false;
+    QTest::addRow("address check before the update") << true;
+}
+
+// With the real echo client, in a network namespace of the test's own where 10.99.0.0/24 is routed into
+// loopback and nothing there answers: the ping check (10 s) and the address check before the update
+// (three attempts of 400 ms) leave the event loop turning, so that the window repaints, while every
+// click meanwhile is dropped. The address check is the shared step's, made only on the Ethernet path:
+// a serial update reaches its device by the port and checks no address.
+void tst_UpdateDialog::checksLeaveTheWindowFree() {
+#ifdef Q_OS_WIN
+    QSKIP("network namespaces (unshare) are Linux's");
+#endif
+    QFETCH(bool, addressCheck);
+    if (!qEnvironmentVariableIsSet(InNamespace)) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(InNamespace), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("ip link set lo up && ip route add 10.99.0.0/24 dev lo || exit 99; exec \"$0\" "
+                                      "\"$1\""),
+                       QCoreApplication::applicationFilePath(),
+                       QStringLiteral("checksLeaveTheWindowFree:") + QLatin1String(QTest::currentDataTag())});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() == 99 || process.readAllStandardError().startsWith("unshare:"))
+            QSKIP("cannot run in a network namespace of its own here (needs root and unshare)");
+        const QByteArray out = process.readAllStandardOutput();
+        QVERIFY2(process.exitCode() == 0, out.constData());
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.contains("longest gap") || line.startsWith("SKIP"))
+                qInfo("in the namespace: %s", line.constData());
+        }
+        return;
+    }
+    if (!IcmpEchoClient::socketsAvailable())
+        QSKIP("this process may open neither a raw nor a datagram ICMP socket");
+    UpdateDialogFixture<TFBootTCP>& f = m_ethernet;
+    IcmpEchoClient echo;
+    SystemClock clock;
+    f.dialog.reset();
+    f.dialog = f.make(&f.launcher, &echo, &clock);
+    const auto release = qScopeGuard([&f] { f.dialog.reset(); }); // before the client and clock go
+    if (addressCheck) {
+        QVERIFY(f.writeParameters(QStringLiteral("10.99.0.3")));
+        passFirstStep(f); // 127.0.0.1 answers
+        QVERIFY(f.prompts.errors.isEmpty());
+    } else {
+        f.ws.Last_IP_Address = QStringLiteral("10.99.0.2");
+        f.dialog->show();
+    }
+
+    EventLoopGaps gaps;
+    QElapsedTimer timer;
+    gaps.start();
+    timer.start();
+    f.click(addressCheck ? "Btn_Update" : "Btn_Ping");
+    const auto checking = [&f, addressCheck] {
+        return addressCheck ? f.dialog->isCheckingAddress() : f.dialog->isPinging();
+    };
+    QVERIFY(checking());
+    QTest::qWait(200);
+    // Taken and dropped: neither the next step's refusal nor a second update.
+    f.click(addressCheck ? "Btn_Update" : "Btn_Next");
+    while (checking() && timer.elapsed() < 20000)
+        QTest::qWait(5);
+    gaps.stop();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(f.prompts.errors.isEmpty());
+    if (addressCheck) {
+        // Free: the updater starts, once.
+        QVERIFY2(elapsed >= qint64(3) * PingCheck::AttemptWaitMs, qPrintable(QString::number(elapsed)));
+        QVERIFY(f.prompts.questions.isEmpty());
+        QCOMPARE(f.launcher.calls.size(), 1);
+    } else {
+        QCOMPARE(f.template child<QLabel>("LPing")->text(), QStringLiteral("Device Not Found!"));
+        QVERIFY2(elapsed >= PingCheck::CheckLimitMs && elapsed < PingCheck::CheckLimitMs + 1500,
+                 qPrintable(QString::number(elapsed)));
+    }
+    // An idle machine shows no gap longer than a few of the watch's 20 ms turns; a held loop would show
+    // one of a whole attempt (400 ms). The bound leaves room for a loaded machine of two cores in CI.
+    qInfo("longest gap of the event loop: %lld ms", gaps.longestMs());
+    QVERIFY2(gaps.longestMs() < 150, qPrintable(QString::number(gaps.longestMs())));
 }
 
 void tst_UpdateDialog::gatewayCheckAfterTheUpdate_data() {

@@ -262,7 +262,7 @@ void tst_UpdateRun::logKeepsItsLatestMegabyte() {
     QVERIFY(kept.startsWith("earlier line "));
     QVERIFY(earlier.contains(kept.left(kept.indexOf("===="))));
     QVERIFY(kept.endsWith("==== Update done: the updater ended with exit code 0\n"));
-    QCOMPARE(*UpdateLog::latest(log()), QString::fromUtf8(kept));
+    QCOMPARE(*UpdateLog::latest(m_ws, log()), QString::fromUtf8(kept));
 }
 
 void tst_UpdateRun::logThatIsALinkRefusesTheStart() {
@@ -283,7 +283,7 @@ void tst_UpdateRun::logThatIsALinkRefusesTheStart() {
     QTest::qWait(100);
     QCOMPARE(m_run.pid(), qint64(-1));
     QCOMPARE(TestFiles::read(outside), QByteArray("kept\n"));
-    QVERIFY(!UpdateLog::latest(log()));
+    QVERIFY(!UpdateLog::latest(m_ws, log()));
 }
 
 void tst_UpdateRun::logWithAnotherNameStartsAfresh() {

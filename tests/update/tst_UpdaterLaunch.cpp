@@ -2,6 +2,7 @@
 #include "seams/ProgramLauncher.h"
 #include "update/UpdateCommand.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +26,9 @@ private slots:
     void reportsTheExitCodeOrACrash();
     void eventLoopRunsMeanwhile();
     void leavesAnUpdaterThatOutlastsTheWaitRunning();
+    void tellsEachLimitAndGoesOnWaiting();
+    void stopsTheProgram();
+    void knowsWhetherAProcessRuns();
     void receiverGoneLeavesTheUpdaterRunning();
     void missingUpdaterIsNotStarted();
     void outputGoesToTheFile();
@@ -163,10 +167,75 @@ void tst_UpdaterLaunch::leavesAnUpdaterThatOutlastsTheWaitRunning() {
     QVERIFY(processRunning(pid));
 }
 
+// A watch that is told of each limit keeps watching: the program's start with its id first, then each
+// limit that passes, then its end.
+void tst_UpdaterLaunch::tellsEachLimitAndGoesOnWaiting() {
+    m_run.arm(WaitLimitMs * 3 + WaitLimitMs / 2);
+    QProcessLauncher launcher(WaitLimitMs);
+    QObject receiver;
+    QStringList told;
+    std::optional<LaunchResult> result;
+    LaunchWatch watch([&](const LaunchResult& end) {
+        told.append(QStringLiteral("ended"));
+        result = end;
+    });
+    watch.started = [&](qint64 processId) { told.append(QStringLiteral("started %1").arg(processId)); };
+    watch.limitPassed = [&] { told.append(QStringLiteral("limit")); };
+    launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), &receiver, std::move(watch));
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QCOMPARE(result->outcome, LaunchResult::Outcome::Finished);
+    QCOMPARE(result->exitCode, 0);
+    QVERIFY(!result->stopped);
+    QCOMPARE(told, (QStringList{QStringLiteral("started %1").arg(m_run.pid()), QStringLiteral("limit"),
+                                QStringLiteral("limit"), QStringLiteral("limit"), QStringLiteral("ended")}));
+}
+
+void tst_UpdaterLaunch::stopsTheProgram() {
+    m_run.arm(-1);
+    QProcessLauncher launcher(WaitLimitMs);
+    QObject receiver;
+    std::optional<LaunchResult> result;
+    LaunchWatch watch([&](const LaunchResult& end) { result = end; });
+    watch.limitPassed = [&] { launcher.stopProgram(&receiver); };
+    launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), &receiver, std::move(watch));
+    QTRY_VERIFY(m_run.pid() > 0);
+    m_toKill.append(m_run.pid());
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QCOMPARE(result->outcome, LaunchResult::Outcome::Finished);
+    QVERIFY(result->stopped);
+    QVERIFY(result->crashed);
+    QVERIFY(!processRunning(m_run.pid()));
+}
+
+// Whether a process of an id runs, and the same one: its beginning stays as it was while it runs.
+void tst_UpdaterLaunch::knowsWhetherAProcessRuns() {
+    QProcessLauncher launcher;
+    const std::optional<qint64> own = launcher.processBegan(QCoreApplication::applicationPid());
+    QVERIFY(own);
+    QCOMPARE(launcher.processBegan(QCoreApplication::applicationPid()), own);
+
+    QProcess running;
+    startRunningProgram(running);
+    QVERIFY(running.waitForStarted());
+    const std::optional<qint64> began = launcher.processBegan(running.processId());
+    QVERIFY(began);
+#ifdef Q_OS_LINUX
+    // Started after this process, so later on the system's clock.
+    QVERIFY(*began > *own);
+#endif
+    const qint64 id = running.processId();
+    running.kill();
+    QVERIFY(running.waitForFinished());
+    QVERIFY(!launcher.processBegan(id));
+    QVERIFY(!launcher.processBegan(0));
+    QVERIFY(!launcher.processBegan(-1));
+}
+
 // A window closed while its updater runs: nothing is told any more, and the updater goes on.
 void tst_UpdaterLaunch::receiverGoneLeavesTheUpdaterRunning() {
     m_run.arm(-1);
-    QProcessLauncher launcher(200);
+    // The limit long enough for the start and its record under wine, so that only the receiver's end counts.
+    QProcessLauncher launcher(WaitLimitMs);
     bool told = false;
     auto* receiver = new QObject;
     launcher.Start_Program(m_program, ParameterLine{}, 0, QString(), receiver,

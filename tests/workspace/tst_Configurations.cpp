@@ -1,4 +1,6 @@
+#include "lang/TextIndex.h"
 #include "workspace/Configurations.h"
+#include "workspace/DirHandle.h"
 #include "workspace/Workspace.h"
 
 #include "Processes.h"
@@ -95,7 +97,25 @@ void TestConfigurations::refusesEmptyAndExisting_data() {
     QTest::addRow("empty") << "" << 32;
     QTest::addRow("existing directory") << "Plant" << 31;
     QTest::addRow("existing file") << "notes.txt" << 30;
-    QTest::addRow("blank name of an existing directory") << " " << 31;
+    QTest::addRow("blank name of an existing directory") << " " << int(TextIndex::NameTrailingDotOrBlank);
+    // What Windows cannot hold, or takes for another name, refused on every system, so that the
+    // workspace moves there whole.
+    QTest::addRow("a device") << "CON" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a device with an extension") << "nul.txt" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a device with two") << "Aux.tar.gz" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a device and a blank") << "PRN .txt" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a serial port") << "com1" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a printer port") << "LPT9" << int(TextIndex::NameWindowsReserved);
+    QTest::addRow("a port of a superscript") << QStringLiteral("COM\u00b9") << int(TextIndex::NameWindowsReserved);
+    for (const char* character : {"<", ">", ":", "\"", "|", "?", "*"})
+        QTest::addRow("%s", character) << QStringLiteral("a%1b").arg(QLatin1String(character))
+                                       << int(TextIndex::NameWindowsCharacter);
+    QTest::addRow("a trailing dot") << "Dot." << int(TextIndex::NameTrailingDotOrBlank);
+    QTest::addRow("a trailing blank") << "Blank " << int(TextIndex::NameTrailingDotOrBlank);
+    QTest::addRow("right-to-left override")
+        << QStringLiteral("abc\u202edcba.exe") << int(TextIndex::NameDirectionControl);
+    QTest::addRow("left-to-right isolate") << QStringLiteral("\u2066x") << int(TextIndex::NameDirectionControl);
+    QTest::addRow("right-to-left mark") << QStringLiteral("x\u200f") << int(TextIndex::NameDirectionControl);
     // Hidden entries are never listed, and the system keeps its own there.
     QTest::addRow("hidden") << ".Plant" << 1208;
     QTest::addRow("three dots") << "..." << 1208;
@@ -124,7 +144,11 @@ void TestConfigurations::refusesWhenProjectsDirIsMissing() {
 void TestConfigurations::createsDirectoryWithBin_data() {
     QTest::addColumn<QString>("name");
     QTest::addRow("plain") << "Plant";
-    QTest::addRow("blanks kept as typed") << " Line 2 ";
+    QTest::addRow("blanks kept as typed") << " Line  2";
+    // Names that only look like those Windows keeps for itself.
+    QTest::addRow("more than a device") << "CONSOLE";
+    QTest::addRow("a tenth port") << "COM10";
+    QTest::addRow("a device as the extension") << "x.con";
     QTest::addRow("dots inside") << "v1..2";
     QTest::addRow("non-ASCII letters") << QStringLiteral("Anlage Süd Ωmega");
     QTest::addRow("leading dash") << "-x";
@@ -240,10 +264,16 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(TestFiles::write(projects + u".building-"_s + alive + u"-c/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".trash-"_s + own + u"-d/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u".other/file"_s, "x"));
+    // A journal that is still there keeps what it staged; journals are the journal's own to complete.
+    QVERIFY(TestFiles::write(projects + u".journal-"_s + gone + u"-e"_s, "commit\n"));
+    QVERIFY(TestFiles::write(projects + u".building-"_s + gone + u"-e/Plant/ParGen.xml"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/ParGen.xml"_s, "x"));
     // What saves of a configuration's files leave when they are killed, and names like theirs that
     // are not theirs.
     QVERIFY(TestFiles::write(projects + u"Plant/.ParGen.xml."_s + gone + u"-1f2e.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.saving-"_s + gone + u"-9ab.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u".saving-"_s + gone + u"-7.part"_s, "x"));
+    QVERIFY(TestFiles::write(projects + u"Plant/.saving-"_s + alive + u"-9ab.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/bin/.bank.bin."_s + gone + u"-a0.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/.Device.xml."_s + alive + u"-3c.part"_s, "x"));
     QVERIFY(TestFiles::write(projects + u"Plant/notes."_s + gone + u"-1.part"_s, "x"));
@@ -254,7 +284,10 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
     QVERIFY(QFile::link(outside + u"/kept"_s, projects + u"Plant/bin/.link."_s + gone + u"-1.part"_s));
 #endif
 
-    Configurations::removeLeftovers(m_projects);
+    const Result<DirHandle> handle = DirHandle::open(m_projects);
+    QVERIFY(handle);
+    Configurations::removeLeftovers(*handle);
+    Configurations::removeStrayTemporaries(*handle);
     running.kill();
     running.waitForFinished();
 
@@ -262,6 +295,11 @@ void TestConfigurations::removesLeftoversOfGoneProcessesOnly() {
                             projects + u".building-"_s + alive + u"-c/ParGen.xml"_s,
                             projects + u".trash-"_s + own + u"-d"_s,
                             projects + u".trash-"_s + own + u"-d/ParGen.xml"_s,
+                            projects + u".journal-"_s + gone + u"-e"_s,
+                            projects + u".building-"_s + gone + u"-e"_s,
+                            projects + u".building-"_s + gone + u"-e/Plant"_s,
+                            projects + u".building-"_s + gone + u"-e/Plant/ParGen.xml"_s,
+                            projects + u"Plant/.saving-"_s + alive + u"-9ab.part"_s,
                             projects + u".other"_s,
                             projects + u".other/file"_s,
                             projects + u"Plant"_s,

@@ -233,9 +233,9 @@ int main(int argc, char* argv[]) {
     (void)mainWindow.planDialog()->loadPlan(demoPlan);
 
     // The result lines as a written sheet and an export leave them, with paths of a user's machine.
-    const auto showResult = [&ws](QWidget* window, int sentence, const QString& path) {
+    const auto showResult = [](QWidget* window, int sentence, const QString& path) {
         if (auto* line = window->findChild<ResultLine*>(QStringLiteral("L_Result")))
-            line->showFile(ws.text(sentence), path);
+            line->showFile(sentence, path);
     };
     showResult(&mainWindow, TextIndex::SheetWritten, QStringLiteral("/home/eng/sheets/Line 3 Packaging.pdf"));
 

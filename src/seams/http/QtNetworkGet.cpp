@@ -6,14 +6,15 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace {
 
 // One GET: no redirects followed, no cookies, no cache; abandoned after the time-out or when the body
-// grows beyond the limit. It answers once, from the event loop; destroyed before, it never answers.
+// grows beyond the limit. Qt holds no more of the body than the limit and a byte either: once its buffer
+// is full, it reads no more from the connection. It answers once, from the event loop; destroyed
+// before, it never answers.
 class Request : public QObject {
 public:
     Request(const QUrl& url, int timeoutMs, qint64 maxBodyBytes, HttpModule::Done done, QObject* parent = nullptr)
@@ -29,8 +30,9 @@ public:
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
         m_reply = m_manager.get(request);
+        m_reply->setReadBufferSize(maxBodyBytes + 1);
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] { abandon(); });
+        connect(&m_deadline, &QTimer::timeout, this, [this] { abandon(HttpReply::Kind::NoAnswer); });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { takeArrived(); });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
         m_deadline.start(timeoutMs);
@@ -49,8 +51,11 @@ public:
     Request& operator=(const Request&) = delete;
 
 private:
-    void abandon() {
+    void abandon(HttpReply::Kind why) {
+        if (m_abandoned)
+            return;
         m_abandoned = true;
+        m_why = why;
         m_reply->abort();
     }
 
@@ -60,21 +65,38 @@ private:
             return;
         m_body += m_reply->read(m_maxBodyBytes + 1 - m_body.size());
         if (m_body.size() > m_maxBodyBytes)
-            abandon();
+            abandon(HttpReply::Kind::TooLong);
+    }
+
+    HttpReply replyOf() const {
+        if (m_abandoned)
+            return HttpReply::failed(m_why);
+        const QNetworkReply::NetworkError error = m_reply->error();
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (error == QNetworkReply::ConnectionRefusedError)
+            return HttpReply::failed(HttpReply::Kind::Refused);
+        // The server answered, whatever it said: Qt gives content and server errors for the statuses it
+        // knows (404, 500); a transfer broken off within a 200 is a network error and no whole answer.
+        const bool answered =
+            error == QNetworkReply::NoError ||
+            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+        if (!answered || status < 100 || status > 599)
+            return HttpReply::failed(HttpReply::Kind::NoAnswer);
+        if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
+            return HttpReply::withBody(m_body, status);
+        return HttpReply::failed(HttpReply::Kind::Status, status);
     }
 
     void finish() {
         m_deadline.stop();
         takeArrived();
-        std::optional<QByteArray> answer;
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!m_abandoned && m_reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
-            answer = m_body;
+        const HttpReply reply = replyOf();
         const HttpModule::Done done = std::exchange(m_done, nullptr);
         if (m_goneOnceAnswered)
             deleteLater();
         if (done)
-            done(std::move(answer));
+            done(reply);
     }
 
     QNetworkAccessManager m_manager;
@@ -83,30 +105,26 @@ private:
     qint64 m_maxBodyBytes;
     QByteArray m_body;
     bool m_abandoned = false;
+    HttpReply::Kind m_why = HttpReply::Kind::NoAnswer; // why it was abandoned
     bool m_goneOnceAnswered = false;
     HttpModule::Done m_done;
 };
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool fabricator_http_get(const QUrl& url, int timeoutMs, qint64 maxBodyBytes,
-                                                  QByteArray* body) {
+extern "C" Q_DECL_EXPORT void fabricator_http_get(const QUrl& url, int timeoutMs, qint64 maxBodyBytes,
+                                                  HttpReply* reply) {
     static_assert(std::is_same_v<decltype(&fabricator_http_get), HttpModule::Get>);
-    std::optional<QByteArray> answer;
     bool answered = false;
     QEventLoop loop;
-    const Request request(url, timeoutMs, maxBodyBytes, [&](std::optional<QByteArray> received) {
-        answer = std::move(received);
+    const Request request(url, timeoutMs, maxBodyBytes, [&](const HttpReply& received) {
+        *reply = received;
         answered = true;
         loop.quit();
     });
     // The caller waits: windows repaint, but take no clicks or keys meanwhile.
     if (!answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!answer)
-        return false;
-    *body = std::move(*answer);
-    return true;
 }
 
 extern "C" Q_DECL_EXPORT void fabricator_http_start(const QUrl& url, int timeoutMs, qint64 maxBodyBytes,

@@ -1,15 +1,13 @@
 #include "seams/ModbusModule.h"
 
 #include <QAbstractSocket>
-#include <QDataStream>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
-#include <QModbusDataUnit>
-#include <QModbusReply>
-#include <QModbusTcpClient>
+#include <QModbusPdu>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
-#include <QVariant>
 
 #include <optional>
 #include <type_traits>
@@ -17,63 +15,82 @@
 
 namespace {
 
-// QModbusTcpClient reads whatever arrives into a buffer of its own; the socket below it never holds
-// more than this, so that a peer that floods the connection cannot fill the memory.
+// The socket never holds more than this, so that a peer that floods the connection cannot fill the
+// memory; an answer is at most 260 bytes.
 constexpr qint64 MaxBufferedBytes = qint64(64) * 1024;
-// QModbusTcpClient's own time-out is set beyond the request's, which the link keeps itself: Qt stops
-// its timer once a header with the request's transaction arrives, and then waits without end for a
-// body that a wrong length field promises.
-constexpr int QtTimeoutMarginMs = 1000;
-
-QModbusDataUnit::RegisterType registerType(ModbusTable table) {
-    switch (table) {
-    case ModbusTable::Coils:
-        return QModbusDataUnit::Coils;
-    case ModbusTable::DiscreteInputs:
-        return QModbusDataUnit::DiscreteInputs;
-    case ModbusTable::HoldingRegisters:
-        return QModbusDataUnit::HoldingRegisters;
-    case ModbusTable::InputRegisters:
-        return QModbusDataUnit::InputRegisters;
-    }
-    return QModbusDataUnit::Invalid;
-}
+// The MBAP header: transaction identifier, protocol identifier, length, unit identifier.
+constexpr int HeaderSize = 7;
+// The length field counts the unit identifier and the PDU, which is at most 253 bytes.
+constexpr int MaxLength = 1 + 253;
 
 bool isBitTable(ModbusTable table) {
     return table == ModbusTable::Coils || table == ModbusTable::DiscreteInputs;
 }
 
-quint16 bigEndian16(const QByteArray& data, int at) {
+quint16 bigEndian16(const QByteArray& data, qsizetype at) {
     return quint16((quint8(data.at(at)) << 8) | quint8(data.at(at + 1)));
 }
 
-// The values of an answer that fits the request exactly: its function code, its byte count and
-// length for a read, the echo of address and value for a write. Nothing for any other answer.
-// QModbusTcpClient takes the function code of the answer as it comes, so an answer of another
-// function (input registers for holding registers) would otherwise pass.
-std::optional<QList<quint16>> valuesOf(const QModbusReply& reply, const ModbusRequest& request) {
-    const QModbusResponse raw = reply.rawResult();
-    if (raw.isException() || raw.functionCode() != QModbusPdu::FunctionCode(request.functionCode()))
+QByteArray word(quint16 value) {
+    return QByteArray(1, char(value >> 8)) + QByteArray(1, char(value & 0xFF));
+}
+
+// The request's PDU, as Qt Serial Bus writes it: the function code, then its data.
+QByteArray requestPdu(const ModbusRequest& request) {
+    const auto function = QModbusPdu::FunctionCode(request.functionCode());
+    QModbusRequest pdu;
+    if (request.kind == ModbusRequest::Kind::Read)
+        pdu = QModbusRequest(function, request.address, request.count);
+    else if (request.table == ModbusTable::Coils)
+        pdu = QModbusRequest(function, request.address, quint16(request.value ? 0xFF00 : 0x0000));
+    else
+        pdu = QModbusRequest(function, request.address, request.value);
+    return QByteArray(1, char(request.functionCode())) + pdu.data();
+}
+
+// The length of an answer's PDU as the PDU itself gives it, once enough of it has come (Qt Serial Bus
+// knows the sizes of the functions); nothing until then.
+std::optional<int> ownPduLength(const QByteArray& pdu) {
+    if (pdu.isEmpty())
         return std::nullopt;
-    const QByteArray data = raw.data();
+    const auto function = QModbusPdu::FunctionCode(quint8(pdu.at(0)));
+    const int dataSize = QModbusResponse::calculateDataSize(QModbusResponse(function, pdu.mid(1)));
+    if (dataSize < 0)
+        return std::nullopt;
+    return 1 + dataSize;
+}
+
+// The values of a whole PDU that answers the request exactly: its byte count for a read, the echo of
+// address and value for a write. Nothing for any other PDU.
+std::optional<QList<quint16>> valuesOf(const QByteArray& pdu, const ModbusRequest& request) {
+    const QByteArray data = pdu.mid(1);
     if (request.kind == ModbusRequest::Kind::Write) {
         const quint16 written = request.table == ModbusTable::Coils ? (request.value ? 0xFF00 : 0x0000) : request.value;
         if (data.size() != 4 || bigEndian16(data, 0) != request.address || bigEndian16(data, 2) != written)
             return std::nullopt;
         return QList<quint16>{request.value};
     }
-    const int byteCount = isBitTable(request.table) ? (request.count + 7) / 8 : request.count * 2;
+    const bool bits = isBitTable(request.table);
+    const int byteCount = bits ? (request.count + 7) / 8 : request.count * 2;
     if (data.size() != 1 + byteCount || quint8(data.at(0)) != byteCount)
         return std::nullopt;
-    const QList<quint16> values = reply.result().values();
-    if (values.size() < request.count)
-        return std::nullopt;
-    return values.mid(0, request.count);
+    QList<quint16> values;
+    values.reserve(request.count);
+    for (int i = 0; i < request.count; ++i) {
+        if (bits)
+            values.append(quint16((quint8(data.at(1 + i / 8)) >> (i % 8)) & 1));
+        else
+            values.append(bigEndian16(data, 1 + 2 * i));
+    }
+    return values;
 }
 
 // The requests of one receiver and their connection: a child of the receiver, so that it goes with
-// it. One request at a time; each outcome is handed on from the event loop, never from inside a
-// signal of Qt Serial Bus, so that a receiver may go in its done.
+// it. One request at a time, framed as Modbus TCP: an answer counts only when its header agrees with
+// the request (transaction identifier, protocol 0, unit) and its length field with its PDU, and when
+// nothing follows it; anything else ends the request with what disagreed, and the connection with it,
+// so that the next request starts afresh. Each outcome is handed on from the event loop, never from
+// inside a signal of the socket, so that a receiver may go in its done.
 class Link : public QObject {
 public:
     explicit Link(QObject* receiver)
@@ -86,8 +103,8 @@ public:
     }
 
     ~Link() override {
-        // The client must not call back into a link that is going.
-        dropClient();
+        // The socket must not call back into a link that is going.
+        dropSocket();
     }
 
     Link(const Link&) = delete;
@@ -113,164 +130,162 @@ private:
         m_current = m_queue.takeFirst();
         m_started.start();
         m_deadline.start(m_current.target.timeoutMs);
-        if (m_client && m_client->state() == QModbusDevice::ConnectedState && m_host == m_current.target.host &&
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && m_host == m_current.target.host &&
             m_port == m_current.target.port) {
             writeRequest();
             return;
         }
-        dropClient();
-        makeClient();
+        dropSocket();
+        makeSocket();
         m_phase = Phase::Connecting;
-        if (!m_client->connectDevice() && m_phase == Phase::Connecting)
-            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NoConnection, elapsedMs()), false);
+        m_socket->connectToHost(QHostAddress(m_host), m_port);
     }
 
-    void makeClient() {
+    void makeSocket() {
         m_host = m_current.target.host;
         m_port = m_current.target.port;
-        m_client = new QModbusTcpClient(this);
-        m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_host);
-        m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, int(m_port));
-        m_client->setTimeout(m_current.target.timeoutMs + QtTimeoutMarginMs);
-        m_client->setNumberOfRetries(0);
-        m_socket = qobject_cast<QAbstractSocket*>(m_client->device());
-        if (m_socket) {
-            m_socket->setReadBufferSize(MaxBufferedBytes);
-            // Qt has read the bytes by the time this runs; that some came is what counts here.
-            connect(m_socket, &QIODevice::readyRead, this, [this] {
-                if (m_phase == Phase::Awaiting)
-                    m_answerBegun = true;
-            });
-        }
-        connect(m_client, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
-            if (state == QModbusDevice::ConnectedState && m_phase == Phase::Connecting)
+        m_socket = new QTcpSocket(this);
+        m_socket->setReadBufferSize(MaxBufferedBytes);
+        connect(m_socket, &QAbstractSocket::connected, this, [this] {
+            if (m_phase == Phase::Connecting)
                 writeRequest();
-            else if (state == QModbusDevice::UnconnectedState)
-                connectionEnded();
         });
-        connect(m_client, &QModbusDevice::errorOccurred, this, [this] {
-            if (m_client && m_client->state() == QModbusDevice::UnconnectedState)
-                connectionEnded();
-        });
+        connect(m_socket, &QIODevice::readyRead, this, [this] { readAnswer(); });
+        connect(m_socket, &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) { socketFailed(error); });
+        connect(m_socket, &QAbstractSocket::disconnected, this,
+                [this] { socketFailed(QAbstractSocket::RemoteHostClosedError); });
     }
 
-    void dropClient() {
-        if (!m_client)
+    void dropSocket() {
+        if (!m_socket)
             return;
-        m_client->disconnect(this);
-        if (m_socket)
-            m_socket->disconnect(this);
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply = nullptr;
-        }
-        // Not closed here, where Qt Serial Bus may be inside a signal of its own: going, it closes.
-        m_client->deleteLater();
-        m_client = nullptr;
+        m_socket->disconnect(this);
+        // Not closed here, where the socket may be inside a signal of its own: going, it closes.
+        m_socket->deleteLater();
         m_socket = nullptr;
     }
 
     void writeRequest() {
         m_phase = Phase::Awaiting;
-        m_answerBegun = false;
+        m_answer.clear();
+        ++m_transaction;
+        const QByteArray pdu = requestPdu(m_current.request);
+        const QByteArray adu = word(m_transaction) + word(0) + word(quint16(1 + pdu.size())) +
+                               QByteArray(1, char(m_current.target.unit)) + pdu;
         m_roundTrip.start();
-        const ModbusRequest& request = m_current.request;
-        const QModbusDataUnit::RegisterType type = registerType(request.table);
-        QModbusReply* reply =
-            request.kind == ModbusRequest::Kind::Read
-                ? m_client->sendReadRequest(QModbusDataUnit(type, request.address, request.count),
-                                            m_current.target.unit)
-                : m_client->sendWriteRequest(QModbusDataUnit(type, request.address, QList<quint16>{request.value}),
-                                             m_current.target.unit);
-        if (!reply) {
-            // The request could not be written: the connection is gone.
-            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NoAnswer, elapsedMs()), false);
-            return;
-        }
-        m_reply = reply;
-        if (reply->isFinished()) {
-            replyFinished();
-            return;
-        }
-        connect(reply, &QModbusReply::finished, this, [this, reply] {
-            if (reply == m_reply)
-                replyFinished();
-        });
+        if (m_socket->write(adu) != adu.size())
+            finish(ModbusOutcome::failed(ModbusOutcome::Kind::Closed, elapsedMs()), false);
     }
 
-    void replyFinished() {
+    // What came: part of the answer, all of it, or bytes nobody asked for.
+    void readAnswer() {
+        if (!m_socket)
+            return;
+        if (m_phase != Phase::Awaiting) {
+            // Between requests the stream is out of step: the next request starts afresh.
+            if (m_phase != Phase::Connecting) {
+                m_socket->readAll();
+                dropSocket();
+            }
+            return;
+        }
+        m_answer += m_socket->readAll();
+        examine();
+    }
+
+    // The answer as far as it has come: each part that has come is checked at once.
+    void examine() {
+        if (m_answer.size() < HeaderSize)
+            return;
+        const double afterMs = elapsedMs();
+        const auto fail = [&](ModbusOutcome::Fault fault, int expected, int received) {
+            finish(ModbusOutcome::notModbus(fault, expected, received, afterMs), false);
+        };
+        using Fault = ModbusOutcome::Fault;
+        const quint16 transaction = bigEndian16(m_answer, 0);
+        const quint16 protocol = bigEndian16(m_answer, 2);
+        const int length = bigEndian16(m_answer, 4);
+        const int unit = quint8(m_answer.at(6));
+        if (transaction != m_transaction)
+            return fail(Fault::Transaction, m_transaction, transaction);
+        if (protocol != 0)
+            return fail(Fault::Protocol, 0, protocol);
+        if (unit != m_current.target.unit)
+            return fail(Fault::Unit, m_current.target.unit, unit);
+        if (length < 2 || length > MaxLength)
+            return fail(Fault::Length, 0, length);
+        const QByteArray pdu = m_answer.mid(HeaderSize, length - 1);
+        if (pdu.isEmpty())
+            return;
+        const int function = quint8(pdu.at(0));
+        const int asked = m_current.request.functionCode();
+        if (function != asked && function != (asked | 0x80))
+            return fail(Fault::Function, asked, function & 0x7f);
+        if (const std::optional<int> own = ownPduLength(pdu); own && *own != length - 1)
+            return fail(Fault::Length, 1 + *own, length);
+        const qsizetype frame = HeaderSize + length - 1;
+        if (m_answer.size() < frame)
+            return; // the rest is still to come
+        if (m_answer.size() > frame)
+            return fail(Fault::Trailing, 0, int(m_answer.size() - frame));
         const double roundTrip = double(m_roundTrip.nsecsElapsed()) / 1e6;
-        const QModbusReply& reply = *m_reply;
-        switch (reply.error()) {
-        case QModbusDevice::NoError:
-            if (const std::optional<QList<quint16>> values = valuesOf(reply, m_current.request)) {
-                finish(ModbusOutcome::answered(*values, roundTrip), true);
-                return;
-            }
-            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, roundTrip), false);
-            return;
-        case QModbusDevice::ProtocolError: {
-            // An exception answers the request only when it names the request's function. Qt keeps the
-            // function code of an exception in its enum sign-extended, outside the enum's range, so it
-            // is read from the answer as written out by Qt rather than through the enum.
-            const QModbusResponse raw = reply.rawResult();
-            QByteArray answer;
-            QDataStream written(&answer, QIODevice::WriteOnly);
-            written << raw;
-            if (answer.size() >= 2 && (quint8(answer.at(0)) & 0x7f) == m_current.request.functionCode()) {
-                finish(ModbusOutcome::exception(quint8(answer.at(1)), roundTrip), true);
-                return;
-            }
-            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, roundTrip), false);
+        if (function & 0x80) {
+            finish(ModbusOutcome::exception(quint8(pdu.at(1)), roundTrip), true);
             return;
         }
-        case QModbusDevice::ReplyAbortedError: // closed by the peer
-        case QModbusDevice::TimeoutError:
-            answerMissing();
-            return;
-        default:
-            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NotModbus, roundTrip), false);
-            return;
+        const std::optional<QList<quint16>> values = valuesOf(pdu, m_current.request);
+        if (!values)
+            return fail(Fault::Data, 0, 0);
+        finish(ModbusOutcome::answered(*values, roundTrip), true);
+    }
+
+    void socketFailed(QAbstractSocket::SocketError error) {
+        if (m_phase == Phase::Connecting) {
+            // What came at once says what happened; only the deadline says that nothing came.
+            if (error == QAbstractSocket::ConnectionRefusedError)
+                finish(ModbusOutcome::failed(ModbusOutcome::Kind::Refused, elapsedMs()), false);
+            else if (error == QAbstractSocket::RemoteHostClosedError)
+                finish(ModbusOutcome::failed(ModbusOutcome::Kind::Closed, elapsedMs()), false);
+            else
+                finish(ModbusOutcome::unreachable(m_socket ? m_socket->errorString() : QString(), elapsedMs()), false);
+        } else if (m_phase == Phase::Awaiting) {
+            connectionEndedWhileAwaiting();
+        } else if (m_socket) {
+            // Gone between requests: the next one connects again.
+            dropSocket();
         }
     }
 
-    // The connection ended: refused or failed while connecting, closed while an answer was awaited.
-    void connectionEnded() {
-        if (m_phase == Phase::Connecting) {
-            const bool refused = m_socket && m_socket->error() == QAbstractSocket::ConnectionRefusedError;
-            finish(ModbusOutcome::failed(refused ? ModbusOutcome::Kind::Refused : ModbusOutcome::Kind::NoConnection,
-                                         elapsedMs()),
-                   false);
-        } else if (m_phase == Phase::Awaiting) {
-            answerMissing();
+    // The connection ended before the whole answer: within it, or before any of it came.
+    void connectionEndedWhileAwaiting() {
+        if (m_socket)
+            m_answer += m_socket->readAll();
+        if (m_answer.isEmpty()) {
+            finish(ModbusOutcome::failed(ModbusOutcome::Kind::Closed, elapsedMs()), false);
+            return;
         }
+        // What came may already say what was wrong with it.
+        examine();
+        if (m_phase == Phase::Awaiting)
+            finish(ModbusOutcome::notModbus(ModbusOutcome::Fault::CutShort, 0, 0, elapsedMs()), false);
     }
 
     void deadlinePassed() {
         if (m_phase == Phase::Connecting)
             finish(ModbusOutcome::failed(ModbusOutcome::Kind::NoConnection, elapsedMs()), false);
+        else if (m_phase == Phase::Awaiting && m_answer.isEmpty())
+            finish(ModbusOutcome::failed(ModbusOutcome::Kind::NoAnswer, elapsedMs()), false);
         else if (m_phase == Phase::Awaiting)
-            answerMissing();
-    }
-
-    // No whole answer came: bytes that came make it one that is not Modbus TCP.
-    void answerMissing() {
-        finish(ModbusOutcome::failed(m_answerBegun ? ModbusOutcome::Kind::NotModbus : ModbusOutcome::Kind::NoAnswer,
-                                     elapsedMs()),
-               false);
+            finish(ModbusOutcome::notModbus(ModbusOutcome::Fault::CutShort, 0, 0, elapsedMs()), false);
     }
 
     void finish(const ModbusOutcome& outcome, bool keepConnection) {
         m_deadline.stop();
         m_phase = Phase::Delivering;
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->deleteLater();
-            m_reply = nullptr;
-        }
         if (!keepConnection)
-            dropClient();
-        // From the event loop, where no signal of Qt Serial Bus is under way.
+            dropSocket();
+        // From the event loop, where no signal of the socket is under way.
         m_outcome = outcome;
         m_deliver.start();
     }
@@ -297,13 +312,12 @@ private:
     ModbusOutcome m_outcome; // handed on by m_deliver
     QElapsedTimer m_started;
     QElapsedTimer m_roundTrip;
-    bool m_answerBegun = false;
+    QByteArray m_answer; // what has come of the answer awaited
+    quint16 m_transaction = 0;
 
     QString m_host;
     quint16 m_port = 0;
-    QModbusTcpClient* m_client = nullptr; // a child, or going
-    QAbstractSocket* m_socket = nullptr;  // the client's
-    QModbusReply* m_reply = nullptr;      // the client's, while awaited
+    QTcpSocket* m_socket = nullptr; // a child, or going
 };
 
 // The receiver's link, if it has one yet.
