@@ -4,8 +4,7 @@
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "params/GeneralParameters.h"
-#include "seams/Clock.h"
-#include "seams/Prompts.h"
+#include "seams/RealServices.h"
 #include "windows/TFVedivuvadazFirmWare.h"
 #include "workspace/Settings.h"
 #include "workspace/Workspace.h"
@@ -118,11 +117,9 @@ void BM_InitLanguage_Deutsch(benchmark::State& state) {
 BENCHMARK(BM_InitLanguage_Deutsch);
 
 void BM_ChangeLanguage(benchmark::State& state) {
-    MessageBoxPrompts prompts;
-    SystemClock clock;
-    Services services;
-    services.prompts = &prompts;
-    services.clock = &clock;
+    // The seams the configurator runs with: its dialogs take the launcher, the clock and the others.
+    RealServices realServices;
+    const Services services = realServices.services();
     Workspace ws;
     TFVedivuvadazFirmWare mainWindow(ws, services, germanAppDir());
     mainWindow.createDialogs();

@@ -126,6 +126,12 @@ Result<void> readLanguageFile(Workspace& ws, const QString& path) {
     return succeeded();
 }
 
+QLocale languageLocale(const Workspace& ws) {
+    QLocale locale = ws.Language_Locale.isEmpty() ? QLocale::c() : QLocale(ws.Language_Locale);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 bool isLanguageName(const QString& name) {
     return isPlainFileName(name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ void Load_Default_Texts(Workspace& ws);
 void Load_Language_File(Workspace& ws, const QString& path);
 // The same, saying why (naming the file) when the file cannot be read or decoded.
 Result<void> readLanguageFile(Workspace& ws, const QString& path);
+
+// The number format of the language: that of the locale its file names in its LOCALE line ("0,6" for
+// "de"), the C locale's ("0.6") when it names none. Without group separators, as the whole numbers
+// beside such a number are written ("1500,5 ms" next to "1500 ms").
+QLocale languageLocale(const Workspace& ws);
 
 // Whether name can be a language: the plain name of a file in LANGUAGE, without its ".lng".
 bool isLanguageName(const QString& name);

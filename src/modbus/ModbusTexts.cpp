@@ -1,10 +1,11 @@
 #include "modbus/ModbusTexts.h"
 
 #include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
 #include "workspace/Workspace.h"
 
-QString millisecondsText(double ms) {
-    return QString::number(ms, 'f', 1);
+QString millisecondsText(const Workspace& ws, double ms) {
+    return languageLocale(ws).toString(ms, 'f', 1);
 }
 
 QString modbusExceptionName(const Workspace& ws, int code) {
@@ -33,7 +34,7 @@ QString modbusExceptionName(const Workspace& ws, int code) {
 }
 
 QString modbusOutcomeLine(const Workspace& ws, const ModbusOutcome& outcome, int timeoutMs) {
-    const QString roundTrip = millisecondsText(outcome.roundTripMs);
+    const QString roundTrip = millisecondsText(ws, outcome.roundTripMs);
     switch (outcome.kind) {
     case ModbusOutcome::Kind::Answered:
         return ws.text(TextIndex::ModbusAnswered).arg(roundTrip);

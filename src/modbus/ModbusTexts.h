@@ -18,5 +18,6 @@ QString modbusFaultText(const Workspace& ws, const ModbusOutcome& outcome);
 // The name of a Modbus exception code ("Illegal data address" for 2).
 QString modbusExceptionName(const Workspace& ws, int code);
 
-// Milliseconds as the lines show them, with one decimal ("0.4").
-QString millisecondsText(double ms);
+// Milliseconds as the lines show them, with one decimal in the number format of the workspace's
+// language ("0.4", "0,4").
+QString millisecondsText(const Workspace& ws, double ms);

@@ -7,8 +7,11 @@
 
 struct CommissioningSheet;
 
-// The commissioning sheet as a PDF document of one or two A4 pages, laid out by Qt's own text
-// document. Needs a QGuiApplication for its fonts; without one it fails rather than crash.
+// The commissioning sheet as a PDF document of one A4 page, laid out by Qt's own text document and
+// set smaller when that is needed to keep it to one page. A sheet that no page holds (texts or values
+// far longer than any translation) takes several pages, each headed by the configuration's name, with
+// the signatures together on the last. Needs a QGuiApplication for its fonts; without one it fails
+// rather than crash.
 Result<QByteArray> commissioningSheetPdf(const CommissioningSheet& sheet);
 
 // The window's renderer, which has Qt Gui at hand.

@@ -405,7 +405,7 @@ void TFIOMonitor::polled() {
 void TFIOMonitor::showStatus() {
     const RegisterMonitor::Counts& counts = m_monitor.counts();
     const QString roundTrip =
-        counts.lastRoundTripMs < 0 ? QStringLiteral("–") : millisecondsText(counts.lastRoundTripMs);
+        counts.lastRoundTripMs < 0 ? QStringLiteral("–") : millisecondsText(m_ws, counts.lastRoundTripMs);
     L_Status->setText(m_ws.text(TextIndex::MonitorStatus)
                           .arg(QString::number(counts.requests), QString::number(counts.answers),
                                QString::number(counts.timeouts), QString::number(counts.exceptions), roundTrip));

@@ -138,6 +138,41 @@ private slots:
         QCOMPARE(result.err, err);
     }
 
+    void roundTripInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("English") << "English"
+                                 << "0.5";
+        QTest::addRow("Deutsch") << "Deutsch"
+                                 << "0,5";
+        QTest::addRow("Italiano") << "Italiano"
+                                  << "0,5";
+        QTest::addRow("Español") << "Español"
+                                 << "0,5";
+    }
+
+    // The line is in the language of --language, its round trip in that language's number format.
+    void roundTripInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        const QString file = language + QStringLiteral(".lng");
+        const QString languages = m_f->dir.filePath(QStringLiteral("LANGUAGE"));
+        QVERIFY(QDir().mkpath(languages));
+        QVERIFY(QFile::copy(QStringLiteral(FABRICATOR_LANGUAGE_DATA "/") + file, languages + u'/' + file));
+        Workspace texts;
+        Load_Default_Texts(texts);
+        QVERIFY(readLanguageFile(texts, languages + u'/' + file));
+        m_f->cli.fakeModbus = FakeModbusClient();
+        m_f->cli.fakeModbus.outcome = ModbusOutcome::exception(6, 0.5);
+        const CliRun result = m_f->cli.run({QStringLiteral("--language"), language, QStringLiteral("modbus"),
+                                            QStringLiteral("Cfg"), QStringLiteral("test")});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, texts.text(TextIndex::ModbusExceptionAnswer)
+                                     .arg(QStringLiteral("6"), texts.text(TextIndex::ModbusServerDeviceBusy), shown) +
+                                 u'\n');
+    }
+
     void readsPrintTheServersValues_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("type");

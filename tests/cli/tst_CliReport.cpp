@@ -29,6 +29,8 @@ private slots:
     void sheetHoldsParametersChecksumAndModules();
     void sheetBeforeTheImage();
     void sheetInTheChosenLanguage();
+    void onePageInEveryLanguage_data();
+    void onePageInEveryLanguage();
     void pdfAddedToTheName();
     void refusedWithoutParameters();
     void configurationMustExist();
@@ -135,6 +137,74 @@ void TestCliReport::sheetInTheChosenLanguage() {
                                  "Das Konfigurationsabbild wurde noch nicht erstellt.",
                                  "Diese Module in dieser Reihenfolge im Master einfügen.", "Unterschrift"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+}
+
+void TestCliReport::onePageInEveryLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QList<int>>("warnings");
+    // Two warnings are the most that a configuration with data bytes draws: one on its address or its
+    // mask, one on its gateway. The generation with jumpers has the protocol row, the other the
+    // checksum of its full image.
+    const auto with = [](const char* deviceType, const QStringList& assignments) {
+        QStringList values = ParGenFixture::savedValues(deviceType);
+        for (const QString& assignment : assignments)
+            values = ParGenFixture::with(values, assignment);
+        return values;
+    };
+    const QList<std::tuple<const char*, QStringList, QList<int>>> cases = {
+        {"network address, gateway outside the subnet",
+         with("0", {QStringLiteral("Eth_IP4=0"), QStringLiteral("Eth_En_Gateway=1"), QStringLiteral("Eth_GAT1=10")}),
+         {TextIndex::IpIsNetworkAddress, TextIndex::GatewayOutsideSubnet}},
+        {"mask with a gap, gateway is the address",
+         with("1", {QStringLiteral("Eth_SM3=0"), QStringLiteral("Eth_SM4=255"), QStringLiteral("Eth_En_Gateway=1"),
+                    QStringLiteral("Eth_GAT4=5")}),
+         {TextIndex::MaskNotContiguous, TextIndex::GatewayIsIp}},
+        {"broadcast address, gateway is the address",
+         with("1", {QStringLiteral("Eth_IP4=255"), QStringLiteral("Eth_En_Gateway=1"), QStringLiteral("Eth_GAT4=255")}),
+         {TextIndex::IpIsBroadcastAddress, TextIndex::GatewayIsIp}},
+    };
+    for (const QString& file : QDir(QStringLiteral(FABRICATOR_LANGUAGE_DATA)).entryList({QStringLiteral("*.lng")})) {
+        const QString language = QFileInfo(file).completeBaseName();
+        for (const auto& [name, values, warnings] : cases)
+            QTest::addRow("%s, %s", qPrintable(language), name) << language << values << warnings;
+    }
+}
+
+// The largest sheet a configuration makes (8 modules, the most warnings at once) is one page in every
+// shipped language, with every warning and both columns of signatures on it.
+void TestCliReport::onePageInEveryLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, values);
+    QFETCH(QList<int>, warnings);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    const QString languages = m_fixture->dir.filePath(QStringLiteral("LANGUAGE"));
+    QVERIFY(QDir().mkpath(languages));
+    const QString file = language + QStringLiteral(".lng");
+    QVERIFY(QFile::copy(QStringLiteral(FABRICATOR_LANGUAGE_DATA "/") + file, languages + u'/' + file));
+    Workspace texts;
+    Load_Default_Texts(texts);
+    QVERIFY(readLanguageFile(texts, languages + u'/' + file));
+
+    QVERIFY(TestFiles::write(m_fixture->ws.File_ParGen, ParGenFixture::document(values)));
+    QCOMPARE(m_fixture->cli.run({QStringLiteral("image"), QStringLiteral("Cfg")}).status, 0);
+    const CliRun run = m_fixture->cli.run(
+        {QStringLiteral("--language"), language, QStringLiteral("report"), QStringLiteral("Cfg"), out("s")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(PdfText::pages(out("s.pdf")), 1);
+
+    const QString text = textOf(out("s.pdf"));
+    const auto unbroken = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (const int warning : warnings)
+        QVERIFY2(unbroken(text).contains(unbroken(texts.text(warning))),
+                 qPrintable(texts.text(warning) + u'\n' + text));
+    QVERIFY2(text.contains(QStringLiteral("8 DO (PORT8)")), qPrintable(text));
+    for (const int role : {TextIndex::SheetCommissionedBy, TextIndex::SheetAcceptedBy})
+        QVERIFY2(text.contains(texts.text(role)), qPrintable(texts.text(role) + u'\n' + text));
+    for (const int field : {TextIndex::SheetFullName, TextIndex::SheetDate, TextIndex::SheetSignature})
+        QVERIFY2(text.count(texts.text(field) + u':') == 2, qPrintable(texts.text(field) + u'\n' + text));
 }
 
 void TestCliReport::pdfAddedToTheName() {

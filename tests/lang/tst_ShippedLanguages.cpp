@@ -1,3 +1,4 @@
+#include "lang/TextIndex.h"
 #include "lang/ULanguage.h"
 #include "workspace/Workspace.h"
 
@@ -40,7 +41,14 @@ const QSet<QString> SameInEveryLanguage = {
     QStringLiteral("coil"),
     QStringLiteral("Decimal"),
     QStringLiteral("Hexadecimal"),
+    // What Italian engineers say, as the glossary has it.
+    QStringLiteral("Checksum"),
+    QStringLiteral("Slot"),
 };
+
+// Texts that may gain a blank where a name is joined to them: the end of the language question, which
+// carries the verb in a language that puts it after the names ("... auf Italiano umstellen?").
+const QSet<int> MayGainBlanks = {TextIndex::Options::ChangeQuestionEnd};
 
 QStringList builtInTexts() {
     Workspace ws;
@@ -183,7 +191,9 @@ void TestShippedLanguages::languageFile() {
         const int number = i < numbered ? i : Workspace::First_Added_Text + i - numbered;
         const QByteArray where = QStringLiteral("text %1: \"%2\"").arg(number).arg(text).toUtf8();
         // Texts are joined with names and numbers into messages, so their blanks must stay.
-        QVERIFY2(leadingBlanks(text) == leadingBlanks(source), where.constData());
+        QVERIFY2(leadingBlanks(text) == leadingBlanks(source) ||
+                     (MayGainBlanks.contains(number) && leadingBlanks(text) > leadingBlanks(source)),
+                 where.constData());
         QVERIFY2(trailingBlanks(text) == trailingBlanks(source), where.constData());
         QVERIFY2(!text.trimmed().isEmpty() || source.trimmed().isEmpty(), where.constData());
         if (!SameInEveryLanguage.contains(source))

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "lang/ULanguage.h"
 #include "shell/StartUp.h"
 #include "shell/VersionCheck.h"
 #include "widgets/ClickableLabel.h"
@@ -49,6 +50,8 @@ private slots:
     void flagBackgroundIsTransparent();
     void answeringNoChangesNothing();
     void choosingALanguageAppliesItButDoesNotStoreIt();
+    void questionInTheShippedLanguages_data();
+    void questionInTheShippedLanguages();
     void checkBoxes_data();
     void checkBoxes();
     void clearingInternetDisablesTheUpdateOptions();
@@ -267,6 +270,35 @@ void tst_TFSoftOptions::choosingALanguageAppliesItButDoesNotStoreIt() {
     m_f.prompts.answers = {false};
     clickLabel(slotLabel(1));
     QCOMPARE(m_f.prompts.questions.last(), QStringLiteral("Do you want to change the Language from Deutsch to Alpha?"));
+}
+
+void tst_TFSoftOptions::questionInTheShippedLanguages_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("slot"); // Deutsch, English, Español, Italiano
+    QTest::addColumn<QString>("question");
+    QTest::addRow("English") << "English" << 1 << "Do you want to change the Language from English to Deutsch?";
+    // The verb at the end in German.
+    QTest::addRow("Deutsch") << "Deutsch" << 4 << "Möchten Sie die Sprache von Deutsch auf Italiano umstellen?";
+    QTest::addRow("Italiano") << "Italiano" << 1 << "Si desidera cambiare la lingua da Italiano a Deutsch?";
+    QTest::addRow("Español") << "Español" << 1 << "¿Desea cambiar el idioma de Español a Deutsch?";
+}
+
+// The question is assembled from three texts around the two names; each shipped language makes a
+// sentence of them.
+void tst_TFSoftOptions::questionInTheShippedLanguages() {
+    QFETCH(QString, language);
+    QFETCH(int, slot);
+    QFETCH(QString, question);
+    const QDir shipped(QStringLiteral(FABRICATOR_LANGUAGE_DATA));
+    for (const QString& file : shipped.entryList({QStringLiteral("*.lng")}))
+        QVERIFY(QFile::copy(shipped.filePath(file), languageDir() + u'/' + file));
+    m_f.ws.Language_Name = language;
+    Init_Language(m_f.ws);
+    QCOMPARE(m_f.ws.Language_Problem, QString());
+    open();
+    m_f.prompts.answers = {false};
+    clickLabel(slotLabel(slot));
+    QCOMPARE(m_f.prompts.questions, QStringList{question});
 }
 
 void tst_TFSoftOptions::checkBoxes_data() {

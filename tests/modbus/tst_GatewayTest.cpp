@@ -7,6 +7,7 @@
 #include "modbus/ModbusTexts.h"
 #include "workspace/Workspace.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,39 @@ private slots:
         QFETCH(ModbusOutcome, outcome);
         QFETCH(QString, line);
         QCOMPARE(modbusOutcomeLine(m_ws, outcome, 1500), line);
+    }
+
+    // Round trips in the number format of the language's LOCALE line, without group separators; the C
+    // locale's when the file names none.
+    void roundTripsInTheLanguagesNumbers_data() {
+        QTest::addColumn<QString>("file"); // a shipped language, or the lines of a file of one's own
+        QTest::addColumn<double>("ms");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("English") << "English" << 0.63 << "0.6";
+        QTest::addRow("Deutsch") << "Deutsch" << 0.63 << "0,6";
+        QTest::addRow("Italiano") << "Italiano" << 0.63 << "0,6";
+        QTest::addRow("Español") << "Español" << 0.63 << "0,6";
+        QTest::addRow("Deutsch, over a second") << "Deutsch" << 1234.56 << "1234,6";
+        QTest::addRow("English, over a second") << "English" << 1234.56 << "1234.6";
+        QTest::addRow("a file without LOCALE") << "STR0 = Anfang" << 2.26 << "2.3";
+        QTest::addRow("a file naming fr_FR") << "LOCALE = fr_FR" << 12.0 << "12,0";
+    }
+
+    void roundTripsInTheLanguagesNumbers() {
+        QFETCH(QString, file);
+        QFETCH(double, ms);
+        QFETCH(QString, shown);
+        const QString shipped = QStringLiteral(FABRICATOR_LANGUAGE_DATA "/") + file + QStringLiteral(".lng");
+        const QString path = QFileInfo::exists(shipped) ? shipped : m_dir.filePath(QStringLiteral("Own.lng"));
+        if (path != shipped)
+            QVERIFY(TestFiles::write(path, file.toUtf8()));
+        QVERIFY(readLanguageFile(m_ws, path));
+        QCOMPARE(millisecondsText(m_ws, ms), shown);
+        QCOMPARE(modbusOutcomeLine(m_ws, ModbusOutcome::answered({0}, ms), 1500),
+                 m_ws.text(TextIndex::ModbusAnswered).arg(shown));
+        QCOMPARE(modbusOutcomeLine(m_ws, ModbusOutcome::exception(2, ms), 1500),
+                 m_ws.text(TextIndex::ModbusExceptionAnswer)
+                     .arg(QStringLiteral("2"), m_ws.text(TextIndex::ModbusIllegalDataAddress), shown));
     }
 
     void everyExceptionHasItsName() {

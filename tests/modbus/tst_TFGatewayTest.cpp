@@ -2,6 +2,7 @@
 #include "ParGenFixture.h"
 #include "TestFiles.h"
 #include "lang/TextIndex.h"
+#include "lang/ULanguage.h"
 #include "modbus/GatewayTest.h"
 #include "windows/TFGatewayTest.h"
 #include "windows/TFIOMonitor.h"
@@ -194,6 +195,35 @@ private slots:
         QCOMPARE(int(sent.target.unit), 9);
         QCOMPARE(sent.target.timeoutMs, 750);
         QVERIFY(child<QPushButton>(dialog, "Btn_Test")->isEnabled());
+    }
+
+    void roundTripInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("English") << "English"
+                                 << "1.3";
+        QTest::addRow("Deutsch") << "Deutsch"
+                                 << "1,3";
+        QTest::addRow("Italiano") << "Italiano"
+                                  << "1,3";
+        QTest::addRow("Español") << "Español"
+                                 << "1,3";
+    }
+
+    // The round trip follows the language the windows were switched to.
+    void roundTripInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        start();
+        TFGatewayTest* dialog = openTest();
+        QVERIFY(dialog);
+        Load_Default_Texts(m_f.ws);
+        QVERIFY(
+            readLanguageFile(m_f.ws, QStringLiteral(FABRICATOR_LANGUAGE_DATA "/") + language + QStringLiteral(".lng")));
+        m_f.window->Change_Language();
+        m_f.modbus.outcome = ModbusOutcome::answered({0}, 1.26);
+        QTest::mouseClick(child<QPushButton>(dialog, "Btn_Test"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(dialog, "L_Outcome")->text(), m_f.ws.text(TextIndex::ModbusAnswered).arg(shown));
     }
 
     void waitsWithoutFreezingAndTestsOnceAtATime() {

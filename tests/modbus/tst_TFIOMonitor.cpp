@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(child<QLabel>("L_Status")->text(),
                  m_f.ws.text(TextIndex::MonitorStatus)
                      .arg(QString::number(counts.requests), QString::number(counts.answers), QStringLiteral("0"),
-                          QStringLiteral("0"), millisecondsText(counts.lastRoundTripMs)));
+                          QStringLiteral("0"), millisecondsText(m_f.ws, counts.lastRoundTripMs)));
         QVERIFY(counts.lastRoundTripMs > 0);
     }
 
